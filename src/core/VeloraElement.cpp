@@ -12,6 +12,7 @@
 #include <QtCore/QVariant>
 #include <QtWidgets/QWidget>
 
+#include <cmath>
 #include <optional>
 
 namespace velora {
@@ -25,6 +26,30 @@ struct VeloraElement::ThemeOverrideCache
 
 namespace detail {
 
+namespace {
+
+// QVariant::toInt() reports success for a wide integer, and for the text of one, cut to its low 32
+// bits: such a value chooses a theme only when it is that int itself (a real, when it lies within one).
+bool holdsExactly(const QVariant &value, int number)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::ULongLong:
+    case QMetaType::ULong:
+    case QMetaType::UInt:
+        return value.toULongLong() == quint64(number);
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return std::abs(value.toDouble() - double(number)) < 1.0;
+    default: {
+        bool isWide = false;
+        const qlonglong wide = value.toLongLong(&isWide);
+        return !isWide || wide == number;
+    }
+    }
+}
+
+} // namespace
+
 std::optional<VeloraElement::Theme> themeOverrideOn(const QObject *object)
 {
     // Deep parent walks pass many objects without an override: keep them off the declared lookup.
@@ -35,7 +60,7 @@ std::optional<VeloraElement::Theme> themeOverrideOn(const QObject *object)
     bool isNumber = false;
     const int number = value.toInt(&isNumber);
     if (isNumber) {
-        if (number >= 0 && number <= 2)
+        if (number >= 0 && number <= 2 && holdsExactly(value, number))
             return VeloraElement::Theme(number);
         return std::nullopt;
     }
@@ -113,8 +138,12 @@ VeloraElement::Theme VeloraElement::effectiveTheme() const
     if (!widget)
         return currentTheme();
     const Theme theme = detail::themeOfPlace(widget);
-    if (m_appliedTheme < 0)
+    if (m_appliedTheme < 0) {
         m_appliedTheme = qint8(theme);
+    } else if (m_appliedTheme != qint8(theme)) {
+        if (VeloraThemeManager *manager = VeloraThemeManager::instance())
+            manager->noteReadOfPassingTheme(this);
+    }
     return theme;
 }
 

@@ -210,9 +210,12 @@ public:
         The theme of "veloraThemeOverride" on the widget or its nearest ancestor carrying a valid value,
         else the global theme. An element that is not a widget always follows the global theme.
 
-        When the widget gets a new parent, or an ancestor's override is set, changed or removed, every
-        element below whose effective theme changed by it hears onThemeUpdated() once, parents before
-        children; the others hear nothing.
+        When an ancestor's override is set, changed or removed, every element below whose effective
+        theme changed by it hears onThemeUpdated() once, parents before children, before the change
+        returns; the others hear nothing. When the widget gets a new parent, the same happens on the
+        next turn of the event loop, before anything paints, so that a handler may delete the moved
+        widget or its new parent; an element refreshed in the meantime in a theme it was only passing
+        through hears it too.
     */
     Theme effectiveTheme() const;
     bool effectiveThemeUsesDarkAppearance() const;

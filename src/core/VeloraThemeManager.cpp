@@ -2,6 +2,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
+#include <QtCore/QSet>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
@@ -24,6 +25,20 @@ void setThemeOverrideNotifiedByCaller(QObject *target, const QVariant &value)
         manager->setThemeOverrideNotifiedByCaller(target, value);
     else
         target->setProperty(kThemeOverrideProperty, value);
+}
+
+ThemeSourceFollower::ThemeSourceFollower(std::function<QObject *()> source, std::function<void()> follow)
+    : m_source(std::move(source))
+    , m_follow(std::move(follow))
+{
+    if (VeloraThemeManager *manager = VeloraThemeManager::instance())
+        manager->registerFollower(this);
+}
+
+ThemeSourceFollower::~ThemeSourceFollower()
+{
+    if (VeloraThemeManager *manager = VeloraThemeManager::instance())
+        manager->unregisterFollower(this);
 }
 
 } // namespace detail
@@ -72,17 +87,13 @@ bool VeloraThemeManager::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::ParentChange:
         if (m_overrideSeen && watched->isWidgetType())
-            return resolveSubtreeOf(static_cast<QWidget *>(watched));
+            queueMovedSubtree(static_cast<QWidget *>(watched));
         break;
     case QEvent::DynamicPropertyChange:
         if (static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == kThemeOverrideProperty) {
             m_overrideSeen = true;
-            if (!watched->isWidgetType())
-                break;
-            if (watched == m_notifiedByCaller)
-                forgetAppliedThemes(static_cast<QWidget *>(watched));
-            else
-                return resolveSubtreeOf(static_cast<QWidget *>(watched));
+            if (watched->isWidgetType())
+                return resolveOverrideChangeOn(static_cast<QWidget *>(watched), watched == m_notifiedByCaller);
         }
         break;
     default:
@@ -91,17 +102,124 @@ bool VeloraThemeManager::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-bool VeloraThemeManager::resolveSubtreeOf(QWidget *receiver)
+namespace {
+
+// Every widget made with a parent sends ParentChange from its QWidget constructor, still without
+// children and not yet an element: nothing below it can have built any state.
+bool mayHoldThemedState(const QWidget *widget)
 {
-    // Every widget made with a parent gets here from its QWidget constructor, still without children
-    // and not yet an element: nothing below it can have built any state.
-    if (receiver->children().isEmpty() && !dynamic_cast<VeloraElement *>(receiver))
-        return false;
+    return !widget->children().isEmpty() || dynamic_cast<const VeloraElement *>(widget);
+}
+
+bool liesIn(const QObject *object, const QObject *root)
+{
+    for (; object; object = object->parent()) {
+        if (object == root)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool VeloraThemeManager::resolveOverrideChangeOn(QWidget *receiver, bool notifiedByCaller)
+{
     // Qt delivers the event on to its receiver unless a filter reports it handled: a handler that
-    // deleted the receiver must not have it delivered to the freed object.
+    // deleted the receiver must not have it delivered to the freed object. QObject::setProperty()
+    // does nothing after the event, so handlers may run from here.
     const QPointer<QWidget> alive(receiver);
-    resolveSubtree(receiver);
+    if (notifiedByCaller)
+        forgetAppliedThemes(receiver);
+    else if (mayHoldThemedState(receiver))
+        resolveSubtree(receiver);
+    if (alive)
+        followSourcesIn(receiver);
     return !alive;
+}
+
+void VeloraThemeManager::queueMovedSubtree(QWidget *root)
+{
+    if (!mayHoldThemedState(root)) {
+        // A bare widget can still be what an open surface copies its override from.
+        const bool followed = std::any_of(m_followers.keyBegin(), m_followers.keyEnd(),
+            [root](const detail::ThemeSourceFollower *follower) { return follower->m_source() == root; });
+        if (!followed)
+            return;
+    }
+    const auto known = m_movedIndex.constFind(root);
+    if (known != m_movedIndex.cend() && known.value())
+        return;
+    if (m_movedRoots.size() >= m_movedCompactAt) {
+        // Widgets moved and deleted again before the event loop turned leave dead entries behind.
+        m_movedRoots.removeIf([](const QPointer<QWidget> &moved) { return moved.isNull(); });
+        m_movedIndex.removeIf([](const auto &entry) { return entry.value().isNull(); });
+        m_movedCompactAt = std::max<qsizetype>(64, 2 * m_movedRoots.size());
+    }
+    m_movedRoots.append(root);
+    m_movedIndex.insert(root, root);
+    if (!std::exchange(m_movesQueued, true))
+        QMetaObject::invokeMethod(this, &VeloraThemeManager::resolveMovedSubtrees, Qt::QueuedConnection);
+}
+
+void VeloraThemeManager::resolveMovedSubtrees()
+{
+    m_movesQueued = false;
+    const QList<QPointer<QWidget>> moved = std::exchange(m_movedRoots, {});
+    m_movedIndex.clear();
+    m_movedCompactAt = 64;
+
+    // A subtree that moved into another one that moved too is resolved with it, so that parents still
+    // hear before their children. Decided before any handler runs and changes the tree.
+    QSet<const QObject *> roots;
+    for (const QPointer<QWidget> &root : moved) {
+        if (root)
+            roots.insert(root.data());
+    }
+    QList<QPointer<QWidget>> outermost;
+    for (const QPointer<QWidget> &root : moved) {
+        if (!root)
+            continue;
+        bool nested = false;
+        for (const QObject *above = root->parent(); above && !nested; above = above->parent())
+            nested = roots.contains(above);
+        if (!nested)
+            outermost.append(root);
+    }
+
+    for (const QPointer<QWidget> &root : std::as_const(outermost)) {
+        if (root && mayHoldThemedState(root))
+            resolveSubtree(root);
+        if (root)
+            followSourcesIn(root);
+    }
+    if (!m_movesQueued)
+        m_passingThrough.clear();
+}
+
+void VeloraThemeManager::followSourcesIn(const QObject *root)
+{
+    if (m_followers.isEmpty())
+        return;
+    // A follower's handler may delete surfaces, the root or anything else: each is checked again
+    // just before its turn, and the walk stops with the root.
+    const QPointer<const QObject> alive(root);
+    const QHash<detail::ThemeSourceFollower *, quint64> followers = m_followers;
+    for (auto it = followers.cbegin(); it != followers.cend() && alive; ++it) {
+        if (m_followers.value(it.key()) != it.value())
+            continue;
+        if (liesIn(it.key()->m_source(), root))
+            it.key()->m_follow();
+    }
+}
+
+void VeloraThemeManager::registerFollower(detail::ThemeSourceFollower *follower)
+{
+    m_followers.insert(follower, ++m_lastSerial);
+}
+
+void VeloraThemeManager::unregisterFollower(detail::ThemeSourceFollower *follower)
+{
+    m_followers.remove(follower);
 }
 
 void VeloraThemeManager::collectChanged(
@@ -110,16 +228,22 @@ void VeloraThemeManager::collectChanged(
     const VeloraElement::Theme theme = detail::themeOverrideOn(widget).value_or(inherited);
     // A widget still being built is no element yet; it reads its theme when its constructor does.
     if (auto *element = dynamic_cast<VeloraElement *>(widget)) {
-        if (element->m_appliedTheme >= 0 && element->m_appliedTheme != qint8(theme)) {
-            const auto serial = m_elements.constFind(element);
-            if (serial != m_elements.cend())
-                changed.append({ element, serial.value() });
-        }
+        const auto serial = m_elements.constFind(element);
+        if (element->m_appliedTheme >= 0 && serial != m_elements.cend()
+            && (element->m_appliedTheme != qint8(theme) || isPassingThrough({ element, serial.value() })))
+            changed.append({ element, serial.value() });
     }
     for (QObject *child : widget->children()) {
         if (child->isWidgetType())
             collectChanged(static_cast<QWidget *>(child), theme, changed);
     }
+}
+
+void VeloraThemeManager::noteReadOfPassingTheme(const VeloraElement *element)
+{
+    const auto serial = m_elements.constFind(const_cast<VeloraElement *>(element));
+    if (serial != m_elements.cend())
+        m_passingThrough.insert(element, serial.value());
 }
 
 void VeloraThemeManager::forgetAppliedThemes(QWidget *root)
@@ -151,7 +275,7 @@ void VeloraThemeManager::resolveSubtree(QWidget *root)
             continue;
         const qint8 applied = entry.element->m_appliedTheme;
         entry.element->m_appliedTheme = -1; // taken again by the read below
-        if (qint8(entry.element->effectiveTheme()) != applied)
+        if (qint8(entry.element->effectiveTheme()) != applied || isPassingThrough(entry))
             notify(entry.element);
     }
 }
@@ -160,6 +284,7 @@ void VeloraThemeManager::notify(VeloraElement *element)
 {
     // The handler's own reads record the theme it builds with.
     element->m_appliedTheme = -1;
+    m_passingThrough.remove(element);
     element->onThemeUpdated();
 }
 
@@ -167,6 +292,7 @@ void VeloraThemeManager::unregisterElement(VeloraElement *element)
 {
     // Deferred lists keep the pointer; every notification checks membership first.
     m_elements.remove(element);
+    m_passingThrough.remove(element);
 }
 
 int VeloraThemeManager::startBroadcast()

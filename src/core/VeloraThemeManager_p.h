@@ -7,6 +7,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 
+#include <functional>
 #include <optional>
 
 QT_BEGIN_NAMESPACE
@@ -15,6 +16,8 @@ class QWidget;
 QT_END_NAMESPACE
 
 namespace velora {
+
+class VeloraThemeManager;
 
 namespace detail {
 /// The theme that \a object's own "veloraThemeOverride" selects; none when it has no valid one.
@@ -27,6 +30,26 @@ VeloraElement::Theme themeOfPlace(const QObject *object);
     the override of its source: the manager leaves them to it instead of notifying them twice.
 */
 void setThemeOverrideNotifiedByCaller(QObject *target, const QVariant &value);
+
+/*!
+    Keeps a transient surface (a popup, a menu, a tool tip) in step with the theme override of the
+    widget it copies it from, which lies elsewhere in the tree than the surface itself. While it lives,
+    the theme manager calls \a follow whenever an override is set, changed or removed on the widget
+    that \a source returns or on one of its ancestors, or that widget moves with its subtree; \a source
+    returns null while the surface is not shown, and \a follow copies the override again.
+*/
+class ThemeSourceFollower
+{
+public:
+    ThemeSourceFollower(std::function<QObject *()> source, std::function<void()> follow);
+    ~ThemeSourceFollower();
+    Q_DISABLE_COPY_MOVE(ThemeSourceFollower)
+
+private:
+    friend class velora::VeloraThemeManager;
+    const std::function<QObject *()> m_source;
+    const std::function<void()> m_follow;
+};
 } // namespace detail
 
 /*!
@@ -42,6 +65,10 @@ void setThemeOverrideNotifiedByCaller(QObject *target, const QVariant &value);
     parent, the override property set or removed) and re-resolves the subtree they concern: an element
     whose effective theme now differs from the one it last built its state with is notified, once.
     Until some widget carries an override, a move cannot change any effective theme and is passed by.
+    A move is re-resolved on the next turn of the event loop, before anything paints, and not from the
+    ParentChange event: QWidget::setParent() is still running then, and a handler may delete the moved
+    widget or its new parent. Surfaces that copy an override (detail::ThemeSourceFollower) follow both
+    kinds of change the same way, after the elements.
 */
 class VeloraThemeManager : public QObject
 {
@@ -68,6 +95,14 @@ public:
     void setThemeDeferred(VeloraElement::Theme theme);
     void notifyVisibleThenDeferred();
     void setThemeOverrideNotifiedByCaller(QObject *target, const QVariant &value);
+    /*!
+        Called when \a element reads a theme other than the one it built its state with, as a refresh
+        called on it directly between a move and its re-resolve does: that state may now be built with
+        a theme it is about to leave, so the re-resolve notifies it even if it ends where it started.
+    */
+    void noteReadOfPassingTheme(const VeloraElement *element);
+    void registerFollower(detail::ThemeSourceFollower *follower);
+    void unregisterFollower(detail::ThemeSourceFollower *follower);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -83,13 +118,24 @@ private:
     int startBroadcast();
     void notifyDeferredBatch(int generation);
     bool isLive(const Entry &entry) const { return m_elements.value(entry.element) == entry.serial; }
+    bool isPassingThrough(const Entry &entry) const
+    {
+        return !m_passingThrough.isEmpty() && m_passingThrough.value(entry.element) == entry.serial;
+    }
     void notify(VeloraElement *element);
     void watchApplication();
     /// Notifies the elements of \a root's subtree whose effective theme moved away from the applied one.
     void resolveSubtree(QWidget *root);
-    /// resolveSubtree() for the receiver of an event; true when a handler deleted the receiver.
-    bool resolveSubtreeOf(QWidget *receiver);
+    /// resolveSubtree() (or, for a caller that notifies, forgetAppliedThemes()) and followSourcesIn()
+    /// for the receiver of an override change; true when a handler deleted the receiver.
+    bool resolveOverrideChangeOn(QWidget *receiver, bool notifiedByCaller);
+    /// Remembers a moved widget, to re-resolve its subtree on the next turn of the event loop.
+    void queueMovedSubtree(QWidget *root);
+    void resolveMovedSubtrees();
+    /// Lets every follower whose source lies in \a root's subtree copy its override again.
+    void followSourcesIn(const QObject *root);
     void collectChanged(QWidget *widget, VeloraElement::Theme inherited, QList<Entry> &changed) const;
+
     /// Marks every element of \a root's subtree as not yet themed: it records its theme at its next read.
     static void forgetAppliedThemes(QWidget *root);
 
@@ -99,6 +145,13 @@ private:
     QList<Entry> m_deferredElements;
     qsizetype m_deferredIndex = 0;
     int m_generation = 0;
+    // Moved widgets waiting to be re-resolved, in the order they moved, and an index against doubles.
+    QList<QPointer<QWidget>> m_movedRoots;
+    QHash<const QWidget *, QPointer<QWidget>> m_movedIndex;
+    qsizetype m_movedCompactAt = 64; // dead entries are dropped when the list grows to this size
+    bool m_movesQueued = false;
+    QHash<const VeloraElement *, quint64> m_passingThrough; // by noteReadOfPassingTheme(), by serial
+    QHash<detail::ThemeSourceFollower *, quint64> m_followers; // follower -> registration serial
     QPointer<QCoreApplication> m_watchedApplication;
     bool m_overrideSeen = false; // some widget has carried "veloraThemeOverride"
     const QObject *m_notifiedByCaller = nullptr;

@@ -203,6 +203,13 @@ Popup::Popup(QWidget *parent)
     setGraphicsEffect(d->opacity);
     hide();
     Popup::onThemeUpdated();
+
+    d->themeFollower = std::make_unique<velora::detail::ThemeSourceFollower>(
+        [this]() -> QObject * { return d->open || isVisible() ? themeOverrideSource() : nullptr; },
+        [this] {
+            if (syncThemeOverrideFromSource())
+                onThemeUpdated();
+        });
 }
 
 Popup::~Popup()

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "core/Painting.h"
+#include "core/VeloraThemeManager_p.h"
 #include "dialogs_flyouts/Popup.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>
 #include <QtCore/QVariant>
 
+#include <memory>
 #include <utility>
 
 QT_BEGIN_NAMESPACE
@@ -111,6 +113,8 @@ public:
     QGraphicsOpacityEffect *opacity = nullptr;
     overlay::OverlayCoordinator *coordinator = nullptr;
     overlay::detail::ModalFocusTrap *focusTrap = nullptr;
+    // Copies the override again while the popup shows and its source's subtree changes theme.
+    std::unique_ptr<velora::detail::ThemeSourceFollower> themeFollower;
 };
 
 } // namespace velora::dialogs_flyouts

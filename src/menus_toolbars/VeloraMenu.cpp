@@ -132,6 +132,25 @@ Columns columnsOf(const VeloraMenu *menu, const VeloraElement::Spacing &spacing)
     return columns;
 }
 
+// A menu is a window of its own: it takes the theme override of the widgets it belongs to, while it
+// shows and whenever they change it.
+void followOwnersThemeOverride(VeloraMenu *menu)
+{
+    QVariant inherited;
+    for (const QWidget *ancestor = menu->parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        const QVariant value = ancestor->property(kThemeOverrideProperty);
+        if (value.isValid()) {
+            inherited = value;
+            break;
+        }
+    }
+    const QVariant own = menu->property(kThemeOverrideProperty);
+    if (inherited.isValid() ? own == inherited : !own.isValid())
+        return;
+    menu->setProperty(kThemeOverrideProperty, inherited);
+    static_cast<VeloraElement *>(menu)->onThemeUpdated();
+}
+
 } // namespace
 
 namespace detail {
@@ -230,6 +249,9 @@ VeloraMenu::VeloraMenu(const QString &title, QWidget *parent)
     });
 
     new PointerFollower(this, d.get());
+    d->themeFollower = std::make_unique<velora::detail::ThemeSourceFollower>(
+        [this]() -> QObject * { return isVisible() ? parentWidget() : nullptr; },
+        [this] { followOwnersThemeOverride(this); });
 
     setFont(themeFont(d->fontStyle).toQFont());
     onThemeUpdated();
@@ -644,25 +666,7 @@ void VeloraMenu::showEvent(QShowEvent *event)
         QApplication::setEffectEnabled(Qt::UI_AnimateMenu, true);
     }
 
-    // A menu is a window of its own: it takes the theme override of the widgets it belongs to.
-    QVariant inherited;
-    for (const QWidget *ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
-        const QVariant value = ancestor->property(kThemeOverrideProperty);
-        if (value.isValid()) {
-            inherited = value;
-            break;
-        }
-    }
-    const QVariant own = property(kThemeOverrideProperty);
-    if (inherited.isValid()) {
-        if (own != inherited) {
-            setProperty(kThemeOverrideProperty, inherited);
-            onThemeUpdated();
-        }
-    } else if (own.isValid()) {
-        setProperty(kThemeOverrideProperty, QVariant());
-        onThemeUpdated();
-    }
+    followOwnersThemeOverride(this);
 
     const QSize hint = sizeHint();
     if (size() != hint) {

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "core/Typography.h"
+#include "core/VeloraThemeManager_p.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QMetaObject>
 #include <QtCore/QPoint>
 #include <QtCore/QString>
+
+#include <memory>
 
 QT_BEGIN_NAMESPACE
 class QAction;
@@ -33,6 +36,8 @@ public:
     QPoint lastPointer;
     // One chain-closing connection per action, dropped when the action leaves the menu.
     QHash<QAction *, QMetaObject::Connection> triggerConnections;
+    // Copies the override again while the menu shows and its owners' subtree changes theme.
+    std::unique_ptr<velora::detail::ThemeSourceFollower> themeFollower;
 };
 
 namespace detail {

@@ -4,6 +4,7 @@
 #include "core/Painting.h"
 #include "core/ScreenExtent_p.h"
 #include "core/StyleSheetColor_p.h"
+#include "dialogs_flyouts/Popup_p.h"
 #include "dialogs_flyouts/overlay/Presentation.h"
 #include "dialogs_flyouts/overlay/PresentationBridge.h"
 #include "status_info/ToolTipAccessibility_p.h"
@@ -63,28 +64,16 @@ void ToolTipPrivate::applyLayoutMargins()
     q->setContentsMargins(margins + QMargins(kShadowMargin, kShadowMargin, kShadowMargin, kShadowMargin));
 }
 
+QObject *ToolTipPrivate::themeOverrideSource() const
+{
+    return themeSource ? themeSource.data() : target ? target.data() : q->parent();
+}
+
 bool ToolTipPrivate::syncThemeOverrideFromSource()
 {
-    QObject *source = themeSource ? themeSource.data() : target ? target.data() : q->parent();
-    QVariant inherited;
-    for (QObject *object = source; object; object = object->parent()) {
-        const QVariant value = object->property(kThemeOverrideProperty);
-        if (value.isValid()) {
-            inherited = value;
-            break;
-        }
-    }
-    const QVariant own = q->property(kThemeOverrideProperty);
-    if (inherited.isValid()) {
-        if (own == inherited)
-            return false;
-        q->setProperty(kThemeOverrideProperty, inherited);
-        return true;
-    }
-    if (!own.isValid())
-        return false;
-    q->setProperty(kThemeOverrideProperty, QVariant());
-    return true;
+    // Removed as well as set: the tip keeps no copy its source no longer carries.
+    return dialogs_flyouts::detail::applyThemeOverride(
+        q, dialogs_flyouts::detail::firstThemeOverrideFrom(themeOverrideSource()));
 }
 
 void ToolTipPrivate::followThemeOverride()
@@ -272,6 +261,10 @@ ToolTip::ToolTip(QWidget *parent)
     layout->addWidget(d->label);
     d->applyLayoutMargins();
     onThemeUpdated();
+
+    d->themeFollower = std::make_unique<velora::detail::ThemeSourceFollower>(
+        [this]() -> QObject * { return isVisible() ? d->themeOverrideSource() : nullptr; },
+        [this] { d->followThemeOverride(); });
 }
 
 ToolTip::~ToolTip() = default;

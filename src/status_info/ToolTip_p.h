@@ -1,9 +1,12 @@
 #pragma once
 
+#include "core/VeloraThemeManager_p.h"
 #include "status_info/ToolTip.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QColor>
+
+#include <memory>
 
 QT_BEGIN_NAMESPACE
 class QGraphicsOpacityEffect;
@@ -24,6 +27,8 @@ public:
     void applyLayoutMargins();
     /// The label while it is the tip's: the application may give it another parent or delete it.
     QLabel *ownLabel() const;
+    /// The theme source, else the target, else the parent.
+    QObject *themeOverrideSource() const;
     /// Copies the nearest "veloraThemeOverride" above the theme source onto the tip; true on a change.
     bool syncThemeOverrideFromSource();
     /// Runs syncThemeOverrideFromSource() and re-themes the tip when it changed something.
@@ -57,6 +62,8 @@ public:
     QPointer<QWidget> themeSource;
     ToolTip::Placement placement = ToolTip::Above;
     bool applicationFilterInstalled = false;
+    // Copies the override again while the tip shows and its source's subtree changes theme.
+    std::unique_ptr<velora::detail::ThemeSourceFollower> themeFollower;
 };
 
 } // namespace velora::status_info

@@ -5,6 +5,7 @@
 #include "core/ThemeOverrideJson_p.h"
 #include "core/VeloraElement.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtWidgets/QWidget>
 
 #include <functional>
@@ -39,6 +40,13 @@ public:
 
     int notifications = 0;
 };
+
+/// Runs what was posted for the next turn of the event loop: the theme manager re-resolves a moved
+/// subtree there, once QWidget::setParent() has returned.
+inline void runPostedEvents()
+{
+    QCoreApplication::sendPostedEvents();
+}
 
 /// Puts the process-wide theme state back to its start: built-in tokens and the Light theme.
 inline void resetThemeState()

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <vector>
@@ -21,6 +22,7 @@ using velora::ThemeRegistry;
 using velora::VeloraElement;
 using zuzezuza::test::RecordingElement;
 using zuzezuza::test::RecordingWidget;
+using zuzezuza::test::runPostedEvents;
 using Theme = VeloraElement::Theme;
 
 namespace {
@@ -143,6 +145,9 @@ private Q_SLOTS:
     void movedSubtreeHearsOnceParentsFirst();
     void handlerChangingTheTreeDuringAMove();
     void handlerDeletingTheWidgetWhoseOverrideChanged();
+    void handlerDeletingWhatMoved_data();
+    void handlerDeletingWhatMoved();
+    void subtreesMovedIntoEachOtherHearParentsFirst();
 };
 
 void VeloraElementTest::effectiveTheme_data()
@@ -168,6 +173,25 @@ void VeloraElementTest::effectiveTheme_data()
     QTest::newRow("unknown name skipped") << QVariant("Sepia") << QVariant("Dark") << none << 0 << 1;
     QTest::newRow("empty text skipped") << QVariant("") << none << QVariant(2) << 0 << 2;
     QTest::newRow("bool converts to int") << QVariant(true) << none << none << 0 << 1;
+    // Wide values whose low 32 bits name a theme name none.
+    const qint64 wrapsToDark = (Q_INT64_C(1) << 32) + 1;
+    QTest::newRow("wide int 1") << QVariant(qlonglong(1)) << none << none << 0 << 1;
+    QTest::newRow("wide int 2**32+1 skipped") << QVariant(qlonglong(wrapsToDark)) << none << none << 0 << 0;
+    QTest::newRow("wide int 2**32+2 skipped for parent")
+        << QVariant(qlonglong(wrapsToDark + 1)) << QVariant("Dark") << none << 0 << 1;
+    QTest::newRow("wide int -2**32+1 skipped") << QVariant(qlonglong(-wrapsToDark + 2)) << none << none << 0 << 0;
+    QTest::newRow("lowest wide int skipped")
+        << QVariant(std::numeric_limits<qlonglong>::min()) << none << QVariant(2) << 0 << 2;
+    QTest::newRow("unsigned 2**32+1 skipped") << QVariant(qulonglong(wrapsToDark)) << none << none << 0 << 0;
+    QTest::newRow("largest unsigned skipped")
+        << QVariant(std::numeric_limits<qulonglong>::max()) << none << none << 1 << 1;
+    QTest::newRow("unsigned 2") << QVariant(2u) << none << none << 0 << 2;
+    QTest::newRow("text of 2**32+1 skipped") << QVariant("4294967297") << none << none << 0 << 0;
+    QTest::newRow("real 1 selects Dark") << QVariant(1.0) << none << none << 0 << 1;
+    QTest::newRow("real 2**32+1 skipped") << QVariant(4294967297.0) << none << none << 0 << 0;
+    QTest::newRow("real NaN skipped") << QVariant(std::numeric_limits<double>::quiet_NaN()) << QVariant(2)
+                                      << none << 0 << 2;
+    QTest::newRow("enumeration value") << QVariant::fromValue(Theme::HighContrast) << none << none << 0 << 2;
 }
 
 void VeloraElementTest::effectiveTheme()
@@ -798,6 +822,7 @@ void VeloraElementTest::placementChangesReachTheElement()
         widget->setProperty(name, QStringLiteral("Dark"));
     else
         QFAIL("unknown change");
+    runPostedEvents();
 
     QCOMPARE(widget->notifications - before, notifications);
     QCOMPARE(int(widget->effectiveTheme()), theme);
@@ -821,6 +846,9 @@ void VeloraElementTest::movedSubtreeHearsOnceParentsFirst()
         widget->hook = [&order](ThemedWidget *self) { order.push_back(self); };
 
     panel->setParent(&darkBox);
+    // Not from inside setParent(), which a handler deleting the panel would leave with freed memory.
+    QVERIFY(order.empty());
+    runPostedEvents();
     QCOMPARE(order.size(), size_t(3));
     QCOMPARE(order.front(), outer);
     QVERIFY(std::find(order.begin(), order.end(), shielded) == order.end());
@@ -830,9 +858,25 @@ void VeloraElementTest::movedSubtreeHearsOnceParentsFirst()
 
     // Back out: each hears once more; a move that keeps the theme is heard by nobody.
     panel->setParent(nullptr);
+    runPostedEvents();
     QCOMPARE(order.size(), size_t(6));
     panel->setParent(&top);
+    runPostedEvents();
     QCOMPARE(order.size(), size_t(6));
+    // Moved in and out again before the loop turned: nothing changed, nobody hears.
+    panel->setParent(&darkBox);
+    panel->setParent(&top);
+    runPostedEvents();
+    QCOMPARE(order.size(), size_t(6));
+    // Unless something refreshed one in between, in the theme it was passing through.
+    panel->setParent(&darkBox);
+    second->onThemeUpdated();
+    QCOMPARE(second->ink, textPrimaryOf(Theme::Dark));
+    panel->setParent(&top);
+    runPostedEvents();
+    QCOMPARE(order.size(), size_t(8));
+    QCOMPARE(order.back(), second);
+    QCOMPARE(second->ink, textPrimaryOf(Theme::Light));
     QCOMPARE(first->ink, textPrimaryOf(Theme::Light));
 }
 
@@ -854,6 +898,7 @@ void VeloraElementTest::handlerChangingTheTreeDuringAMove()
     };
 
     panel->setParent(&darkBox);
+    runPostedEvents();
     QVERIFY(!doomed);
     QCOMPARE(first->notifications, 1);
     QCOMPARE(carried->notifications, 0);
@@ -871,6 +916,65 @@ void VeloraElementTest::handlerDeletingTheWidgetWhoseOverrideChanged()
     widget->hook = [&box](ThemedWidget *) { delete box.data(); };
     box->setProperty(velora::kThemeOverrideProperty, QStringLiteral("Dark"));
     QVERIFY(!box);
+}
+
+void VeloraElementTest::handlerDeletingWhatMoved_data()
+{
+    QTest::addColumn<QString>("victim");
+    QTest::addColumn<int>("heard"); // by the moved widget and its child
+
+    QTest::newRow("the moved widget") << "moved" << 1;
+    QTest::newRow("its new parent") << "new parent" << 1;
+    QTest::newRow("its old parent") << "old parent" << 2;
+}
+
+void VeloraElementTest::handlerDeletingWhatMoved()
+{
+    QFETCH(QString, victim);
+    QFETCH(int, heard);
+
+    QWidget top;
+    QPointer<QWidget> oldParent = new QWidget(&top);
+    QPointer<QWidget> darkBox = new QWidget(&top);
+    darkBox->setProperty(velora::kThemeOverrideProperty, QStringLiteral("Dark"));
+    QPointer<ThemedWidget> moved = new ThemedWidget(oldParent);
+    QPointer<ThemedWidget> child = new ThemedWidget(moved);
+    const QPointer<QWidget> doomed = victim == QLatin1String("moved") ? moved.data()
+        : victim == QLatin1String("new parent")                      ? darkBox.data()
+                                                                     : oldParent.data();
+    int notifications = 0;
+    const auto count = [&notifications](ThemedWidget *) { ++notifications; };
+    child->hook = count;
+    moved->hook = [&](ThemedWidget *self) {
+        count(self);
+        delete doomed.data();
+    };
+
+    moved->setParent(darkBox);
+    QCOMPARE(notifications, 0);
+    runPostedEvents();
+    QVERIFY(!doomed);
+    QCOMPARE(notifications, heard);
+    if (child)
+        QCOMPARE(child->ink, textPrimaryOf(Theme::Dark));
+}
+
+void VeloraElementTest::subtreesMovedIntoEachOtherHearParentsFirst()
+{
+    QWidget top;
+    QWidget darkBox(&top);
+    darkBox.setProperty(velora::kThemeOverrideProperty, QStringLiteral("Dark"));
+    auto outer = std::make_unique<ThemedWidget>();
+    auto *inner = new ThemedWidget;
+    std::vector<ThemedWidget *> order;
+    for (ThemedWidget *widget : { outer.get(), inner })
+        widget->hook = [&order](ThemedWidget *self) { order.push_back(self); };
+
+    // The inner one moves first, into the outer one, which then moves under Dark.
+    inner->setParent(outer.get());
+    outer->setParent(&darkBox);
+    runPostedEvents();
+    QCOMPARE(order, (std::vector<ThemedWidget *> { outer.get(), inner }));
 }
 
 ZUZEZUZA_TEST(VeloraElementTest);

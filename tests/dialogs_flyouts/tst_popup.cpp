@@ -721,7 +721,7 @@ void PopupTest::contentFollowsMovesAfterTheCopiedOverride()
 
     // Taken out of the popup into the Light window, it draws in the Light theme again.
     content->setParent(window.get());
-    QCOMPARE(content->ink, textPrimaryOf(VeloraElement::Theme::Light));
+    QTRY_COMPARE(content->ink, textPrimaryOf(VeloraElement::Theme::Light));
 }
 
 void PopupTest::surfaceColorFollowsTheme()

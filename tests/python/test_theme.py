@@ -334,3 +334,26 @@ def test_prepare_high_dpi_after_the_application_only_warns(theme):
     assert QGuiApplication.highDpiScaleFactorRoundingPolicy() == before
     with pytest.raises(TypeError):
         theme.prepareHighDpiApplication(True)
+
+
+@pytest.mark.parametrize("value,expected", [
+    (0, "Light"), (1, "Dark"), (2, "HighContrast"), ("1", "Dark"), (" dark ", "Dark"),
+    ("HIGHCONTRAST", "HighContrast"), ("Sepia", None), ("4294967297", None), (3, None), (-1, None),
+    (2**32 + 1, None), (2**32 + 2, None), (-(2**32) + 1, None), (2**63 - 1, None), (-(2**63), None),
+    (1.0, "Dark"), (4294967297.0, None),
+], ids=repr)
+def test_override_value_selects_a_theme_or_falls_through_to_the_parent(theme, value, expected):
+    # The parent's override shows through where the child's value names no theme.
+    fallback = "Light" if expected == "HighContrast" else "HighContrast"
+    parent = QWidget()
+    parent.setProperty("veloraThemeOverride", fallback)
+    widget = CountingWidget.make(theme, parent)
+    widget.setProperty("veloraThemeOverride", value)
+    assert widget._effectiveTheme() == theme.velora.Theme[expected or fallback]
+
+
+@pytest.mark.parametrize("name", ["Light", "Dark", "HighContrast"])
+def test_override_given_as_an_enumeration_value_selects_it(theme, name):
+    widget = CountingWidget.make(theme)
+    widget.setProperty("veloraThemeOverride", theme.velora.Theme[name])
+    assert widget._effectiveTheme() == theme.velora.Theme[name]

@@ -8,6 +8,7 @@ rendered over mid grey with motion off; a way differs when its picture is furthe
 than two twins made in place are from each other."""
 import numpy as np
 import pytest
+import shiboken6
 from PySide6.QtCore import QPoint, QRect
 from PySide6.QtGui import QColor, QImage, QRegion
 from PySide6.QtWidgets import QApplication, QVBoxLayout, QWidget
@@ -252,11 +253,15 @@ def test_a_python_control_hears_of_a_move_once_and_reads_its_new_theme(zzr, wind
     light_ink = Themed().ink
     control = Themed()
     control.setParent(dark)
+    # It hears on the next turn of the event loop, once setParent() has returned.
+    assert control.calls == 0
+    flush()
     assert control.calls == 1 and control.ink != light_ink
     # A move within the same theme changes nothing, so nobody hears of it.
     other = QWidget(window)
     other.setProperty("veloraThemeOverride", 1)
     control.setParent(other)
+    flush()
     assert control.calls == 1
     dark.setProperty("veloraThemeOverride", None)
     other.setProperty("veloraThemeOverride", None)
@@ -274,7 +279,39 @@ import _zuzezuza as zz
 label = zz.velora.Label("text")
 light = label.palette().color(label.foregroundRole()).name()
 label.setParent(box)
+app.processEvents()
 print(light != label.palette().color(label.foregroundRole()).name())
 """)
     assert result.returncode == 0, result.stderr
     assert result.stdout.strip() == "True"
+
+
+
+@pytest.mark.parametrize("victim,heard", [("moved widget", ["outer"]), ("new parent", ["outer"]),
+                                          ("old parent", ["outer", "inner"])])
+def test_a_handler_may_delete_the_moved_widget_or_its_parents(zzr, window, victim, heard):
+    order = []
+
+    class Themed(zzr.velora.VeloraWidget):
+        def __init__(self, name, parent=None):
+            super().__init__(parent)
+            self._themeTokens()  # builds its state in the theme of where it stands
+            self.name, self.doomed = name, None
+
+        def _onThemeUpdated(self):
+            order.append(self.name)
+            if self.doomed is not None:
+                shiboken6.delete(self.doomed)
+
+    old_parent = QWidget(window)
+    dark = QWidget(window)
+    dark.setProperty("veloraThemeOverride", "Dark")
+    outer = Themed("outer", old_parent)
+    Themed("inner", outer)
+    doomed = outer.doomed = {"moved widget": outer, "new parent": dark, "old parent": old_parent}[victim]
+
+    outer.setParent(dark)
+    flush()
+    # Each heard once, the parent first, after setParent() had returned.
+    assert order == heard
+    assert not shiboken6.isValid(doomed)
