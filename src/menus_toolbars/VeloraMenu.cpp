@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace velora::menus_toolbars {
 
@@ -121,6 +122,24 @@ private:
     VeloraMenu *const m_menu;
     VeloraMenuPrivate *const m_state;
 };
+
+// Whether Qt laid the rows out in more than one column (it does when they exceed the screen's height).
+// Qt's row rectangles must be current: QMenu::sizeHint() brings them up to date.
+bool wrapsIntoColumns(const VeloraMenu *menu)
+{
+    std::optional<int> left;
+    for (QAction *action : menu->actions()) {
+        if (!action->isVisible())
+            continue;
+        const QRect row = menu->actionGeometry(action);
+        if (!row.isValid())
+            continue;
+        if (left && *left != row.left())
+            return true;
+        left = row.left();
+    }
+    return false;
+}
 
 Columns columnsOf(const VeloraMenu *menu, const VeloraElement::Spacing &spacing)
 {
@@ -307,16 +326,14 @@ QRect VeloraMenu::itemSubmenuIndicatorGeometry(QAction *action) const
         QRect(right - side + 1, row.top() + (row.height() - side) / 2, side, side));
 }
 
-QSize VeloraMenu::sizeHint() const
+int VeloraMenu::columnWidth() const
 {
-    const QSize base = QMenu::sizeHint();
     const QFontMetrics metrics(font());
     const Spacing spacing = themeSpacing();
     const Columns columns = columnsOf(this, spacing);
 
     int widestLabel = 0;
-    const auto actionList = actions();
-    for (QAction *action : actionList) {
+    for (QAction *action : actions()) {
         if (countsForColumns(action))
             widestLabel = std::max(widestLabel, textWidth(metrics, detail::menuLabelText(action->text())));
     }
@@ -327,17 +344,37 @@ QSize VeloraMenu::sizeHint() const
     if (columns.shortcut > 0)
         width += columns.shortcut + spacing.gap.section;
     width += columns.trailing;
+    return width + 2 * d->shadowMargin;
+}
 
+void VeloraMenu::updateMinimumWidth()
+{
+    // Qt makes every column of rows at least the minimum width wide: a minimum taken from the whole
+    // menu's hint would widen a menu of several columns again at each change.
+    setMinimumWidth(columnWidth());
+}
+
+QSize VeloraMenu::sizeHint() const
+{
+    const QSize base = QMenu::sizeHint();
+    const int width = columnWidth();
+    if (wrapsIntoColumns(this)) {
+        // Rows too many for the screen's height stand in columns side by side; Qt's measure holds
+        // them all, each column at least as wide as the minimum width.
+        return QSize(std::max(width, base.width()), base.height());
+    }
+
+    const QFontMetrics metrics(font());
     const int rowHeight = std::max(std::max(metrics.height(), kMinimumTextHeight) + 2 * d->itemVerticalPadding,
-        spacing.controlHeight.small);
+        themeSpacing().controlHeight.small);
     const QMargins margins = contentsMargins();
     int height = margins.top() + margins.bottom();
-    for (QAction *action : actionList) {
+    for (QAction *action : actions()) {
         if (action->isVisible())
             height += action->isSeparator() ? d->separatorHeight : rowHeight;
     }
 
-    return QSize(std::max(width + 2 * d->shadowMargin, base.width()), std::max(height, base.height()));
+    return QSize(std::max(width, base.width()), std::max(height, base.height()));
 }
 
 void VeloraMenu::mousePressEvent(QMouseEvent *event)
@@ -611,7 +648,7 @@ void VeloraMenu::actionEvent(QActionEvent *event)
     }
     if (event->type() == QEvent::ActionAdded || event->type() == QEvent::ActionChanged
         || event->type() == QEvent::ActionRemoved) {
-        setMinimumWidth(sizeHint().width());
+        updateMinimumWidth();
         updateGeometry();
         update();
     }
@@ -742,7 +779,7 @@ void VeloraMenu::onThemeUpdated()
     const int m = d->shadowMargin;
     setContentsMargins(m, m + spacing.gap.tight, m, m + spacing.gap.tight);
     setItemLayoutMetrics(spacing.padding.listItemV, spacing.gap.normal + 1);
-    setMinimumWidth(sizeHint().width());
+    updateMinimumWidth();
     // Polishing with the transparent style sheet marks the widget as not opaque; an opaque surface
     // paints every pixel itself.
     setAttribute(Qt::WA_OpaquePaintEvent, !d->translucentSurface);

@@ -86,6 +86,9 @@ private:
 
     void onThemeUpdated() override;
     void relayoutAfterShow();
+    // The width of one column of rows, shadow margin included, as this menu measures it.
+    int columnWidth() const;
+    void updateMinimumWidth();
     void closeChainAfterTrigger(QAction *action);
 
     std::unique_ptr<VeloraMenuPrivate> const d;

@@ -61,6 +61,8 @@ private Q_SLOTS:
     void itemLayoutMetricsAreClamped_data();
     void itemLayoutMetricsAreClamped();
     void sizeHintCountsRowsAndSeparators();
+    void widthHoldsThroughChanges_data();
+    void widthHoldsThroughChanges();
     void labelText_data();
     void labelText();
     void shortcutText_data();
@@ -188,6 +190,53 @@ void VeloraMenuTest::sizeHintCountsRowsAndSeparators()
     // No leading or shortcut column; an 8-pixel trailing column; the margins of the shadow.
     QCOMPARE(menu.sizeHint().width(), 2 * (12 + 4) + label + 2 + 8 + 2 * 16);
     QCOMPARE(menu.minimumWidth(), menu.sizeHint().width());
+}
+
+void VeloraMenuTest::widthHoldsThroughChanges_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<double>("fontScale");
+    QTest::addColumn<double>("otherScale");
+    QTest::newRow("one column") << 5 << 1.0 << 1.5;
+    // More rows than the screen holds: Qt stands them in columns side by side.
+    QTest::newRow("rows in columns") << 80 << 1.0 << 1.5;
+    QTest::newRow("rows in columns at a large font scale") << 5 << 10.0 << 6.0;
+}
+
+// Each change sets the minimum width again; the menu's width must come from its rows alone, not
+// from the width it had before.
+void VeloraMenuTest::widthHoldsThroughChanges()
+{
+    QFETCH(int, rows);
+    QFETCH(double, fontScale);
+    QFETCH(double, otherScale);
+    auto &registry = velora::ThemeRegistry::instance();
+    VeloraMenu menu(QStringLiteral("Many"));
+    registry.setFontScale(fontScale);
+    QTRY_COMPARE(menu.font().pixelSize(), menu.themeFont(Typography::FontRole::Body).pixelSize);
+    for (int i = 0; i < rows; ++i)
+        menu.addAction(QStringLiteral("Item %1").arg(i));
+
+    const QSize first = menu.sizeHint();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QVERIFY2(first.height() <= screen.height(), qPrintable(QString::number(first.height())));
+    QVERIFY2(first.width() <= rows * menu.minimumWidth(), qPrintable(QString::number(first.width())));
+
+    for (int round = 0; round < 3; ++round) {
+        VeloraElement::setTheme(VeloraElement::Theme::Dark);
+        VeloraElement::setTheme(VeloraElement::Theme::Light);
+        for (const double scale : { otherScale, fontScale }) {
+            registry.setFontScale(scale);
+            QTRY_COMPARE(menu.font().pixelSize(), menu.themeFont(Typography::FontRole::Body).pixelSize);
+        }
+        delete menu.addAction(QStringLiteral("Added and taken away"));
+    }
+    QCOMPARE(menu.sizeHint(), first);
+
+    menu.popup(centreOfScreen());
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    QCOMPARE(menu.width(), first.width());
+    menu.hide();
 }
 
 void VeloraMenuTest::labelText_data()

@@ -120,6 +120,41 @@ def test_menu_pops_up_paints_and_closes(zzr):
     assert not menu.isVisible()
 
 
+@pytest.mark.parametrize("rows, scale, other_scale", [
+    (5, 1.0, 1.5),
+    # More rows than the screen holds stand in columns side by side, as do a few at a huge font scale.
+    (80, 1.0, 1.5),
+    (5, 10.0, 6.0),
+])
+def test_menu_width_comes_from_its_rows_alone(zzr, rows, scale, other_scale):
+    menu = zzr.velora.VeloraMenu("Many")
+
+    def set_scale(value):
+        zzr.setFontScale(value)
+        # A new menu takes the font at once; a hidden one hears of the change from the event loop.
+        wanted = zzr.velora.VeloraMenu("Reference").font().pixelSize()
+        assert wait_until(lambda: menu.font().pixelSize() == wanted)
+
+    try:
+        set_scale(scale)
+        for i in range(rows):
+            menu.addAction(f"Item {i}")
+        first = menu.sizeHint()
+        screen = QApplication.primaryScreen().geometry()
+        assert first.height() <= screen.height()
+        assert first.width() <= rows * menu.minimumWidth()
+        for _ in range(3):
+            zzr.setTheme(zzr.velora.Theme.Dark)
+            zzr.setTheme(zzr.velora.Theme.Light)
+            set_scale(other_scale)
+            set_scale(scale)
+            extra = menu.addAction("Added and taken away")
+            menu.removeAction(extra)
+        assert menu.sizeHint() == first
+    finally:
+        zzr.setFontScale(1.0)
+
+
 def test_menu_subclass_overrides(zzr):
     class Tall(zzr.velora.VeloraMenu):
         painted = 0
