@@ -335,6 +335,12 @@ QSize VeloraMenuBar::sizeHint() const
     return QSize(right, VeloraMenuBarPrivate::metrics(this).minimumHeight);
 }
 
+int VeloraMenuBar::heightForWidth(int) const
+{
+    // Qt places a bar that stands in no layout at this height after a style change.
+    return sizeHint().height();
+}
+
 QAction *VeloraMenuBar::actionAt(const QPoint &pos, bool enabledOnly) const
 {
     ensureLayout();

@@ -18,6 +18,8 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleFactory>
 #include <QtWidgets/QVBoxLayout>
 
 using velora::menus_toolbars::VeloraMenu;
@@ -155,6 +157,8 @@ private Q_SLOTS:
     void rowPlacementByHeight_data();
     void rowPlacementByHeight();
     void layoutFollowsActionChanges();
+    void bareBarKeepsItsHeight_data();
+    void bareBarKeepsItsHeight();
     void backgroundVisible();
     void paintsItemStates();
     void displayText_data();
@@ -279,6 +283,42 @@ void VeloraMenuBarTest::rowPlacementByHeight()
     QCOMPARE(item.top(), top);
     QCOMPARE(item.left(), margins.left());
     QCOMPARE(item.height(), 32);
+}
+
+void VeloraMenuBarTest::bareBarKeepsItsHeight_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("style of the bar") << QStringLiteral("style");
+    QTest::newRow("style sheet of the window") << QStringLiteral("style sheet");
+    QTest::newRow("window resized") << QStringLiteral("resize");
+}
+
+// A menu bar outside any layout is placed by Qt itself, at its height for the window's width.
+void VeloraMenuBarTest::bareBarKeepsItsHeight()
+{
+    QFETCH(QString, change);
+    QWidget window;
+    window.resize(400, 300);
+    auto *bar = new VeloraMenuBar(&window);
+    QAction *file = bar->addAction(QStringLiteral("File"));
+    bar->addAction(QStringLiteral("Edit"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const int height = bar->sizeHint().height();
+
+    std::unique_ptr<QStyle> style;
+    if (change == QLatin1String("style")) {
+        style.reset(QStyleFactory::create(QStringLiteral("Fusion")));
+        bar->setStyle(style.get());
+    } else if (change == QLatin1String("style sheet")) {
+        window.setStyleSheet(QStringLiteral("QWidget { font-size: 9px; }"));
+    } else {
+        window.resize(300, 200);
+    }
+    QTRY_COMPARE(bar->height(), height);
+    QCOMPARE(bar->heightForWidth(window.width()), height);
+    QCOMPARE(bar->veloraActionGeometry(file).height(), height);
+    window.hide();
 }
 
 void VeloraMenuBarTest::layoutFollowsActionChanges()

@@ -218,6 +218,20 @@ def test_menu_bar_layout_and_pointer(zzr):
     assert bar.openAction() is None
 
 
+def test_bare_menu_bar_keeps_its_height_after_a_style_change(zzr):
+    # Outside a layout Qt places the bar itself, at its height for the window's width.
+    window = QWidget()
+    bar = zzr.velora.VeloraMenuBar(window)
+    bar.addAction("File")
+    window.resize(400, 120)
+    window.show()
+    assert wait_until(window.isVisible)
+    assert bar.heightForWidth(400) == bar.sizeHint().height() == 32
+    window.setStyleSheet("QWidget { font-size: 9px; }")
+    QApplication.processEvents()
+    assert bar.height() == 32
+
+
 def test_menu_bar_returned_actions_are_kept_by_the_bar(zzr):
     window = QWidget()
     bar = zzr.velora.VeloraMenuBar(window)
