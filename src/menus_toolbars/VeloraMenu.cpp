@@ -670,17 +670,22 @@ void VeloraMenu::closeChainAfterTrigger(QAction *action)
     }
 }
 
-void VeloraMenu::showEvent(QShowEvent *event)
+void VeloraMenu::setVisible(bool visible)
 {
-    QMenu::showEvent(event);
-    d->pointerCurrent = false;
-    d->lastPointer = QCursor::pos();
-
-    if (property(detail::kRestoreNativeMenuAnimationsProperty).toBool()) {
-        setProperty(detail::kRestoreNativeMenuAnimationsProperty, false);
-        QApplication::setEffectEnabled(Qt::UI_AnimateMenu, true);
+    // The menu takes its place before its window is shown, where Qt chose the screen of the point it
+    // was asked for. Moved inside its first showing, the window would be placed by another screen.
+    if (visible && !isVisible()) {
+        const QPointer<VeloraMenu> alive(this);
+        placeForShowing();
+        if (!alive)
+            return;
+        d->placedForShowing = true;
     }
+    QMenu::setVisible(visible);
+}
 
+void VeloraMenu::placeForShowing()
+{
     // A menu is a window of its own: it takes the theme override of the widgets it belongs to.
     QVariant inherited;
     for (const QWidget *ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
@@ -706,7 +711,6 @@ void VeloraMenu::showEvent(QShowEvent *event)
         resize(hint);
         updateGeometry();
     }
-    updateSurfaceMask();
 
     // Qt places the window's corner; the surface sits inside the shadow margin and a little below.
     const int dy = d->shadowMargin - themeSpacing().gap.tight;
@@ -722,6 +726,24 @@ void VeloraMenu::showEvent(QShowEvent *event)
                 && std::abs(geometry().top() - pointer.y()) <= 3);
     }
     move(pos() - QPoint(fromTopRight ? -dx : dx, dy));
+}
+
+void VeloraMenu::showEvent(QShowEvent *event)
+{
+    QMenu::showEvent(event);
+    d->pointerCurrent = false;
+    d->lastPointer = QCursor::pos();
+
+    if (property(detail::kRestoreNativeMenuAnimationsProperty).toBool()) {
+        setProperty(detail::kRestoreNativeMenuAnimationsProperty, false);
+        QApplication::setEffectEnabled(Qt::UI_AnimateMenu, true);
+    }
+
+    // A showing that bypassed setVisible() still takes its theme and place.
+    if (!d->placedForShowing)
+        placeForShowing();
+    d->placedForShowing = false;
+    updateSurfaceMask();
 
     normalizePopupLayering();
     QTimer::singleShot(0, this, &VeloraMenu::relayoutAfterShow);
