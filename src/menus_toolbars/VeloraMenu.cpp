@@ -466,6 +466,8 @@ void VeloraMenu::paintEvent(QPaintEvent *)
     const Columns columns = columnsOf(this, spacing);
     const int shortcutColumn = columns.shortcut > 0 ? columns.shortcut + spacing.gap.section : 0;
     const Qt::LayoutDirection direction = layoutDirection();
+    // A painter starts with the application's direction; labels read by the menu's.
+    painter.setLayoutDirection(direction);
     const bool rightToLeft = direction == Qt::RightToLeft;
     QAction *active = activeAction();
     // The row keys made current shows the focus indicator: in a menu it is the only sign of the row

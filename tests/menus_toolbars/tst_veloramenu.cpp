@@ -19,6 +19,8 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 
+#include <memory>
+
 using velora::VeloraElement;
 using velora::menus_toolbars::VeloraMenu;
 using namespace zuzezuza::test;
@@ -71,6 +73,7 @@ private Q_SLOTS:
     void leadingColumnForCheckableOrIcon();
     void submenuIndicatorGeometry();
     void rowHighlight();
+    void rightToLeftPaintsAlikeInEitherSetting();
     void keyboardCurrentRowStandsOut_data();
     void keyboardCurrentRowStandsOut();
     void opaqueSurfaceIsMaskedAndStill();
@@ -403,6 +406,24 @@ void VeloraMenuTest::rowHighlight()
         }
     }
     QVERIFY(green);
+}
+
+// Text with marks of no direction of their own ("...", brackets) reads by the menu's direction, not
+// by the application's.
+void VeloraMenuTest::rightToLeftPaintsAlikeInEitherSetting()
+{
+    // Shown at once, without the entrance.
+    velora::MotionPolicy::instance().setMode(velora::MotionPolicy::Disabled);
+    const auto [own, applicationWide] = showRightToLeftBothWays([] {
+        auto menu = std::make_unique<VeloraMenu>(QStringLiteral("File"));
+        menu->addAction(QStringLiteral("Save as..."))->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+        menu->addAction(QStringLiteral("(Recent)\t[F5]"));
+        menu->addMenu(new VeloraMenu(QStringLiteral("More..."), menu.get()));
+        menu->move(centreOfScreen());
+        return menu;
+    });
+    QVERIFY(!own.isNull());
+    QCOMPARE(own, applicationWide);
 }
 
 void VeloraMenuTest::keyboardCurrentRowStandsOut_data()

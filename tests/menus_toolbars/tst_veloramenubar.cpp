@@ -22,6 +22,8 @@
 #include <QtWidgets/QStyleFactory>
 #include <QtWidgets/QVBoxLayout>
 
+#include <memory>
+
 using velora::menus_toolbars::VeloraMenu;
 using velora::menus_toolbars::VeloraMenuBar;
 using namespace zuzezuza::test;
@@ -161,6 +163,7 @@ private Q_SLOTS:
     void bareBarKeepsItsHeight();
     void backgroundVisible();
     void paintsItemStates();
+    void rightToLeftPaintsAlikeInEitherSetting();
     void displayText_data();
     void displayText();
     void accessKeyOfText_data();
@@ -390,6 +393,21 @@ void VeloraMenuBarTest::paintsItemStates()
     w.move(w.centreOf(w.view->menuAction()));
     QCOMPARE(w.bar->hoveredAction(), w.view->menuAction());
     QCOMPARE(colourAt(w.view->menuAction()), QColor(Qt::white));
+}
+
+void VeloraMenuBarTest::rightToLeftPaintsAlikeInEitherSetting()
+{
+    const auto [own, applicationWide] = showRightToLeftBothWays([] {
+        auto window = std::make_unique<QWidget>();
+        auto *bar = new VeloraMenuBar(window.get());
+        bar->addAction(QStringLiteral("File..."));
+        bar->addAction(QStringLiteral("(Help)"));
+        // Wider than the row, so that the items stand at one end.
+        window->resize(bar->sizeHint() + QSize(60, 0));
+        return window;
+    });
+    QVERIFY(!own.isNull());
+    QCOMPARE(own, applicationWide);
 }
 
 void VeloraMenuBarTest::displayText_data()
