@@ -141,6 +141,16 @@ bool wrapsIntoColumns(const VeloraMenu *menu)
     return false;
 }
 
+// The row of an action as this menu lays it out from the left (the painting mirrors it right to
+// left): the surface's full width in one column; in columns, the place Qt gave the row, where Qt
+// also finds it under the pointer.
+QRect logicalRow(const VeloraMenu *menu, const QRect &geometry, int shadowMargin, bool inColumns)
+{
+    if (inColumns)
+        return velora::detail::visualRect(menu->layoutDirection(), menu->rect(), geometry);
+    return QRect(QPoint(shadowMargin, geometry.top()), QPoint(menu->width() - 1 - shadowMargin, geometry.bottom()));
+}
+
 Columns columnsOf(const VeloraMenu *menu, const VeloraElement::Spacing &spacing)
 {
     const QFontMetrics metrics(menu->font());
@@ -299,15 +309,16 @@ QRect VeloraMenu::itemShortcutGeometry(QAction *action) const
 {
     if (!action)
         return {};
-    const QRect row = actionGeometry(action);
-    if (!row.isValid() || shortcutTextForAction(action).isEmpty())
+    const QRect geometry = actionGeometry(action);
+    if (!geometry.isValid() || shortcutTextForAction(action).isEmpty())
         return {};
     const Spacing spacing = themeSpacing();
     const Columns columns = columnsOf(this, spacing);
     if (columns.shortcut == 0)
         return {};
+    const QRect row = logicalRow(this, geometry, d->shadowMargin, wrapsIntoColumns(this));
     const int left = std::max(
-        width() - d->shadowMargin - spacing.padding.controlH - columns.trailing - columns.shortcut, d->shadowMargin);
+        row.right() + 1 - spacing.padding.controlH - columns.trailing - columns.shortcut, row.left());
     return velora::detail::visualRect(
         layoutDirection(), rect(), QRect(left, row.top(), columns.shortcut, row.height()));
 }
@@ -316,12 +327,13 @@ QRect VeloraMenu::itemSubmenuIndicatorGeometry(QAction *action) const
 {
     if (!action || !action->menu())
         return {};
-    const QRect row = actionGeometry(action);
-    if (!row.isValid())
+    const QRect geometry = actionGeometry(action);
+    if (!geometry.isValid())
         return {};
+    const QRect row = logicalRow(this, geometry, d->shadowMargin, wrapsIntoColumns(this));
     const Spacing spacing = themeSpacing();
     const int side = spacing.controlHeight.small;
-    const int right = width() - 1 - d->shadowMargin - spacing.padding.controlH;
+    const int right = row.right() - spacing.padding.controlH;
     return velora::detail::visualRect(layoutDirection(), rect(),
         QRect(right - side + 1, row.top() + (row.height() - side) / 2, side, side));
 }
@@ -468,6 +480,7 @@ void VeloraMenu::paintEvent(QPaintEvent *)
     const Qt::LayoutDirection direction = layoutDirection();
     // A painter starts with the application's direction; labels read by the menu's.
     painter.setLayoutDirection(direction);
+    const bool inColumns = wrapsIntoColumns(this);
     const bool rightToLeft = direction == Qt::RightToLeft;
     QAction *active = activeAction();
     // The row keys made current shows the focus indicator: in a menu it is the only sign of the row
@@ -477,15 +490,16 @@ void VeloraMenu::paintEvent(QPaintEvent *)
     for (QAction *action : actionList) {
         if (!action->isVisible())
             continue;
-        const QRect geometry = actionGeometry(action);
-        const QRect row(QPoint(surface.left(), geometry.top()), QPoint(surface.right(), geometry.bottom()));
-        if (!row.intersects(surface))
+        const QRect row = logicalRow(this, actionGeometry(action), d->shadowMargin, inColumns);
+        // Where the row is on the screen; the logical row's insets below are mirrored right to left.
+        const QRect shown = velora::detail::visualRect(direction, rect(), row);
+        if (!shown.intersects(surface))
             continue;
 
         if (action->isSeparator()) {
             // A one-pixel band on whole pixels: a stroked line between them would be blurred.
-            const int y = (row.top() + row.bottom()) / 2;
-            painter.fillRect(QRect(QPoint(row.left() + spacing.gap.tight, y), QPoint(row.right() - spacing.gap.tight, y)),
+            const int y = (shown.top() + shown.bottom()) / 2;
+            painter.fillRect(QRect(QPoint(shown.left() + spacing.gap.tight, y), QPoint(shown.right() - spacing.gap.tight, y)),
                 colors.strokeDivider);
             continue;
         }
@@ -496,7 +510,7 @@ void VeloraMenu::paintEvent(QPaintEvent *)
 
         // The highlight follows the pointer and the keyboard alone.
         if (detail::menuRowTakesCurrentFill(enabled, action == active)) {
-            const QRectF band(row.adjusted(spacing.gap.tight, 1, -spacing.gap.tight, -1));
+            const QRectF band(shown.adjusted(spacing.gap.tight, 1, -spacing.gap.tight, -1));
             const QColor highlight = colors.subtleSecondary;
             if (highlight.isValid() && highlight.alpha() > 0) {
                 painter.setPen(Qt::NoPen);

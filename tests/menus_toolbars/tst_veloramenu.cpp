@@ -65,6 +65,8 @@ private Q_SLOTS:
     void sizeHintCountsRowsAndSeparators();
     void widthHoldsThroughChanges_data();
     void widthHoldsThroughChanges();
+    void rowsInColumnsPaintInTheirColumn_data();
+    void rowsInColumnsPaintInTheirColumn();
     void labelText_data();
     void labelText();
     void shortcutText_data();
@@ -240,6 +242,49 @@ void VeloraMenuTest::widthHoldsThroughChanges()
     QVERIFY(QTest::qWaitForWindowExposed(&menu));
     QCOMPARE(menu.width(), first.width());
     menu.hide();
+}
+
+void VeloraMenuTest::rowsInColumnsPaintInTheirColumn_data()
+{
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::newRow("left to right") << Qt::LeftToRight;
+    QTest::newRow("right to left") << Qt::RightToLeft;
+}
+
+// Rows that Qt stands in columns are painted where Qt finds them under the pointer, each in its own
+// column, not across the whole menu.
+void VeloraMenuTest::rowsInColumnsPaintInTheirColumn()
+{
+    QFETCH(Qt::LayoutDirection, direction);
+    VeloraMenu menu(QStringLiteral("Many"));
+    menu.setLayoutDirection(direction);
+    for (int i = 0; i < 80; ++i)
+        menu.addAction(QStringLiteral("Item %1").arg(i))->setShortcut(QKeySequence(QStringLiteral("Ctrl+%1").arg(i % 10)));
+    menu.resize(menu.sizeHint());
+
+    QAction *later = menu.actions().last();
+    const QRect place = menu.actionGeometry(later);
+    QAction *beside = nullptr;
+    for (QAction *action : menu.actions()) {
+        const QRect other = menu.actionGeometry(action);
+        if (other.top() == place.top() && other.left() != place.left()) {
+            beside = action;
+            break;
+        }
+    }
+    QVERIFY2(beside, "the rows stand in one column");
+    for (QAction *action : menu.actions())
+        QVERIFY(menu.actionGeometry(action).contains(menu.itemShortcutGeometry(action)));
+
+    menu.setActiveAction(later);
+    const QImage image = renderWidget(menu);
+    // Inside the highlight's inset, before any text of the row.
+    const auto spot = [&](QAction *action) {
+        const QRect row = menu.actionGeometry(action);
+        return image.pixelColor(row.left() + 6, row.center().y());
+    };
+    QVERIFY(spot(later) != spot(beside));
+    QCOMPARE(spot(beside), spot(menu.actions().first()));
 }
 
 void VeloraMenuTest::labelText_data()
