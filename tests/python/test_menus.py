@@ -155,6 +155,24 @@ def test_menu_width_comes_from_its_rows_alone(zzr, rows, scale, other_scale):
         zzr.setFontScale(1.0)
 
 
+def test_menu_stands_in_its_place_before_its_window_shows(zzr):
+    class Watched(zzr.velora.VeloraMenu):
+        shown_at = []
+
+        def showEvent(self, event):
+            Watched.shown_at.append((self.pos(), self.size()))
+            super().showEvent(event)
+
+    menu = Watched("Edit")
+    menu.addAction("Undo")
+    menu.popup(QPoint(240, 180))
+    assert wait_until(menu.isVisible)
+    # On the shadow margin and at the size of its hint as the window shows, not moved afterwards.
+    assert Watched.shown_at == [(QPoint(240 - 16, 180 - 12), menu.sizeHint())]
+    assert menu.pos() == QPoint(240 - 16, 180 - 12)
+    menu.close()
+
+
 def test_menu_subclass_overrides(zzr):
     class Tall(zzr.velora.VeloraMenu):
         painted = 0
