@@ -1619,9 +1619,10 @@ bool CommandBarFlyoutPrivate::handleKeyEvent(QKeyEvent *event)
     case Qt::Key_End:
         return focusAt(indexOf(row.last().widget.data()), Qt::OtherFocusReason);
     case Qt::Key_Left:
-        return focusAt(indexOf(row.at(std::clamp(i + leftStep, 0, n - 1)).widget.data()), Qt::OtherFocusReason);
-    case Qt::Key_Right:
-        return focusAt(indexOf(row.at(std::clamp(i - leftStep, 0, n - 1)).widget.data()), Qt::OtherFocusReason);
+    case Qt::Key_Right: {
+        const int step = key == Qt::Key_Left ? leftStep : -leftStep;
+        return focusAt(indexOf(row.at(std::clamp(i + step, 0, n - 1)).widget.data()), Qt::OtherFocusReason);
+    }
     case Qt::Key_Down: {
         if (current.area == FocusArea::More) {
             const QPointer<CommandBarFlyout> self(flyout);

@@ -148,7 +148,8 @@ QRect logicalRow(const VeloraMenu *menu, const QRect &geometry, int shadowMargin
 {
     if (inColumns)
         return velora::detail::visualRect(menu->layoutDirection(), menu->rect(), geometry);
-    return QRect(QPoint(shadowMargin, geometry.top()), QPoint(menu->width() - 1 - shadowMargin, geometry.bottom()));
+    return QRect(QPoint(shadowMargin, geometry.top()),
+        QPoint(menu->width() - 1 - shadowMargin, geometry.bottom()));
 }
 
 Columns columnsOf(const VeloraMenu *menu, const VeloraElement::Spacing &spacing)
@@ -499,7 +500,8 @@ void VeloraMenu::paintEvent(QPaintEvent *)
         if (action->isSeparator()) {
             // A one-pixel band on whole pixels: a stroked line between them would be blurred.
             const int y = (shown.top() + shown.bottom()) / 2;
-            painter.fillRect(QRect(QPoint(shown.left() + spacing.gap.tight, y), QPoint(shown.right() - spacing.gap.tight, y)),
+            const int inset = spacing.gap.tight;
+            painter.fillRect(QRect(QPoint(shown.left() + inset, y), QPoint(shown.right() - inset, y)),
                 colors.strokeDivider);
             continue;
         }

@@ -744,7 +744,8 @@ void VeloraMenuBar::paintEvent(QPaintEvent *)
     painter.setFont(font());
     // A painter starts with the application's direction; item texts read by the bar's.
     painter.setLayoutDirection(layoutDirection());
-    const int textAlignment = int(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter));
+    const int textAlignment
+        = int(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter));
 
     const VeloraMenuBarPrivate::Metrics metrics = VeloraMenuBarPrivate::metrics(this);
     for (QAction *action : actions()) {

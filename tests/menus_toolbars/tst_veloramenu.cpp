@@ -258,8 +258,10 @@ void VeloraMenuTest::rowsInColumnsPaintInTheirColumn()
     QFETCH(Qt::LayoutDirection, direction);
     VeloraMenu menu(QStringLiteral("Many"));
     menu.setLayoutDirection(direction);
-    for (int i = 0; i < 80; ++i)
-        menu.addAction(QStringLiteral("Item %1").arg(i))->setShortcut(QKeySequence(QStringLiteral("Ctrl+%1").arg(i % 10)));
+    for (int i = 0; i < 80; ++i) {
+        QAction *action = menu.addAction(QStringLiteral("Item %1").arg(i));
+        action->setShortcut(QKeySequence(QStringLiteral("Ctrl+%1").arg(i % 10)));
+    }
     menu.resize(menu.sizeHint());
 
     QAction *later = menu.actions().last();
@@ -461,7 +463,8 @@ void VeloraMenuTest::rightToLeftPaintsAlikeInEitherSetting()
     velora::MotionPolicy::instance().setMode(velora::MotionPolicy::Disabled);
     const auto [own, applicationWide] = showRightToLeftBothWays([] {
         auto menu = std::make_unique<VeloraMenu>(QStringLiteral("File"));
-        menu->addAction(QStringLiteral("Save as..."))->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+        QAction *save = menu->addAction(QStringLiteral("Save as..."));
+        save->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+S")));
         menu->addAction(QStringLiteral("(Recent)\t[F5]"));
         menu->addMenu(new VeloraMenu(QStringLiteral("More..."), menu.get()));
         menu->move(centreOfScreen());
