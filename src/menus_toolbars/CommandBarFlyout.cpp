@@ -1306,27 +1306,17 @@ template<typename Visit>
 bool CommandBarFlyoutPrivate::visitFocusTargets(TargetScope scope, Visit &&visit) const
 {
     if (scope != TargetScope::Menu) {
-        const bool rightToLeft = flyout->layoutDirection() == Qt::RightToLeft;
+        // Reading order in either direction: the row's first command, the others, then the More button.
+        // Right to left that is the order on the screen from the right, so the flyout opens on its
+        // first command there too.
         const bool moreTarget = moreButtonShown && moreButton && moreButton->isVisible();
-        if (rightToLeft && moreTarget && visit(moreButton, nullptr, FocusArea::More))
-            return true;
-        const auto visitAction = [&](QAction *action) {
+        for (QAction *action : std::as_const(visiblePrimaryActions)) {
             QWidget *widget = primaryPresenters.value(action);
-            return widget && !action->isSeparator() && widget->isVisible() && action->isVisible()
-                && action->isEnabled() && visit(widget, action, FocusArea::Primary);
-        };
-        if (rightToLeft) {
-            for (auto it = visiblePrimaryActions.crbegin(); it != visiblePrimaryActions.crend(); ++it) {
-                if (visitAction(*it))
-                    return true;
-            }
-        } else {
-            for (QAction *action : std::as_const(visiblePrimaryActions)) {
-                if (visitAction(action))
-                    return true;
-            }
+            if (widget && !action->isSeparator() && widget->isVisible() && action->isVisible()
+                && action->isEnabled() && visit(widget, action, FocusArea::Primary))
+                return true;
         }
-        if (!rightToLeft && moreTarget && visit(moreButton, nullptr, FocusArea::More))
+        if (moreTarget && visit(moreButton, nullptr, FocusArea::More))
             return true;
     }
     if (scope == TargetScope::Row || !expanded || !scrollView || !scrollView->isVisible())
@@ -1500,17 +1490,12 @@ CommandBarFlyoutPrivate::FocusSnapshot CommandBarFlyoutPrivate::captureFocus() c
         }
         ++count;
     };
-    const bool rightToLeft = flyout->layoutDirection() == Qt::RightToLeft;
-    if (rightToLeft && moreButtonShown)
-        visit(moreButton, nullptr, FocusArea::More);
-    QList<QAction *> actions = visiblePrimaryActions;
-    if (rightToLeft)
-        std::reverse(actions.begin(), actions.end());
-    for (QAction *action : std::as_const(actions)) {
+    // The candidates in the order of focusTargets().
+    for (QAction *action : std::as_const(visiblePrimaryActions)) {
         if (auto *presenter = dynamic_cast<detail::CommandPresenter *>(primaryPresenters.value(action)))
             visit(presenter, presenter->action(), FocusArea::Primary);
     }
-    if (!rightToLeft && moreButtonShown)
+    if (moreButtonShown)
         visit(moreButton, nullptr, FocusArea::More);
     if (expanded) {
         for (QWidget *widget : std::as_const(menuRowWidgets)) {
@@ -1626,15 +1611,18 @@ bool CommandBarFlyoutPrivate::handleKeyEvent(QKeyEvent *event)
     if (i < 0)
         return false;
     const int n = int(row.size());
+    // The row is in reading order: right to left, the next target stands to the left on the screen.
+    const int leftStep = flyout->layoutDirection() == Qt::RightToLeft ? 1 : -1;
     switch (key) {
     case Qt::Key_Home:
         return focusAt(indexOf(row.first().widget.data()), Qt::OtherFocusReason);
     case Qt::Key_End:
         return focusAt(indexOf(row.last().widget.data()), Qt::OtherFocusReason);
     case Qt::Key_Left:
-        return focusAt(indexOf(row.at(std::max(0, i - 1)).widget.data()), Qt::OtherFocusReason);
-    case Qt::Key_Right:
-        return focusAt(indexOf(row.at(std::min(n - 1, i + 1)).widget.data()), Qt::OtherFocusReason);
+    case Qt::Key_Right: {
+        const int step = key == Qt::Key_Left ? leftStep : -leftStep;
+        return focusAt(indexOf(row.at(std::clamp(i + step, 0, n - 1)).widget.data()), Qt::OtherFocusReason);
+    }
     case Qt::Key_Down: {
         if (current.area == FocusArea::More) {
             const QPointer<CommandBarFlyout> self(flyout);

@@ -270,6 +270,8 @@ void CommandPresenter::paintOverflowContent()
         return;
 
     QPainter painter(this);
+    // A painter starts with the application's direction; text reads by the row's.
+    painter.setLayoutDirection(layoutDirection());
     painter.setRenderHints(QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     painter.setFont(font());
     const Colors &colors = themeColorsRef();

@@ -184,7 +184,7 @@ void TextEditingContextMenu::onThemeUpdated()
     setContentsMargins(m, m + v, m, m + v);
     const int padding = spacing.padding.listItemV <= 3 ? 1 : spacing.padding.listItemV / 2;
     setItemLayoutMetrics(padding, spacing.gap.normal);
-    setMinimumWidth(VeloraMenu::sizeHint().width());
+    updateMinimumWidth();
     updateGeometry();
     update();
 }

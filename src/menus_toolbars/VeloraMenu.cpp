@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace velora::menus_toolbars {
 
@@ -121,6 +122,35 @@ private:
     VeloraMenu *const m_menu;
     VeloraMenuPrivate *const m_state;
 };
+
+// Whether Qt laid the rows out in more than one column (it does when they exceed the screen's height).
+// Qt's row rectangles must be current: QMenu::sizeHint() brings them up to date.
+bool wrapsIntoColumns(const VeloraMenu *menu)
+{
+    std::optional<int> left;
+    for (QAction *action : menu->actions()) {
+        if (!action->isVisible())
+            continue;
+        const QRect row = menu->actionGeometry(action);
+        if (!row.isValid())
+            continue;
+        if (left && *left != row.left())
+            return true;
+        left = row.left();
+    }
+    return false;
+}
+
+// The row of an action as this menu lays it out from the left (the painting mirrors it right to
+// left): the surface's full width in one column; in columns, the place Qt gave the row, where Qt
+// also finds it under the pointer.
+QRect logicalRow(const VeloraMenu *menu, const QRect &geometry, int shadowMargin, bool inColumns)
+{
+    if (inColumns)
+        return velora::detail::visualRect(menu->layoutDirection(), menu->rect(), geometry);
+    return QRect(QPoint(shadowMargin, geometry.top()),
+        QPoint(menu->width() - 1 - shadowMargin, geometry.bottom()));
+}
 
 Columns columnsOf(const VeloraMenu *menu, const VeloraElement::Spacing &spacing)
 {
@@ -302,15 +332,16 @@ QRect VeloraMenu::itemShortcutGeometry(QAction *action) const
 {
     if (!action)
         return {};
-    const QRect row = actionGeometry(action);
-    if (!row.isValid() || shortcutTextForAction(action).isEmpty())
+    const QRect geometry = actionGeometry(action);
+    if (!geometry.isValid() || shortcutTextForAction(action).isEmpty())
         return {};
     const Spacing spacing = themeSpacing();
     const Columns columns = columnsOf(this, spacing);
     if (columns.shortcut == 0)
         return {};
+    const QRect row = logicalRow(this, geometry, d->shadowMargin, wrapsIntoColumns(this));
     const int left = std::max(
-        width() - d->shadowMargin - spacing.padding.controlH - columns.trailing - columns.shortcut, d->shadowMargin);
+        row.right() + 1 - spacing.padding.controlH - columns.trailing - columns.shortcut, row.left());
     return velora::detail::visualRect(
         layoutDirection(), rect(), QRect(left, row.top(), columns.shortcut, row.height()));
 }
@@ -319,26 +350,25 @@ QRect VeloraMenu::itemSubmenuIndicatorGeometry(QAction *action) const
 {
     if (!action || !action->menu())
         return {};
-    const QRect row = actionGeometry(action);
-    if (!row.isValid())
+    const QRect geometry = actionGeometry(action);
+    if (!geometry.isValid())
         return {};
+    const QRect row = logicalRow(this, geometry, d->shadowMargin, wrapsIntoColumns(this));
     const Spacing spacing = themeSpacing();
     const int side = spacing.controlHeight.small;
-    const int right = width() - 1 - d->shadowMargin - spacing.padding.controlH;
+    const int right = row.right() - spacing.padding.controlH;
     return velora::detail::visualRect(layoutDirection(), rect(),
         QRect(right - side + 1, row.top() + (row.height() - side) / 2, side, side));
 }
 
-QSize VeloraMenu::sizeHint() const
+int VeloraMenu::columnWidth() const
 {
-    const QSize base = QMenu::sizeHint();
     const QFontMetrics metrics(font());
     const Spacing spacing = themeSpacing();
     const Columns columns = columnsOf(this, spacing);
 
     int widestLabel = 0;
-    const auto actionList = actions();
-    for (QAction *action : actionList) {
+    for (QAction *action : actions()) {
         if (countsForColumns(action))
             widestLabel = std::max(widestLabel, textWidth(metrics, detail::menuLabelText(action->text())));
     }
@@ -349,17 +379,37 @@ QSize VeloraMenu::sizeHint() const
     if (columns.shortcut > 0)
         width += columns.shortcut + spacing.gap.section;
     width += columns.trailing;
+    return width + 2 * d->shadowMargin;
+}
 
+void VeloraMenu::updateMinimumWidth()
+{
+    // Qt makes every column of rows at least the minimum width wide: a minimum taken from the whole
+    // menu's hint would widen a menu of several columns again at each change.
+    setMinimumWidth(columnWidth());
+}
+
+QSize VeloraMenu::sizeHint() const
+{
+    const QSize base = QMenu::sizeHint();
+    const int width = columnWidth();
+    if (wrapsIntoColumns(this)) {
+        // Rows too many for the screen's height stand in columns side by side; Qt's measure holds
+        // them all, each column at least as wide as the minimum width.
+        return QSize(std::max(width, base.width()), base.height());
+    }
+
+    const QFontMetrics metrics(font());
     const int rowHeight = std::max(std::max(metrics.height(), kMinimumTextHeight) + 2 * d->itemVerticalPadding,
-        spacing.controlHeight.small);
+        themeSpacing().controlHeight.small);
     const QMargins margins = contentsMargins();
     int height = margins.top() + margins.bottom();
-    for (QAction *action : actionList) {
+    for (QAction *action : actions()) {
         if (action->isVisible())
             height += action->isSeparator() ? d->separatorHeight : rowHeight;
     }
 
-    return QSize(std::max(width + 2 * d->shadowMargin, base.width()), std::max(height, base.height()));
+    return QSize(std::max(width, base.width()), std::max(height, base.height()));
 }
 
 void VeloraMenu::mousePressEvent(QMouseEvent *event)
@@ -451,6 +501,9 @@ void VeloraMenu::paintEvent(QPaintEvent *)
     const Columns columns = columnsOf(this, spacing);
     const int shortcutColumn = columns.shortcut > 0 ? columns.shortcut + spacing.gap.section : 0;
     const Qt::LayoutDirection direction = layoutDirection();
+    // A painter starts with the application's direction; labels read by the menu's.
+    painter.setLayoutDirection(direction);
+    const bool inColumns = wrapsIntoColumns(this);
     const bool rightToLeft = direction == Qt::RightToLeft;
     QAction *active = activeAction();
     // The row keys made current shows the focus indicator: in a menu it is the only sign of the row
@@ -460,15 +513,17 @@ void VeloraMenu::paintEvent(QPaintEvent *)
     for (QAction *action : actionList) {
         if (!action->isVisible())
             continue;
-        const QRect geometry = actionGeometry(action);
-        const QRect row(QPoint(surface.left(), geometry.top()), QPoint(surface.right(), geometry.bottom()));
-        if (!row.intersects(surface))
+        const QRect row = logicalRow(this, actionGeometry(action), d->shadowMargin, inColumns);
+        // Where the row is on the screen; the logical row's insets below are mirrored right to left.
+        const QRect shown = velora::detail::visualRect(direction, rect(), row);
+        if (!shown.intersects(surface))
             continue;
 
         if (action->isSeparator()) {
             // A one-pixel band on whole pixels: a stroked line between them would be blurred.
-            const int y = (row.top() + row.bottom()) / 2;
-            painter.fillRect(QRect(QPoint(row.left() + spacing.gap.tight, y), QPoint(row.right() - spacing.gap.tight, y)),
+            const int y = (shown.top() + shown.bottom()) / 2;
+            const int inset = spacing.gap.tight;
+            painter.fillRect(QRect(QPoint(shown.left() + inset, y), QPoint(shown.right() - inset, y)),
                 colors.strokeDivider);
             continue;
         }
@@ -479,7 +534,7 @@ void VeloraMenu::paintEvent(QPaintEvent *)
 
         // The highlight follows the pointer and the keyboard alone.
         if (detail::menuRowTakesCurrentFill(enabled, action == active)) {
-            const QRectF band(row.adjusted(spacing.gap.tight, 1, -spacing.gap.tight, -1));
+            const QRectF band(shown.adjusted(spacing.gap.tight, 1, -spacing.gap.tight, -1));
             const QColor highlight = colors.subtleSecondary;
             if (highlight.isValid() && highlight.alpha() > 0) {
                 painter.setPen(Qt::NoPen);
@@ -633,7 +688,7 @@ void VeloraMenu::actionEvent(QActionEvent *event)
     }
     if (event->type() == QEvent::ActionAdded || event->type() == QEvent::ActionChanged
         || event->type() == QEvent::ActionRemoved) {
-        setMinimumWidth(sizeHint().width());
+        updateMinimumWidth();
         updateGeometry();
         update();
     }
@@ -655,17 +710,22 @@ void VeloraMenu::closeChainAfterTrigger(QAction *action)
     }
 }
 
-void VeloraMenu::showEvent(QShowEvent *event)
+void VeloraMenu::setVisible(bool visible)
 {
-    QMenu::showEvent(event);
-    d->pointerCurrent = false;
-    d->lastPointer = QCursor::pos();
-
-    if (property(detail::kRestoreNativeMenuAnimationsProperty).toBool()) {
-        setProperty(detail::kRestoreNativeMenuAnimationsProperty, false);
-        QApplication::setEffectEnabled(Qt::UI_AnimateMenu, true);
+    // The menu takes its place before its window is shown, where Qt chose the screen of the point it
+    // was asked for. Moved inside its first showing, the window would be placed by another screen.
+    if (visible && !isVisible()) {
+        const QPointer<VeloraMenu> alive(this);
+        placeForShowing();
+        if (!alive)
+            return;
+        d->placedForShowing = true;
     }
+    QMenu::setVisible(visible);
+}
 
+void VeloraMenu::placeForShowing()
+{
     followOwnersThemeOverride(this);
 
     const QSize hint = sizeHint();
@@ -673,7 +733,6 @@ void VeloraMenu::showEvent(QShowEvent *event)
         resize(hint);
         updateGeometry();
     }
-    updateSurfaceMask();
 
     // Qt places the window's corner; the surface sits inside the shadow margin and a little below.
     const int dy = d->shadowMargin - themeSpacing().gap.tight;
@@ -689,6 +748,24 @@ void VeloraMenu::showEvent(QShowEvent *event)
                 && std::abs(geometry().top() - pointer.y()) <= 3);
     }
     move(pos() - QPoint(fromTopRight ? -dx : dx, dy));
+}
+
+void VeloraMenu::showEvent(QShowEvent *event)
+{
+    QMenu::showEvent(event);
+    d->pointerCurrent = false;
+    d->lastPointer = QCursor::pos();
+
+    if (property(detail::kRestoreNativeMenuAnimationsProperty).toBool()) {
+        setProperty(detail::kRestoreNativeMenuAnimationsProperty, false);
+        QApplication::setEffectEnabled(Qt::UI_AnimateMenu, true);
+    }
+
+    // A showing that bypassed setVisible() still takes its theme and place.
+    if (!d->placedForShowing)
+        placeForShowing();
+    d->placedForShowing = false;
+    updateSurfaceMask();
 
     normalizePopupLayering();
     QTimer::singleShot(0, this, &VeloraMenu::relayoutAfterShow);
@@ -746,7 +823,7 @@ void VeloraMenu::onThemeUpdated()
     const int m = d->shadowMargin;
     setContentsMargins(m, m + spacing.gap.tight, m, m + spacing.gap.tight);
     setItemLayoutMetrics(spacing.padding.listItemV, spacing.gap.normal + 1);
-    setMinimumWidth(sizeHint().width());
+    updateMinimumWidth();
     // Polishing with the transparent style sheet marks the widget as not opaque; an opaque surface
     // paints every pixel itself.
     setAttribute(Qt::WA_OpaquePaintEvent, !d->translucentSurface);

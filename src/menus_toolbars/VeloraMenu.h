@@ -60,6 +60,12 @@ public:
     QRect itemSubmenuIndicatorGeometry(QAction *action) const;
 
     QSize sizeHint() const override;
+    /*!
+        Showing, the menu first takes the theme override of the widgets it belongs to, its size
+        hint and its place: Qt's position moved up and towards the leading side by the shadow margin,
+        on the screen of the point it was opened at.
+    */
+    void setVisible(bool visible) override;
 
 Q_SIGNALS:
     void fontStyleChanged();
@@ -86,6 +92,10 @@ private:
 
     void onThemeUpdated() override;
     void relayoutAfterShow();
+    void placeForShowing();
+    // The width of one column of rows, shadow margin included, as this menu measures it.
+    int columnWidth() const;
+    void updateMinimumWidth();
     void closeChainAfterTrigger(QAction *action);
 
     std::unique_ptr<VeloraMenuPrivate> const d;

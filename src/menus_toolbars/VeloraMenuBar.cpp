@@ -17,6 +17,7 @@
 #include <QtGui/QShortcutEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QStyle>
 
 #include <algorithm>
 
@@ -333,6 +334,12 @@ QSize VeloraMenuBar::sizeHint() const
                 right, velora::detail::visualRect(layoutDirection(), contents, *found).right() + 1);
     }
     return QSize(right, VeloraMenuBarPrivate::metrics(this).minimumHeight);
+}
+
+int VeloraMenuBar::heightForWidth(int) const
+{
+    // Qt places a bar that stands in no layout at this height after a style change.
+    return sizeHint().height();
 }
 
 QAction *VeloraMenuBar::actionAt(const QPoint &pos, bool enabledOnly) const
@@ -735,6 +742,10 @@ void VeloraMenuBar::paintEvent(QPaintEvent *)
     if (d->backgroundVisible)
         painter.fillRect(rect(), colors.bgCanvas);
     painter.setFont(font());
+    // A painter starts with the application's direction; item texts read by the bar's.
+    painter.setLayoutDirection(layoutDirection());
+    const int textAlignment
+        = int(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter));
 
     const VeloraMenuBarPrivate::Metrics metrics = VeloraMenuBarPrivate::metrics(this);
     for (QAction *action : actions()) {
@@ -760,7 +771,7 @@ void VeloraMenuBar::paintEvent(QPaintEvent *)
         }
         painter.setPen(text);
         painter.drawText(item.adjusted(metrics.itemPadding, 0, -metrics.itemPadding, 0),
-            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, detail::menuBarDisplayText(action->text()));
+            textAlignment | Qt::TextSingleLine, detail::menuBarDisplayText(action->text()));
         if (action == d->focusedAction && velora::detail::showsKeyboardFocus(this)) {
             painting::detail::paintFocusIndicator(painter, QRectF(item), metrics.cornerRadius,
                 colors.strokeFocusOuter, colors.strokeFocusInner);

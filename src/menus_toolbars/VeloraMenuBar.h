@@ -63,6 +63,8 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     QSize sizeHint() const override;
+    /// The bar's height whatever the width, as sizeHint() has it: the row never wraps.
+    int heightForWidth(int width) const override;
 
 Q_SIGNALS:
     void fontStyleChanged();

@@ -34,6 +34,8 @@ public:
     // current under a moving pointer is a hover; the one keys reach shows where Enter goes.
     bool pointerCurrent = false;
     QPoint lastPointer;
+    // setVisible() placed the menu for the showing that follows.
+    bool placedForShowing = false;
     // One chain-closing connection per action, dropped when the action leaves the menu.
     QHash<QAction *, QMetaObject::Connection> triggerConnections;
     // Copies the override again while the menu shows and its owners' subtree changes theme.

@@ -4,8 +4,15 @@
 #include "core/VeloraElement.h"
 #include "windowing/compatibility/RuntimePlatformCapabilities_p.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
+#include <QtGui/QPixmap>
+#include <QtGui/QScreen>
+#include <QtTest/QTest>
 #include <QtWidgets/QWidget>
+
+#include <utility>
 
 namespace zuzezuza::test {
 
@@ -42,6 +49,41 @@ inline QImage renderWidget(QWidget &widget)
     image.fill(Qt::transparent);
     widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     return image;
+}
+
+/// What the window of \a widget shows once shown: the painting of its own paint events.
+inline QImage shownPicture(QWidget &widget)
+{
+    widget.show();
+    if (!QTest::qWaitForWindowExposed(&widget))
+        return {};
+    QCoreApplication::processEvents();
+    return widget.screen()->grabWindow(widget.winId()).toImage();
+}
+
+/*!
+    The window \a build makes (a std::unique_ptr to a hidden window), shown right to left in the two
+    ways an application gets there: set on the window inside a left-to-right application, and set on
+    the whole application. A painter opened in a paint event starts with the application's direction;
+    the two pictures are the same only when the painting follows the widget's direction.
+*/
+template<typename Build>
+std::pair<QImage, QImage> showRightToLeftBothWays(Build build)
+{
+    QImage own;
+    {
+        auto window = build();
+        window->setLayoutDirection(Qt::RightToLeft);
+        own = shownPicture(*window);
+    }
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    QImage applicationWide;
+    {
+        auto window = build();
+        applicationWide = shownPicture(*window);
+    }
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    return { own, applicationWide };
 }
 
 } // namespace zuzezuza::test

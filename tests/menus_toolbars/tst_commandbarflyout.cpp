@@ -177,6 +177,8 @@ private Q_SLOTS:
 
     void standardFocusAndTab();
     void rowAndMenuArrows();
+    void rowFocusFollowsTheReadingDirection_data();
+    void rowFocusFollowsTheReadingDirection();
     void downOnMoreExpandsIntoMenu();
     void transientEngagement();
     void closeTimeFocus_data();
@@ -638,8 +640,9 @@ void CommandBarFlyoutTest::rightToLeftRow()
     const QWidget *last = f.d()->primaryPresenters.value(f.flyout->primaryActions().last());
     QCOMPARE(first->geometry().right(), row->width() - 1);
     QCOMPARE(f.more()->geometry().right(), last->geometry().left() - 5);
-    // Focus targets are in visual order: the More button first.
-    QCOMPARE(f.d()->primaryFocusTargets().first().area, Area::More);
+    // Focus targets are in reading order: the first command first, the More button last.
+    QCOMPARE(f.d()->primaryFocusTargets().first().action, f.flyout->primaryActions().first());
+    QCOMPARE(f.d()->primaryFocusTargets().last().area, Area::More);
 }
 
 void CommandBarFlyoutTest::longMenuScrolls()
@@ -1261,6 +1264,63 @@ void CommandBarFlyoutTest::rowAndMenuArrows()
     f.key(Qt::Key_Return);
     QCOMPARE(triggered.size(), 1);
     QVERIFY(!f.flyout->isOpen());
+}
+
+void CommandBarFlyoutTest::rowFocusFollowsTheReadingDirection_data()
+{
+    QTest::addColumn<QString>("direction");
+    QTest::newRow("left to right") << QStringLiteral("ltr");
+    QTest::newRow("flyout right to left") << QStringLiteral("flyout rtl");
+    QTest::newRow("application right to left") << QStringLiteral("application rtl");
+}
+
+// The flyout opens on its first command whichever way the row runs; Tab walks it in reading order
+// and the arrows move to the neighbour on the screen.
+void CommandBarFlyoutTest::rowFocusFollowsTheReadingDirection()
+{
+    QFETCH(QString, direction);
+    struct DirectionGuard
+    {
+        ~DirectionGuard() { QGuiApplication::setLayoutDirection(Qt::LeftToRight); }
+    } guard;
+    Fixture f;
+    f.fill();
+    if (direction == QLatin1String("flyout rtl"))
+        f.flyout->setLayoutDirection(Qt::RightToLeft);
+    else if (direction == QLatin1String("application rtl"))
+        QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    const bool rightToLeft = direction != QLatin1String("ltr");
+    QCOMPARE(f.flyout->layoutDirection(), rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    f.flyout->showAt(f.anchor);
+    QCOMPARE(f.focusedTarget(), qMakePair(Area::Primary, QStringLiteral("Cut")));
+
+    const QList<QPair<Area, QString>> reading { { Area::Primary, QStringLiteral("Copy") },
+        { Area::Primary, QStringLiteral("Paste") }, { Area::More, QStringLiteral("More") } };
+    for (const auto &expected : reading) {
+        f.key(Qt::Key_Tab);
+        QCOMPARE(f.focusedTarget(), expected);
+    }
+    f.key(Qt::Key_Home);
+    QCOMPARE(f.focusedTarget(), qMakePair(Area::Primary, QStringLiteral("Cut")));
+
+    // The arrow pointing the way the row reads walks the same targets, each one further along the
+    // screen; the other arrow comes back, and neither goes past an end.
+    const Qt::Key onward = rightToLeft ? Qt::Key_Left : Qt::Key_Right;
+    const Qt::Key back = rightToLeft ? Qt::Key_Right : Qt::Key_Left;
+    const auto screenX = [] { return QApplication::focusWidget()->mapToGlobal(QPoint(0, 0)).x(); };
+    f.key(back);
+    QCOMPARE(f.focusedTarget(), qMakePair(Area::Primary, QStringLiteral("Cut")));
+    for (const auto &expected : reading) {
+        const int before = screenX();
+        f.key(onward);
+        QCOMPARE(f.focusedTarget(), expected);
+        QVERIFY2(rightToLeft ? screenX() < before : screenX() > before, qPrintable(expected.second));
+    }
+    f.key(onward);
+    QCOMPARE(f.focusedTarget().first, Area::More);
+    f.key(back);
+    QCOMPARE(f.focusedTarget(), qMakePair(Area::Primary, QStringLiteral("Paste")));
+    f.flyout->close();
 }
 
 void CommandBarFlyoutTest::downOnMoreExpandsIntoMenu()

@@ -11,6 +11,8 @@
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
 
+#include <memory>
+
 using namespace velora::menus_toolbars::detail;
 using velora::basicinput::Button;
 using namespace zuzezuza::test;
@@ -116,6 +118,7 @@ private Q_SLOTS:
     void disabledRowUsesTheDisabledColour();
     void disabledIconTakesTheLabelInk_data();
     void disabledIconTakesTheLabelInk();
+    void rightToLeftRowPaintsAlikeInEitherSetting();
     void rowPaintFollowsChangesAfterMeasuring_data();
     void rowPaintFollowsChangesAfterMeasuring();
     void measuredRowElidesAtTheSameWidth_data();
@@ -351,6 +354,22 @@ void CommandPresenterTest::rowPaintFollowsChangesAfterMeasuring_data()
     QTest::newRow("shortcut removed") << RowChange::ShortcutRemoved;
     QTest::newRow("larger font") << RowChange::LargerFont;
     QTest::newRow("narrower row") << RowChange::NarrowerRow;
+}
+
+void CommandPresenterTest::rightToLeftRowPaintsAlikeInEitherSetting()
+{
+    const auto [own, applicationWide] = showRightToLeftBothWays([] {
+        // The window hands the direction down; it ends the action before the row.
+        auto holder = std::make_unique<QWidget>();
+        auto *action = new QAction(QStringLiteral("Export..."), holder.get());
+        action->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
+        auto *row = new CommandPresenter(action, CommandPresenter::Mode::Row, {}, holder.get());
+        row->resize(240, 40);
+        holder->resize(240, 40);
+        return holder;
+    });
+    QVERIFY(!own.isNull());
+    QCOMPARE(own, applicationWide);
 }
 
 // A row measured and painted once, then changed and painted without being measured again, paints

@@ -19,6 +19,8 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 
+#include <memory>
+
 using velora::VeloraElement;
 using velora::menus_toolbars::VeloraMenu;
 using namespace zuzezuza::test;
@@ -61,6 +63,10 @@ private Q_SLOTS:
     void itemLayoutMetricsAreClamped_data();
     void itemLayoutMetricsAreClamped();
     void sizeHintCountsRowsAndSeparators();
+    void widthHoldsThroughChanges_data();
+    void widthHoldsThroughChanges();
+    void rowsInColumnsPaintInTheirColumn_data();
+    void rowsInColumnsPaintInTheirColumn();
     void labelText_data();
     void labelText();
     void shortcutText_data();
@@ -69,6 +75,7 @@ private Q_SLOTS:
     void leadingColumnForCheckableOrIcon();
     void submenuIndicatorGeometry();
     void rowHighlight();
+    void rightToLeftPaintsAlikeInEitherSetting();
     void keyboardCurrentRowStandsOut_data();
     void keyboardCurrentRowStandsOut();
     void opaqueSurfaceIsMaskedAndStill();
@@ -188,6 +195,98 @@ void VeloraMenuTest::sizeHintCountsRowsAndSeparators()
     // No leading or shortcut column; an 8-pixel trailing column; the margins of the shadow.
     QCOMPARE(menu.sizeHint().width(), 2 * (12 + 4) + label + 2 + 8 + 2 * 16);
     QCOMPARE(menu.minimumWidth(), menu.sizeHint().width());
+}
+
+void VeloraMenuTest::widthHoldsThroughChanges_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<double>("fontScale");
+    QTest::addColumn<double>("otherScale");
+    QTest::newRow("one column") << 5 << 1.0 << 1.5;
+    // More rows than the screen holds: Qt stands them in columns side by side.
+    QTest::newRow("rows in columns") << 80 << 1.0 << 1.5;
+    QTest::newRow("rows in columns at a large font scale") << 5 << 10.0 << 6.0;
+}
+
+// Each change sets the minimum width again; the menu's width must come from its rows alone, not
+// from the width it had before.
+void VeloraMenuTest::widthHoldsThroughChanges()
+{
+    QFETCH(int, rows);
+    QFETCH(double, fontScale);
+    QFETCH(double, otherScale);
+    auto &registry = velora::ThemeRegistry::instance();
+    VeloraMenu menu(QStringLiteral("Many"));
+    registry.setFontScale(fontScale);
+    QTRY_COMPARE(menu.font().pixelSize(), menu.themeFont(Typography::FontRole::Body).pixelSize);
+    for (int i = 0; i < rows; ++i)
+        menu.addAction(QStringLiteral("Item %1").arg(i));
+
+    const QSize first = menu.sizeHint();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QVERIFY2(first.height() <= screen.height(), qPrintable(QString::number(first.height())));
+    QVERIFY2(first.width() <= rows * menu.minimumWidth(), qPrintable(QString::number(first.width())));
+
+    for (int round = 0; round < 3; ++round) {
+        VeloraElement::setTheme(VeloraElement::Theme::Dark);
+        VeloraElement::setTheme(VeloraElement::Theme::Light);
+        for (const double scale : { otherScale, fontScale }) {
+            registry.setFontScale(scale);
+            QTRY_COMPARE(menu.font().pixelSize(), menu.themeFont(Typography::FontRole::Body).pixelSize);
+        }
+        delete menu.addAction(QStringLiteral("Added and taken away"));
+    }
+    QCOMPARE(menu.sizeHint(), first);
+
+    menu.popup(centreOfScreen());
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    QCOMPARE(menu.width(), first.width());
+    menu.hide();
+}
+
+void VeloraMenuTest::rowsInColumnsPaintInTheirColumn_data()
+{
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::newRow("left to right") << Qt::LeftToRight;
+    QTest::newRow("right to left") << Qt::RightToLeft;
+}
+
+// Rows that Qt stands in columns are painted where Qt finds them under the pointer, each in its own
+// column, not across the whole menu.
+void VeloraMenuTest::rowsInColumnsPaintInTheirColumn()
+{
+    QFETCH(Qt::LayoutDirection, direction);
+    VeloraMenu menu(QStringLiteral("Many"));
+    menu.setLayoutDirection(direction);
+    for (int i = 0; i < 80; ++i) {
+        QAction *action = menu.addAction(QStringLiteral("Item %1").arg(i));
+        action->setShortcut(QKeySequence(QStringLiteral("Ctrl+%1").arg(i % 10)));
+    }
+    menu.resize(menu.sizeHint());
+
+    QAction *later = menu.actions().last();
+    const QRect place = menu.actionGeometry(later);
+    QAction *beside = nullptr;
+    for (QAction *action : menu.actions()) {
+        const QRect other = menu.actionGeometry(action);
+        if (other.top() == place.top() && other.left() != place.left()) {
+            beside = action;
+            break;
+        }
+    }
+    QVERIFY2(beside, "the rows stand in one column");
+    for (QAction *action : menu.actions())
+        QVERIFY(menu.actionGeometry(action).contains(menu.itemShortcutGeometry(action)));
+
+    menu.setActiveAction(later);
+    const QImage image = renderWidget(menu);
+    // Inside the highlight's inset, before any text of the row.
+    const auto spot = [&](QAction *action) {
+        const QRect row = menu.actionGeometry(action);
+        return image.pixelColor(row.left() + 6, row.center().y());
+    };
+    QVERIFY(spot(later) != spot(beside));
+    QCOMPARE(spot(beside), spot(menu.actions().first()));
 }
 
 void VeloraMenuTest::labelText_data()
@@ -354,6 +453,25 @@ void VeloraMenuTest::rowHighlight()
         }
     }
     QVERIFY(green);
+}
+
+// Text with marks of no direction of their own ("...", brackets) reads by the menu's direction, not
+// by the application's.
+void VeloraMenuTest::rightToLeftPaintsAlikeInEitherSetting()
+{
+    // Shown at once, without the entrance.
+    velora::MotionPolicy::instance().setMode(velora::MotionPolicy::Disabled);
+    const auto [own, applicationWide] = showRightToLeftBothWays([] {
+        auto menu = std::make_unique<VeloraMenu>(QStringLiteral("File"));
+        QAction *save = menu->addAction(QStringLiteral("Save as..."));
+        save->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+        menu->addAction(QStringLiteral("(Recent)\t[F5]"));
+        menu->addMenu(new VeloraMenu(QStringLiteral("More..."), menu.get()));
+        menu->move(centreOfScreen());
+        return menu;
+    });
+    QVERIFY(!own.isNull());
+    QCOMPARE(own, applicationWide);
 }
 
 void VeloraMenuTest::keyboardCurrentRowStandsOut_data()

@@ -18,7 +18,11 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleFactory>
 #include <QtWidgets/QVBoxLayout>
+
+#include <memory>
 
 using velora::menus_toolbars::VeloraMenu;
 using velora::menus_toolbars::VeloraMenuBar;
@@ -155,8 +159,11 @@ private Q_SLOTS:
     void rowPlacementByHeight_data();
     void rowPlacementByHeight();
     void layoutFollowsActionChanges();
+    void bareBarKeepsItsHeight_data();
+    void bareBarKeepsItsHeight();
     void backgroundVisible();
     void paintsItemStates();
+    void rightToLeftPaintsAlikeInEitherSetting();
     void displayText_data();
     void displayText();
     void accessKeyOfText_data();
@@ -281,6 +288,42 @@ void VeloraMenuBarTest::rowPlacementByHeight()
     QCOMPARE(item.height(), 32);
 }
 
+void VeloraMenuBarTest::bareBarKeepsItsHeight_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("style of the bar") << QStringLiteral("style");
+    QTest::newRow("style sheet of the window") << QStringLiteral("style sheet");
+    QTest::newRow("window resized") << QStringLiteral("resize");
+}
+
+// A menu bar outside any layout is placed by Qt itself, at its height for the window's width.
+void VeloraMenuBarTest::bareBarKeepsItsHeight()
+{
+    QFETCH(QString, change);
+    QWidget window;
+    window.resize(400, 300);
+    auto *bar = new VeloraMenuBar(&window);
+    QAction *file = bar->addAction(QStringLiteral("File"));
+    bar->addAction(QStringLiteral("Edit"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const int height = bar->sizeHint().height();
+
+    std::unique_ptr<QStyle> style;
+    if (change == QLatin1String("style")) {
+        style.reset(QStyleFactory::create(QStringLiteral("Fusion")));
+        bar->setStyle(style.get());
+    } else if (change == QLatin1String("style sheet")) {
+        window.setStyleSheet(QStringLiteral("QWidget { font-size: 9px; }"));
+    } else {
+        window.resize(300, 200);
+    }
+    QTRY_COMPARE(bar->height(), height);
+    QCOMPARE(bar->heightForWidth(window.width()), height);
+    QCOMPARE(bar->veloraActionGeometry(file).height(), height);
+    window.hide();
+}
+
 void VeloraMenuBarTest::layoutFollowsActionChanges()
 {
     VeloraMenuBar bar;
@@ -350,6 +393,21 @@ void VeloraMenuBarTest::paintsItemStates()
     w.move(w.centreOf(w.view->menuAction()));
     QCOMPARE(w.bar->hoveredAction(), w.view->menuAction());
     QCOMPARE(colourAt(w.view->menuAction()), QColor(Qt::white));
+}
+
+void VeloraMenuBarTest::rightToLeftPaintsAlikeInEitherSetting()
+{
+    const auto [own, applicationWide] = showRightToLeftBothWays([] {
+        auto window = std::make_unique<QWidget>();
+        auto *bar = new VeloraMenuBar(window.get());
+        bar->addAction(QStringLiteral("File..."));
+        bar->addAction(QStringLiteral("(Help)"));
+        // Wider than the row, so that the items stand at one end.
+        window->resize(bar->sizeHint() + QSize(60, 0));
+        return window;
+    });
+    QVERIFY(!own.isNull());
+    QCOMPARE(own, applicationWide);
 }
 
 void VeloraMenuBarTest::displayText_data()

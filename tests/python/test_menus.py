@@ -120,6 +120,59 @@ def test_menu_pops_up_paints_and_closes(zzr):
     assert not menu.isVisible()
 
 
+@pytest.mark.parametrize("rows, scale, other_scale", [
+    (5, 1.0, 1.5),
+    # More rows than the screen holds stand in columns side by side, as do a few at a huge font scale.
+    (80, 1.0, 1.5),
+    (5, 10.0, 6.0),
+])
+def test_menu_width_comes_from_its_rows_alone(zzr, rows, scale, other_scale):
+    menu = zzr.velora.VeloraMenu("Many")
+
+    def set_scale(value):
+        zzr.setFontScale(value)
+        # A new menu takes the font at once; a hidden one hears of the change from the event loop.
+        wanted = zzr.velora.VeloraMenu("Reference").font().pixelSize()
+        assert wait_until(lambda: menu.font().pixelSize() == wanted)
+
+    try:
+        set_scale(scale)
+        for i in range(rows):
+            menu.addAction(f"Item {i}")
+        first = menu.sizeHint()
+        screen = QApplication.primaryScreen().geometry()
+        assert first.height() <= screen.height()
+        assert first.width() <= rows * menu.minimumWidth()
+        for _ in range(3):
+            zzr.setTheme(zzr.velora.Theme.Dark)
+            zzr.setTheme(zzr.velora.Theme.Light)
+            set_scale(other_scale)
+            set_scale(scale)
+            extra = menu.addAction("Added and taken away")
+            menu.removeAction(extra)
+        assert menu.sizeHint() == first
+    finally:
+        zzr.setFontScale(1.0)
+
+
+def test_menu_stands_in_its_place_before_its_window_shows(zzr):
+    class Watched(zzr.velora.VeloraMenu):
+        shown_at = []
+
+        def showEvent(self, event):
+            Watched.shown_at.append((self.pos(), self.size()))
+            super().showEvent(event)
+
+    menu = Watched("Edit")
+    menu.addAction("Undo")
+    menu.popup(QPoint(240, 180))
+    assert wait_until(menu.isVisible)
+    # On the shadow margin and at the size of its hint as the window shows, not moved afterwards.
+    assert Watched.shown_at == [(QPoint(240 - 16, 180 - 12), menu.sizeHint())]
+    assert menu.pos() == QPoint(240 - 16, 180 - 12)
+    menu.close()
+
+
 def test_menu_subclass_overrides(zzr):
     class Tall(zzr.velora.VeloraMenu):
         painted = 0
@@ -181,6 +234,20 @@ def test_menu_bar_layout_and_pointer(zzr):
     assert bar.focusedAction() is file_menu.menuAction()
     file_menu.close()
     assert bar.openAction() is None
+
+
+def test_bare_menu_bar_keeps_its_height_after_a_style_change(zzr):
+    # Outside a layout Qt places the bar itself, at its height for the window's width.
+    window = QWidget()
+    bar = zzr.velora.VeloraMenuBar(window)
+    bar.addAction("File")
+    window.resize(400, 120)
+    window.show()
+    assert wait_until(window.isVisible)
+    assert bar.heightForWidth(400) == bar.sizeHint().height() == 32
+    window.setStyleSheet("QWidget { font-size: 9px; }")
+    QApplication.processEvents()
+    assert bar.height() == 32
 
 
 def test_menu_bar_returned_actions_are_kept_by_the_bar(zzr):
