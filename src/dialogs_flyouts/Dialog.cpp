@@ -52,6 +52,8 @@ Dialog::Dialog(QWidget *parent)
     , d(std::make_unique<DialogPrivate>())
 {
     d->owner = parent;
+    if (parent)
+        connect(parent, &QObject::destroyed, this, &Dialog::handleOwnerDestroyed);
     d->coordinator = new overlay::OverlayCoordinator(this, this);
     connect(d->coordinator, &overlay::OverlayCoordinator::hostGeometryChanged, this,
         &Dialog::handleHostGeometryChanged);
@@ -293,7 +295,11 @@ void Dialog::prepareSurfaceSize()
 
 bool Dialog::syncThemeOverrideFromSource()
 {
-    const QObject *start = d->themeSource ? static_cast<QObject *>(d->themeSource.data()) : ownerWidget();
+    // The dialog is moved into its window, but it belongs where its owner stands: a dialog made for a
+    // widget in a dark panel of a light window is dark.
+    const QObject *start = d->themeSource ? static_cast<QObject *>(d->themeSource.data())
+        : d->owner                        ? static_cast<QObject *>(d->owner.data())
+                                          : ownerWidget();
     return detail::applyThemeOverride(this, detail::firstThemeOverrideFrom(start));
 }
 
@@ -612,7 +618,7 @@ void Dialog::done(int result)
             return;
     }
 
-    if (d->animationEnabled && isVisible()) {
+    if (d->animationEnabled && !d->closeAtOnce && isVisible()) {
         d->fade->stop();
         if (!d->fadePending) {
             d->savedSize = size();
@@ -641,6 +647,46 @@ void Dialog::done(int result)
     if (!d->opening)
         d->closing = false;
     Q_EMIT closed();
+}
+
+void Dialog::handleOwnerDestroyed(QObject *owner)
+{
+    // The owner is half destroyed: only its address is compared from here on.
+    const auto isWithinOwner = [owner](const QObject *object) {
+        for (; object; object = object->parent()) {
+            if (object == owner)
+                return true;
+        }
+        return false;
+    };
+    // An owner that holds the dialog deletes it next; there is nothing left to close.
+    if (isWithinOwner(parent()))
+        return;
+    d->owner = nullptr;
+    if (isWithinOwner(d->focusRestoreTarget))
+        d->focusRestoreTarget = nullptr;
+    if (!d->open && !isVisible())
+        return;
+    // What the dialog was about is gone: it closes without a fade, so nothing stays on the window.
+    if (d->fade->state() == QAbstractAnimation::Running) {
+        if (d->closing) {
+            // The close already decided on a result; finishing the fade finishes the dialog.
+            d->fade->setCurrentTime(d->fade->totalDuration());
+            return;
+        }
+        d->fade->stop();
+        if (d->savedSize.width() > 0 && d->savedSize.height() > 0)
+            resize(d->savedSize);
+        setMinimumSize(d->savedMinimumSize);
+        setMaximumSize(d->savedMaximumSize);
+        d->savedSize = QSize(-1, -1);
+    }
+    d->fadePending = false;
+    const QPointer<Dialog> self(this);
+    d->closeAtOnce = true;
+    done(QDialog::Rejected);
+    if (self)
+        d->closeAtOnce = false;
 }
 
 void Dialog::startEntranceFade(double from)

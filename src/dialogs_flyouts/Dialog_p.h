@@ -46,6 +46,7 @@ public:
     bool openedEmitted = false;
     bool inShowEvent = false;
     bool shown = false; // between a show event and the next hide event
+    bool closeAtOnce = false; // done() skips the fade: the owner is gone
     double progress = 1.0;
     int pendingResult = 0;
 
