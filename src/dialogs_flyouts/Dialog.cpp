@@ -47,13 +47,41 @@ QColor smokeColorOf(const VeloraElement &element)
 
 } // namespace
 
+void DialogPlaceWatch::watch(const QObject *place)
+{
+    QList<QPointer<QObject>> chain;
+    for (const QObject *object = place; object; object = object->parent())
+        chain.append(const_cast<QObject *>(object));
+    if (chain == m_chain)
+        return;
+    for (const QPointer<QObject> &object : std::as_const(m_chain)) {
+        if (object)
+            object->removeEventFilter(this);
+    }
+    m_chain = chain;
+    for (const QPointer<QObject> &object : std::as_const(m_chain))
+        object->installEventFilter(this);
+}
+
+bool DialogPlaceWatch::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool overrideChanged = event->type() == QEvent::DynamicPropertyChange
+        && static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == kThemeOverrideProperty;
+    if ((overrideChanged || event->type() == QEvent::ParentChange) && changed)
+        changed();
+    return QObject::eventFilter(watched, event);
+}
+
 Dialog::Dialog(QWidget *parent)
     : QDialog(parent, Qt::WindowFlags())
     , d(std::make_unique<DialogPrivate>())
 {
-    d->owner = parent;
-    if (parent)
-        connect(parent, &QObject::destroyed, this, &Dialog::handleOwnerDestroyed);
+    watchOwner(parent);
+    d->placeWatch = new DialogPlaceWatch(this);
+    d->placeWatch->changed = [this] {
+        if (syncThemeOverrideFromSource())
+            onThemeUpdated();
+    };
     d->coordinator = new overlay::OverlayCoordinator(this, this);
     connect(d->coordinator, &overlay::OverlayCoordinator::hostGeometryChanged, this,
         &Dialog::handleHostGeometryChanged);
@@ -240,8 +268,25 @@ QWidget *Dialog::ownerWidget() const
     return d->coordinator->host();
 }
 
+void Dialog::watchOwner(QWidget *owner)
+{
+    d->owner = owner;
+    if (owner)
+        connect(owner, &QObject::destroyed, this, &Dialog::handleOwnerDestroyed);
+}
+
+void Dialog::adoptParentAsOwner()
+{
+    // A dialog made without a parent and given one later belongs there, as one made with it does; the
+    // window the dialog was moved into is no such place.
+    QWidget *parent = parentWidget();
+    if (!d->owner && parent && parent != d->coordinator->host())
+        watchOwner(parent);
+}
+
 void Dialog::attachToOwner()
 {
+    adoptParentAsOwner();
     if (QWidget *window = ownerWidget())
         d->coordinator->attachTo(window);
 }
@@ -295,11 +340,14 @@ void Dialog::prepareSurfaceSize()
 
 bool Dialog::syncThemeOverrideFromSource()
 {
+    adoptParentAsOwner();
     // The dialog is moved into its window, but it belongs where its owner stands: a dialog made for a
     // widget in a dark panel of a light window is dark.
     const QObject *start = d->themeSource ? static_cast<QObject *>(d->themeSource.data())
         : d->owner                        ? static_cast<QObject *>(d->owner.data())
                                           : ownerWidget();
+    if (d->placeWatch)
+        d->placeWatch->watch(start);
     return detail::applyThemeOverride(this, detail::firstThemeOverrideFrom(start));
 }
 

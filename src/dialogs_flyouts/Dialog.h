@@ -173,6 +173,8 @@ private:
     void handleHostGeometryChanged();
     void handleFadeFinished();
     void handleOwnerDestroyed(QObject *owner);
+    void watchOwner(QWidget *owner);
+    void adoptParentAsOwner();
     void startEntranceFade(double from);
     void beginShownState();
 

@@ -609,6 +609,12 @@ void DialogTest::defaultThemeIsTheOwnersPlace()
     QCOMPARE(QColor(image.pixel(150, 40)), dialog->themeColorsRef().bgLayer);
     QVERIFY(dialog->effectiveThemeUsesDarkAppearance());
 
+    // It follows its place while open, though it stands elsewhere in the widget tree.
+    panel->setProperty(velora::kThemeOverrideProperty, QStringLiteral("HighContrast"));
+    QCOMPARE(dialog->effectiveTheme(), VeloraElement::Theme::HighContrast);
+    panel->setProperty(velora::kThemeOverrideProperty, QVariant());
+    QCOMPARE(dialog->effectiveTheme(), VeloraElement::Theme::Light);
+
     // Once its owner is gone the dialog takes its window's theme.
     dialog->done(0);
     delete panel;
