@@ -548,11 +548,7 @@ void Dialog::open()
     const bool resumeFade = d->closing && d->fade->state() == QAbstractAnimation::Running;
     if (resumeFade) {
         d->fade->stop();
-        if (d->savedSize.width() > 0 && d->savedSize.height() > 0)
-            resize(d->savedSize);
-        setMinimumSize(d->savedMinimumSize);
-        setMaximumSize(d->savedMaximumSize);
-        d->savedSize = QSize(-1, -1);
+        d->restoreSavedSize(*this);
     }
 
     d->closing = false;
@@ -723,11 +719,7 @@ void Dialog::handleOwnerDestroyed(QObject *owner)
             return;
         }
         d->fade->stop();
-        if (d->savedSize.width() > 0 && d->savedSize.height() > 0)
-            resize(d->savedSize);
-        setMinimumSize(d->savedMinimumSize);
-        setMaximumSize(d->savedMaximumSize);
-        d->savedSize = QSize(-1, -1);
+        d->restoreSavedSize(*this);
     }
     d->fadePending = false;
     const QPointer<Dialog> self(this);

@@ -84,6 +84,16 @@ public:
     QSize savedSize { -1, -1 };
     QSize savedMinimumSize { 0, 0 };
     QSize savedMaximumSize { QWIDGETSIZE_MAX, QWIDGETSIZE_MAX };
+
+    /// Gives \a dialog back the size and constraints kept for a fade that stops before its end.
+    void restoreSavedSize(QWidget &dialog)
+    {
+        if (savedSize.width() > 0 && savedSize.height() > 0)
+            dialog.resize(savedSize);
+        dialog.setMinimumSize(savedMinimumSize);
+        dialog.setMaximumSize(savedMaximumSize);
+        savedSize = QSize(-1, -1);
+    }
 };
 
 } // namespace velora::dialogs_flyouts
