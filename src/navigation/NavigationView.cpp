@@ -64,7 +64,8 @@ QSize NavigationViewPrivate::minimumSizeForPage() const
         if (policy.horizontalPolicy() != QSizePolicy::Ignored)
             page.setWidth(widget->minimumWidth() > 0 ? widget->minimumWidth() : std::max(0, hint.width()));
         if (policy.verticalPolicy() != QSizePolicy::Ignored)
-            page.setHeight(widget->minimumHeight() > 0 ? widget->minimumHeight() : std::max(0, hint.height()));
+            page.setHeight(
+                widget->minimumHeight() > 0 ? widget->minimumHeight() : std::max(0, hint.height()));
         page = page.boundedTo(widget->maximumSize());
     }
     QSize needed;
@@ -88,8 +89,9 @@ QSize NavigationViewPrivate::minimumSizeForPage() const
         // The width chooses the pane, so the view needs the least width whose own pane leaves the
         // page its room: the minimal pane under the compact threshold, the compact pane under the
         // expanded one, else the open pane the expanded mode brings.
-        const int expandedPane = lastEffectiveMode == DisplayMode::Left ? chromeWidthForMode(DisplayMode::Left)
-                                                                       : expandedPaneWidth;
+        const int expandedPane = lastEffectiveMode == DisplayMode::Left
+            ? chromeWidthForMode(DisplayMode::Left)
+            : expandedPaneWidth;
         int width = page.width();
         if (width >= compactModeThresholdWidth) {
             width = std::max(compactModeThresholdWidth, compactPaneWidth + page.width());
@@ -559,7 +561,8 @@ NavigationView::NavigationView(QWidget *parent)
     // none of its own.
     d->appliedMinimumSize = minimumSizeHint();
     setMinimumSize(d->appliedMinimumSize);
-    connect(d->contentHost, &StackContentHost::currentIndexChanged, this, [this] { d->refreshMinimumSize(); });
+    connect(
+        d->contentHost, &StackContentHost::currentIndexChanged, this, [this] { d->refreshMinimumSize(); });
     d->contentHost->setTransitionAnimationEnabled(true);
     // Under the content lies the view's own backdrop colour: the host paints over it opaquely, so that
     // a page switch repaints the page alone.

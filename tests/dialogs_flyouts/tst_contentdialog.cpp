@@ -597,8 +597,8 @@ void ContentDialogTest::openingFocusesTheFirstControl_data()
         << true << false << "Discard" << close << "close";
     QTest::newRow("default primary") << false << false << "Discard" << int(ContentDialog::Primary)
                                      << "primary";
-    QTest::newRow("default on a hidden button") << false << false << "Discard"
-                                                << int(ContentDialog::Secondary) << "primary";
+    QTest::newRow("default on a hidden button")
+        << false << false << "Discard" << int(ContentDialog::Secondary) << "primary";
 }
 
 // As in a QDialog, a keyboard user starts in the content, else on the default button, else on the

@@ -598,8 +598,7 @@ void DialogTest::defaultThemeIsTheOwnersPlace()
     auto *owner = new QPushButton(QStringLiteral("Delete"), panel);
     panel->show();
 
-    QPointer<Dialog> dialog
-        = content ? new velora::dialogs_flyouts::ContentDialog(owner) : new Dialog(owner);
+    QPointer<Dialog> dialog = content ? new velora::dialogs_flyouts::ContentDialog(owner) : new Dialog(owner);
     dialog->setAnimationEnabled(false);
     dialog->resize(300, 200);
     dialog->open();
@@ -659,8 +658,7 @@ void DialogTest::ownerDestroyedWhileOpenRejectsAtOnce()
     auto *owner = new QPushButton(QStringLiteral("Delete"), panel);
     panel->show();
 
-    QPointer<Dialog> dialog
-        = content ? new velora::dialogs_flyouts::ContentDialog(owner) : new Dialog(owner);
+    QPointer<Dialog> dialog = content ? new velora::dialogs_flyouts::ContentDialog(owner) : new Dialog(owner);
     dialog->setSmokeEnabled(true);
     dialog->setAnimationEnabled(animated);
     dialog->resize(300, 200);
@@ -679,7 +677,8 @@ void DialogTest::ownerDestroyedWhileOpenRejectsAtOnce()
     }
 
     QVERIFY(dialog);
-    QCOMPARE(log.filter(QStringLiteral("finished")), QStringList { QStringLiteral("finished:%1").arg(result) });
+    QCOMPARE(
+        log.filter(QStringLiteral("finished")), QStringList { QStringLiteral("finished:%1").arg(result) });
     QVERIFY(!dialog->isOpen());
     QVERIFY(!dialog->isVisible());
     QVERIFY(!smokeScrimIn(window.get()) || !smokeScrimIn(window.get())->isVisible());

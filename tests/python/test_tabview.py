@@ -204,6 +204,7 @@ def test_tab_keys_switch_tabs_from_a_page_of_the_recipe(zzr, gallery, where, key
         QApplication.processEvents()
     view, host = frame.findChild(v.TabView), frame.findChild(v.StackContentHost)
     assert view.pageHost() is host
+    assert "Ctrl+Tab" in v.TabView.pageHost.__doc__
 
     editor = pages[0] if where == "page" else outside
     editor.setFocus()
