@@ -3558,14 +3558,15 @@ def tabbed_pages(tabs: list[tuple[str, str, QWidget]],
     TabView keeps the tabs and the library's StackContentHost below it the pages, in the same order:
     choosing a tab shows its page, closing a tab (its button or Ctrl+W) deletes its page, dragging a
     tab moves its page along, and the add button (or Ctrl+T) shows the page that ``new_tab`` makes.
-    The host takes the pages."""
+    The host takes the pages; as the view's page host, Ctrl+Tab and Ctrl+Page Down/Up switch tabs
+    from an editor in a page too."""
     v = zz.velora
     frame = QWidget()
     layout = QVBoxLayout(frame)
     layout.setContentsMargins(0, 0, 0, 0)
     layout.setSpacing(0)
-    view = v.TabView(tabReorderEnabled=True, addTabButtonVisible=new_tab is not None)
     host = v.StackContentHost()
+    view = v.TabView(tabReorderEnabled=True, addTabButtonVisible=new_tab is not None, pageHost=host)
     layout.addWidget(view)
     layout.addWidget(host, 1)
 

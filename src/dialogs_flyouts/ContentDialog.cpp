@@ -391,6 +391,25 @@ void ContentDialogPrivate::innerWidgetDeparted(
         detail::notifyContentDialogAccessibilityTitleChanged(q);
 }
 
+basicinput::Button *ContentDialogPrivate::usableDefaultButton() const
+{
+    basicinput::Button *button = nullptr;
+    switch (defaultButton) {
+    case ContentDialog::Primary:
+        button = primary;
+        break;
+    case ContentDialog::Secondary:
+        button = secondary;
+        break;
+    case ContentDialog::Close:
+        button = close;
+        break;
+    default:
+        break;
+    }
+    return button && button->isVisibleTo(q) && button->isEnabled() ? button : nullptr;
+}
+
 void ContentDialogPrivate::fitContent()
 {
     if (!q->isVisible())
@@ -415,7 +434,11 @@ void ContentDialog::open()
     // QDialog. Focus already inside (a reopening, or a slot that placed it) stays where it is.
     if (!self || !isOpen() || QApplication::focusWidget() != this)
         return;
+    // Among the buttons, as in a QDialog, the default one comes first: a Return then runs what the
+    // dialog offers as the default, and a screen reader announces it first.
     QWidget *target = overlay::detail::firstTabStopWithin(d->content);
+    if (!target)
+        target = overlay::detail::firstTabStopWithin(d->usableDefaultButton());
     if (!target)
         target = overlay::detail::firstTabStopWithin(d->buttonBar);
     if (target)
@@ -430,15 +453,10 @@ void ContentDialog::keyPressEvent(QKeyEvent *event)
         // Reached only when the focused control left the key alone. Qt's own default-button
         // bookkeeping looks for the dialog as a window, which this one never is, so the default is
         // found here.
-        basicinput::Button *buttons[] = { d->primary, d->secondary, d->close };
-        const int index = d->defaultButton - Primary;
-        if (index >= 0 && index < 3) {
-            basicinput::Button *button = buttons[index];
-            if (button && button->isVisibleTo(this) && button->isEnabled()) {
-                event->accept();
-                button->click();
-                return;
-            }
+        if (basicinput::Button *button = d->usableDefaultButton()) {
+            event->accept();
+            button->click();
+            return;
         }
     }
     Dialog::keyPressEvent(event);

@@ -40,6 +40,8 @@ public:
         what it holds, at once and goes on without it.
     */
     void innerWidgetDeparted(QObject *widget, velora::detail::HostedWidgets::Departure departure);
+    /// The default button while it can be pressed (shown and enabled), else null.
+    basicinput::Button *usableDefaultButton() const;
     /// The bar's height grown with its buttons' text at larger font scales.
     int shownButtonBarHeight() const;
     void applyButtonBarHeight();

@@ -47,11 +47,41 @@ QColor smokeColorOf(const VeloraElement &element)
 
 } // namespace
 
+void DialogPlaceWatch::watch(const QObject *place)
+{
+    QList<QPointer<QObject>> chain;
+    for (const QObject *object = place; object; object = object->parent())
+        chain.append(const_cast<QObject *>(object));
+    if (chain == m_chain)
+        return;
+    for (const QPointer<QObject> &object : std::as_const(m_chain)) {
+        if (object)
+            object->removeEventFilter(this);
+    }
+    m_chain = chain;
+    for (const QPointer<QObject> &object : std::as_const(m_chain))
+        object->installEventFilter(this);
+}
+
+bool DialogPlaceWatch::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool overrideChanged = event->type() == QEvent::DynamicPropertyChange
+        && static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == kThemeOverrideProperty;
+    if ((overrideChanged || event->type() == QEvent::ParentChange) && changed)
+        changed();
+    return QObject::eventFilter(watched, event);
+}
+
 Dialog::Dialog(QWidget *parent)
     : QDialog(parent, Qt::WindowFlags())
     , d(std::make_unique<DialogPrivate>())
 {
-    d->owner = parent;
+    watchOwner(parent);
+    d->placeWatch = new DialogPlaceWatch(this);
+    d->placeWatch->changed = [this] {
+        if (syncThemeOverrideFromSource())
+            onThemeUpdated();
+    };
     d->coordinator = new overlay::OverlayCoordinator(this, this);
     connect(d->coordinator, &overlay::OverlayCoordinator::hostGeometryChanged, this,
         &Dialog::handleHostGeometryChanged);
@@ -238,8 +268,25 @@ QWidget *Dialog::ownerWidget() const
     return d->coordinator->host();
 }
 
+void Dialog::watchOwner(QWidget *owner)
+{
+    d->owner = owner;
+    if (owner)
+        connect(owner, &QObject::destroyed, this, &Dialog::handleOwnerDestroyed);
+}
+
+void Dialog::adoptParentAsOwner()
+{
+    // A dialog made without a parent and given one later belongs there, as one made with it does; the
+    // window the dialog was moved into is no such place.
+    QWidget *parent = parentWidget();
+    if (!d->owner && parent && parent != d->coordinator->host())
+        watchOwner(parent);
+}
+
 void Dialog::attachToOwner()
 {
+    adoptParentAsOwner();
     if (QWidget *window = ownerWidget())
         d->coordinator->attachTo(window);
 }
@@ -293,7 +340,14 @@ void Dialog::prepareSurfaceSize()
 
 bool Dialog::syncThemeOverrideFromSource()
 {
-    const QObject *start = d->themeSource ? static_cast<QObject *>(d->themeSource.data()) : ownerWidget();
+    adoptParentAsOwner();
+    // The dialog is moved into its window, but it belongs where its owner stands: a dialog made for a
+    // widget in a dark panel of a light window is dark.
+    const QObject *start = d->themeSource ? static_cast<QObject *>(d->themeSource.data())
+        : d->owner                        ? static_cast<QObject *>(d->owner.data())
+                                          : ownerWidget();
+    if (d->placeWatch)
+        d->placeWatch->watch(start);
     return detail::applyThemeOverride(this, detail::firstThemeOverrideFrom(start));
 }
 
@@ -494,11 +548,7 @@ void Dialog::open()
     const bool resumeFade = d->closing && d->fade->state() == QAbstractAnimation::Running;
     if (resumeFade) {
         d->fade->stop();
-        if (d->savedSize.width() > 0 && d->savedSize.height() > 0)
-            resize(d->savedSize);
-        setMinimumSize(d->savedMinimumSize);
-        setMaximumSize(d->savedMaximumSize);
-        d->savedSize = QSize(-1, -1);
+        d->restoreSavedSize(*this);
     }
 
     d->closing = false;
@@ -612,7 +662,7 @@ void Dialog::done(int result)
             return;
     }
 
-    if (d->animationEnabled && isVisible()) {
+    if (d->animationEnabled && !d->closeAtOnce && isVisible()) {
         d->fade->stop();
         if (!d->fadePending) {
             d->savedSize = size();
@@ -641,6 +691,42 @@ void Dialog::done(int result)
     if (!d->opening)
         d->closing = false;
     Q_EMIT closed();
+}
+
+void Dialog::handleOwnerDestroyed(QObject *owner)
+{
+    // The owner is half destroyed: only its address is compared from here on.
+    const auto isWithinOwner = [owner](const QObject *object) {
+        for (; object; object = object->parent()) {
+            if (object == owner)
+                return true;
+        }
+        return false;
+    };
+    // An owner that holds the dialog deletes it next; there is nothing left to close.
+    if (isWithinOwner(parent()))
+        return;
+    d->owner = nullptr;
+    if (isWithinOwner(d->focusRestoreTarget))
+        d->focusRestoreTarget = nullptr;
+    if (!d->open && !isVisible())
+        return;
+    // What the dialog was about is gone: it closes without a fade, so nothing stays on the window.
+    if (d->fade->state() == QAbstractAnimation::Running) {
+        if (d->closing) {
+            // The close already decided on a result; finishing the fade finishes the dialog.
+            d->fade->setCurrentTime(d->fade->totalDuration());
+            return;
+        }
+        d->fade->stop();
+        d->restoreSavedSize(*this);
+    }
+    d->fadePending = false;
+    const QPointer<Dialog> self(this);
+    d->closeAtOnce = true;
+    done(QDialog::Rejected);
+    if (self)
+        d->closeAtOnce = false;
 }
 
 void Dialog::startEntranceFade(double from)

@@ -22,6 +22,8 @@ class DialogPrivate;
     translucent child of the window that shows its owner (the constructor's parent), centres itself in
     that window's overlay surface, paints a drawn shadow around a rounded card and fades in and out.
     A modal dialog blocks the mouse input of its window with a scrim, a dim one darkens the window.
+    It takes its theme from where its owner stands, and when its owner is destroyed an open dialog
+    closes at once, rejected, as a window dialog goes with its parent.
 
     The widget is larger than the card by the shadow margin on every side (its contents margins), so
     a layout set on the dialog lands inside the card. The QDialog result machinery keeps working:
@@ -65,7 +67,7 @@ public:
     Q_DECLARE_FLAGS(ClosePolicy, CloseFlag)
     Q_FLAG(ClosePolicy)
 
-    /// A hidden dialog that lives in the window showing \a parent.
+    /// A hidden dialog that lives in the window showing \a parent, its owner.
     explicit Dialog(QWidget *parent = nullptr);
     ~Dialog() override;
 
@@ -92,7 +94,8 @@ public:
     /// Not clamped; the opacity it drives is.
     void setAnimationProgress(double progress);
 
-    /// The widget whose theme override the dialog copies; null (the default) means the owner.
+    /// The widget whose theme override the dialog copies; null (the default) means the owner, the
+    /// widget the dialog was made for (the window, once the owner is gone).
     void setThemeSource(QWidget *source);
 
 public Q_SLOTS:
@@ -169,6 +172,9 @@ private:
     void onThemeUpdated() override;
     void handleHostGeometryChanged();
     void handleFadeFinished();
+    void handleOwnerDestroyed(QObject *owner);
+    void watchOwner(QWidget *owner);
+    void adoptParentAsOwner();
     void startEntranceFade(double from);
     void beginShownState();
 

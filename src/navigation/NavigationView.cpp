@@ -53,6 +53,74 @@ int NavigationViewPrivate::modeWidth() const
     return q->width() >= 1 ? q->width() : q->sizeHint().width();
 }
 
+QSize NavigationViewPrivate::minimumSizeForPage() const
+{
+    // The page's own minimum, read as a layout reads it.
+    QSize page(0, 0);
+    const StackContentHost *host = contentHost;
+    if (const QWidget *widget = host ? host->pageWidget(host->currentIndex()) : nullptr) {
+        const QSize hint = widget->minimumSizeHint();
+        const QSizePolicy policy = widget->sizePolicy();
+        if (policy.horizontalPolicy() != QSizePolicy::Ignored)
+            page.setWidth(widget->minimumWidth() > 0 ? widget->minimumWidth() : std::max(0, hint.width()));
+        if (policy.verticalPolicy() != QSizePolicy::Ignored)
+            page.setHeight(
+                widget->minimumHeight() > 0 ? widget->minimumHeight() : std::max(0, hint.height()));
+        page = page.boundedTo(widget->maximumSize());
+    }
+    QSize needed;
+    const int requested = int(displayMode);
+    if (requested >= int(DisplayMode::Left) && requested <= int(DisplayMode::Top)) {
+        switch (displayMode) {
+        case DisplayMode::Top:
+            needed = QSize(page.width(), topBarHeight + page.height());
+            break;
+        case DisplayMode::Left:
+            needed = QSize(chromeWidthForMode(DisplayMode::Left) + page.width(), page.height());
+            break;
+        case DisplayMode::LeftCompact:
+            needed = QSize(compactPaneWidth + page.width(), page.height());
+            break;
+        default: // the minimal pane floats over the page
+            needed = page;
+            break;
+        }
+    } else {
+        // The width chooses the pane, so the view needs the least width whose own pane leaves the
+        // page its room: the minimal pane under the compact threshold, the compact pane under the
+        // expanded one, else the open pane the expanded mode brings.
+        const int expandedPane = lastEffectiveMode == DisplayMode::Left
+            ? chromeWidthForMode(DisplayMode::Left)
+            : expandedPaneWidth;
+        int width = page.width();
+        if (width >= compactModeThresholdWidth) {
+            width = std::max(compactModeThresholdWidth, compactPaneWidth + page.width());
+            if (width >= expandedModeThresholdWidth)
+                width = std::max(expandedModeThresholdWidth, expandedPane + page.width());
+        }
+        needed = QSize(width, page.height());
+    }
+    // The frame's own least size stays the floor.
+    return needed.expandedTo(QSize(320, 240)).boundedTo(velora::detail::kMaximumSize);
+}
+
+bool NavigationViewPrivate::refreshMinimumSize()
+{
+    const QSize wanted = q->minimumSizeHint();
+    if (q->minimumSize() != appliedMinimumSize) {
+        // The application's own minimum holds; a layout still reads the hint on an axis it left at 0.
+        q->updateGeometry();
+        return true;
+    }
+    if (wanted == appliedMinimumSize)
+        return true;
+    appliedMinimumSize = wanted;
+    const QPointer<NavigationView> guard(q);
+    // A view smaller than its new minimum is resized, and lays itself out again, at once.
+    q->setMinimumSize(wanted);
+    return !guard.isNull();
+}
+
 NavigationView::DisplayMode NavigationViewPrivate::resolveDisplayMode(int width) const
 {
     const int requested = int(displayMode);
@@ -214,7 +282,7 @@ bool NavigationViewPrivate::invalidateLayout(bool geometryChanged)
     if (geometryChanged)
         q->updateGeometry();
     q->update();
-    return updateLayout();
+    return updateLayout() && refreshMinimumSize();
 }
 
 bool NavigationViewPrivate::relayoutForChildren()
@@ -227,7 +295,8 @@ bool NavigationViewPrivate::relayoutForChildren()
         return false;
     if (!(currentLayout == before))
         q->update();
-    return true;
+    // A page switch or a page whose minimum changed changes the view's minimum.
+    return refreshMinimumSize();
 }
 
 bool NavigationViewPrivate::ensureLayout()
@@ -488,7 +557,12 @@ NavigationView::NavigationView(QWidget *parent)
     setAttribute(Qt::WA_Hover);
     // A frame around the pane and the page: it has no keys of its own, so Tab goes past it to them.
     setFocusPolicy(Qt::NoFocus);
-    setMinimumSize(minimumSizeHint());
+    // The minimum follows the pane and the current page from here on, as long as the application sets
+    // none of its own.
+    d->appliedMinimumSize = minimumSizeHint();
+    setMinimumSize(d->appliedMinimumSize);
+    connect(
+        d->contentHost, &StackContentHost::currentIndexChanged, this, [this] { d->refreshMinimumSize(); });
     d->contentHost->setTransitionAnimationEnabled(true);
     // Under the content lies the view's own backdrop colour: the host paints over it opaquely, so that
     // a page switch repaints the page alone.
@@ -822,7 +896,7 @@ QSize NavigationView::sizeHint() const
 
 QSize NavigationView::minimumSizeHint() const
 {
-    return QSize(320, 240);
+    return d->minimumSizeForPage();
 }
 
 void NavigationView::onThemeUpdated()

@@ -186,6 +186,9 @@ public:
     bool releaseFooterChromeWidget();
 
     QSize sizeHint() const override;
+    /// At least 320 x 240, and room for the current page's own minimum beside the pane the display
+    /// mode gives it (under the top bar in Top; in Auto, at the least width whose pane leaves the page
+    /// its room). The view keeps its minimum size on this hint until the application sets another.
     QSize minimumSizeHint() const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void onThemeUpdated() override;

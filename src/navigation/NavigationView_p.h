@@ -115,6 +115,11 @@ public:
     void applyChildGeometries(const LayoutState &state);
     void applyChildGeometries();
     int modeWidth() const;
+    /// The least size at which the pane (or the bar) and the current page's minimum fit side by side.
+    QSize minimumSizeForPage() const;
+    /// Keeps the view's own minimum size on its minimum size hint, unless the application set another;
+    /// false when the view was deleted meanwhile.
+    bool refreshMinimumSize();
 
     // Chrome slots.
     ChromeRecord &chromeRecord(ChromeSlot slot);
@@ -193,6 +198,8 @@ public:
     velora::detail::InnerPart<PaneFlyoutOverlay> paneFlyoutOverlay;
     bool paneFlyoutEscFilterInstalled = false;
     QPointer<QWidget> watchedWindow;
+    // The minimum size the view last gave itself; another value was set by the application.
+    QSize appliedMinimumSize;
 };
 
 } // namespace velora::navigation

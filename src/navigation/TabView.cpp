@@ -39,10 +39,12 @@ bool claimsTabKey(QObject *receiver, const QKeyEvent *key)
     return probe.isAccepted();
 }
 
-bool isInsideView(QObject *receiver, const TabView *view)
+bool isInside(QObject *receiver, const QWidget *container)
 {
+    if (!container)
+        return false;
     for (auto *widget = qobject_cast<QWidget *>(receiver); widget; widget = widget->parentWidget()) {
-        if (widget == view)
+        if (widget == container)
             return true;
     }
     return false;
@@ -205,6 +207,11 @@ bool TabViewPrivate::handleShortcutKey(QKeyEvent *event)
         return true;
     }
     return false;
+}
+
+bool TabViewPrivate::isOwnReceiver(QObject *receiver) const
+{
+    return isInside(receiver, q) || isInside(receiver, pageHost);
 }
 
 bool TabViewPrivate::forwardMouseEvent(QMouseEvent *event)
@@ -606,6 +613,26 @@ void TabView::setKeyboardAcceleratorsEnabled(bool enabled)
     Q_EMIT keyboardAcceleratorsEnabledChanged(d->acceleratorsEnabled);
 }
 
+QWidget *TabView::pageHost() const
+{
+    return d->pageHost;
+}
+
+void TabView::setPageHost(QWidget *host)
+{
+    if (d->pageHost == host)
+        return;
+    QObject::disconnect(d->pageHostWatch);
+    d->pageHost = host;
+    if (host) {
+        d->pageHostWatch = connect(host, &QObject::destroyed, this, [this] {
+            d->pageHost = nullptr;
+            Q_EMIT pageHostChanged(nullptr);
+        });
+    }
+    Q_EMIT pageHostChanged(host);
+}
+
 Typography::FontRole TabView::tabFontRole() const
 {
     return d->fontRole;
@@ -697,19 +724,20 @@ bool TabView::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::FocusIn:
-        if (isInsideView(watched, this))
+        if (d->isOwnReceiver(watched))
             d->setActiveShortcutOwner();
         break;
     case QEvent::KeyPress: {
         if (!isVisible())
             break;
-        const bool inside = isInsideView(watched, this);
+        // The pages are the view's own even where the application shows them beside it.
+        const bool inside = d->isOwnReceiver(watched);
         if (inside)
             d->setActiveShortcutOwner();
         // Other receivers of the window see the accelerators too, but only the owner answers them. An
         // editor beside the view that types tabs keeps Ctrl+Tab: it is the one key that leaves it, and
-        // switching tabs would not move the focus out of it. Inside the view the tab changes, as a
-        // stock tab widget does it for its pages' editors.
+        // switching tabs would not move the focus out of it. Inside the view and its page host the tab
+        // changes, as a stock tab widget does it for its pages' editors.
         if (s_activeShortcutOwner == this && window()->isActiveWindow()
             && (inside || !claimsTabKey(watched, static_cast<const QKeyEvent *>(event)))
             && d->handleShortcutKey(static_cast<QKeyEvent *>(event)))

@@ -30,7 +30,8 @@ class TabStrip;
     Tab, Shift+Tab, Page Down and Page Up for the next and the previous tab, going round): the first one
     built, then whichever the user last pressed on, focused or typed into. They answer wherever the focus
     is in the owner's window, a text editor's included, whose plain Tab stays its own; with no other tab
-    to go to, Ctrl+Tab and the rest are left to the focused widget.
+    to go to, Ctrl+Tab and the rest are left to the focused widget. An editor that types tabs keeps
+    Ctrl+Tab and Ctrl+Shift+Tab, except inside the view and inside its pageHost.
 */
 class VELORA_EXPORT TabView : public QWidget, public VeloraElement, public QMLPlus
 {
@@ -63,6 +64,11 @@ class VELORA_EXPORT TabView : public QWidget, public VeloraElement, public QMLPl
     /// The font of the tab icons; blank means the library's icon font (the default).
     Q_PROPERTY(
         QString iconFontFamily READ iconFontFamily WRITE setIconFontFamily NOTIFY iconFontFamilyChanged)
+    /// The widget that shows the tabs' pages, such as a StackContentHost below the view; held weakly,
+    /// and null again once it is destroyed. Default null. Inside it, as inside the view, Ctrl+Tab,
+    /// Ctrl+Shift+Tab and Ctrl+Page Down/Up switch tabs even from an editor that types tabs, and a
+    /// press, focus or key there gives this view the keyboard accelerators.
+    Q_PROPERTY(QWidget *pageHost READ pageHost WRITE setPageHost NOTIFY pageHostChanged)
 
 public:
     enum class TabWidthMode : int {
@@ -155,6 +161,8 @@ public:
     void setTabFontRole(Typography::FontRole role);
     QString iconFontFamily() const;
     void setIconFontFamily(const QString &family);
+    QWidget *pageHost() const;
+    void setPageHost(QWidget *host);
 
     /// Geometry in view coordinates; null for a tab that is not shown.
     QRect tabGeometry(int index) const;
@@ -194,6 +202,7 @@ Q_SIGNALS:
     void keyboardAcceleratorsEnabledChanged(bool enabled);
     void tabFontRoleChanged(Typography::FontRole role);
     void iconFontFamilyChanged(const QString &family);
+    void pageHostChanged(QWidget *host);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

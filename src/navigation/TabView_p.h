@@ -36,6 +36,8 @@ public:
     Typography::FontRole fontRole = Typography::FontRole::Body;
     QString iconFamily = Typography::FontFamily::VeloraIcons;
     QString lastOwnDescription;
+    QPointer<QWidget> pageHost;
+    QMetaObject::Connection pageHostWatch;
 
     int firstEnabledIndex() const;
     int lastEnabledIndex() const;
@@ -55,6 +57,8 @@ public:
     void setActiveShortcutOwner();
     bool handleShortcutKey(QKeyEvent *event);
     bool forwardMouseEvent(QMouseEvent *event);
+    /// Whether @p receiver is the view, the page host or inside either.
+    bool isOwnReceiver(QObject *receiver) const;
     void stripDeparted(QObject *widget, velora::detail::HostedWidgets::Departure departure);
 };
 

@@ -583,19 +583,32 @@ void ContentDialogTest::openingFocusesTheFirstControl_data()
     QTest::addColumn<bool>("withContent");
     QTest::addColumn<bool>("withFields");
     QTest::addColumn<QString>("primaryText");
+    QTest::addColumn<int>("defaultButton");
     QTest::addColumn<QString>("focused");
-    QTest::newRow("first field of the content") << true << true << "Save" << "field";
-    QTest::newRow("content without a tab stop") << true << false << "Save" << "primary";
-    QTest::newRow("no content") << false << false << "Save" << "primary";
-    QTest::newRow("no primary button") << false << false << "" << "close";
+    const int none = ContentDialog::None;
+    const int close = ContentDialog::Close;
+    QTest::newRow("first field of the content") << true << true << "Save" << none << "field";
+    QTest::newRow("field before the default button") << true << true << "Save" << close << "field";
+    QTest::newRow("content without a tab stop") << true << false << "Save" << none << "primary";
+    QTest::newRow("no content") << false << false << "Save" << none << "primary";
+    QTest::newRow("no primary button") << false << false << "" << none << "close";
+    QTest::newRow("default button first") << false << false << "Discard" << close << "close";
+    QTest::newRow("default button after a content without a tab stop")
+        << true << false << "Discard" << close << "close";
+    QTest::newRow("default primary") << false << false << "Discard" << int(ContentDialog::Primary)
+                                     << "primary";
+    QTest::newRow("default on a hidden button")
+        << false << false << "Discard" << int(ContentDialog::Secondary) << "primary";
 }
 
-// As in a QDialog, a keyboard user starts in the content, else on the buttons, not on the frame.
+// As in a QDialog, a keyboard user starts in the content, else on the default button, else on the
+// first button, not on the frame; Return then runs the button that has the focus.
 void ContentDialogTest::openingFocusesTheFirstControl()
 {
     QFETCH(bool, withContent);
     QFETCH(bool, withFields);
     QFETCH(QString, primaryText);
+    QFETCH(int, defaultButton);
     QFETCH(QString, focused);
     velora::MotionPolicy::instance().setMode(velora::MotionPolicy::Disabled);
     auto window = activeWindow();
@@ -606,7 +619,11 @@ void ContentDialogTest::openingFocusesTheFirstControl()
     if (withContent)
         dialog.setContent(formContent(withFields));
     dialog.setPrimaryButtonText(primaryText);
-    dialog.setCloseButtonText(QStringLiteral("Cancel"));
+    dialog.setCloseButtonText(QStringLiteral("Keep editing"));
+    dialog.setDefaultButton(defaultButton);
+    QStringList log;
+    connect(&dialog, &ContentDialog::primaryButtonClicked, this, [&] { log << "primary"; });
+    connect(&dialog, &ContentDialog::closeButtonClicked, this, [&] { log << "close"; });
     dialog.open();
     QVERIFY(dialog.isOpen());
 
@@ -615,6 +632,14 @@ void ContentDialogTest::openingFocusesTheFirstControl()
         expected = dialog.findChild<QWidget *>(QStringLiteral("field"));
     QVERIFY(expected);
     QTRY_COMPARE(QApplication::focusWidget(), expected);
+
+    if (focused != QLatin1String("field")) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(log, QStringList { focused });
+        QTRY_VERIFY(!dialog.isOpen());
+        dialog.open();
+        QTRY_COMPARE(QApplication::focusWidget(), expected);
+    }
 
     // Focus moved on inside stays when the open dialog is opened again.
     QWidget *last = barButtons(dialog).at(2);

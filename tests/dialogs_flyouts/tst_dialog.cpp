@@ -88,6 +88,10 @@ private Q_SLOTS:
     void deleteFromSignalIsSafe_data();
     void deleteFromSignalIsSafe();
     void themeSourceOverrideIsCopied();
+    void defaultThemeIsTheOwnersPlace_data();
+    void defaultThemeIsTheOwnersPlace();
+    void ownerDestroyedWhileOpenRejectsAtOnce_data();
+    void ownerDestroyedWhileOpenRejectsAtOnce();
     void paintsCardAndShadow();
     void dialogMadeBeforeItsWindowShowsStaysClosed_data();
     void dialogMadeBeforeItsWindowShowsStaysClosed();
@@ -573,6 +577,117 @@ void DialogTest::themeSourceOverrideIsCopied()
     dialog.setThemeSource(&loose);
     QVERIFY(!dialog.property(velora::kThemeOverrideProperty).isValid());
     QCOMPARE(log, QStringList({ "child", "grandchild" }));
+}
+
+void DialogTest::defaultThemeIsTheOwnersPlace_data()
+{
+    QTest::addColumn<bool>("content");
+    QTest::newRow("dialog") << false;
+    QTest::newRow("content dialog") << true;
+}
+
+// Moved into its window, the dialog still belongs where it was made: inside a dark panel of a light
+// window it is dark, as the other popups made there are.
+void DialogTest::defaultThemeIsTheOwnersPlace()
+{
+    QFETCH(bool, content);
+    auto window = shownWindow(QSize(800, 600));
+    window->setProperty(velora::kThemeOverrideProperty, QStringLiteral("Light"));
+    auto *panel = new QWidget(window.get());
+    panel->setProperty(velora::kThemeOverrideProperty, QStringLiteral("Dark"));
+    auto *owner = new QPushButton(QStringLiteral("Delete"), panel);
+    panel->show();
+
+    QPointer<Dialog> dialog = content ? new velora::dialogs_flyouts::ContentDialog(owner) : new Dialog(owner);
+    dialog->setAnimationEnabled(false);
+    dialog->resize(300, 200);
+    dialog->open();
+    QCOMPARE(dialog->parentWidget(), window.get());
+    QCOMPARE(dialog->effectiveTheme(), VeloraElement::Theme::Dark);
+    const QImage image = dialog->grab().toImage();
+    QCOMPARE(QColor(image.pixel(150, 40)), dialog->themeColorsRef().bgLayer);
+    QVERIFY(dialog->effectiveThemeUsesDarkAppearance());
+
+    // It follows its place while open, though it stands elsewhere in the widget tree.
+    panel->setProperty(velora::kThemeOverrideProperty, QStringLiteral("HighContrast"));
+    QCOMPARE(dialog->effectiveTheme(), VeloraElement::Theme::HighContrast);
+    panel->setProperty(velora::kThemeOverrideProperty, QVariant());
+    QCOMPARE(dialog->effectiveTheme(), VeloraElement::Theme::Light);
+
+    // Once its owner is gone the dialog takes its window's theme.
+    dialog->done(0);
+    delete panel;
+    QVERIFY(dialog);
+    dialog->open();
+    QCOMPARE(dialog->effectiveTheme(), VeloraElement::Theme::Light);
+    delete dialog.data();
+}
+
+void DialogTest::ownerDestroyedWhileOpenRejectsAtOnce_data()
+{
+    QTest::addColumn<bool>("content");
+    QTest::addColumn<bool>("animated");
+    QTest::addColumn<bool>("closing");
+    QTest::addColumn<bool>("modalLoop");
+    QTest::addColumn<int>("result");
+    const int rejected = QDialog::Rejected;
+    QTest::newRow("open") << false << false << false << false << rejected;
+    QTest::newRow("fading in") << false << true << false << false << rejected;
+    QTest::newRow("content dialog fading in") << true << true << false << false << rejected;
+    QTest::newRow("closing fade keeps its result") << true << true << true << false << 2;
+    QTest::newRow("exec returns") << true << true << false << true << rejected;
+}
+
+// A window dialog goes with its parent. This one lives in its window, so when the widget it was made
+// for is destroyed an open dialog finishes once, rejected, without a fade and without its scrim.
+void DialogTest::ownerDestroyedWhileOpenRejectsAtOnce()
+{
+    QFETCH(bool, content);
+    QFETCH(bool, animated);
+    QFETCH(bool, closing);
+    QFETCH(bool, modalLoop);
+    QFETCH(int, result);
+    velora::MotionPolicy::instance().setMode(
+        animated ? velora::MotionPolicy::Full : velora::MotionPolicy::Disabled);
+    auto window = shownWindow(QSize(800, 600));
+    auto *behind = new QPushButton(QStringLiteral("Behind"), window.get());
+    behind->setGeometry(350, 280, 100, 40);
+    behind->show();
+    QPointer<QWidget> panel = new QWidget(window.get());
+    panel->setGeometry(0, 0, 200, 600);
+    auto *owner = new QPushButton(QStringLiteral("Delete"), panel);
+    panel->show();
+
+    QPointer<Dialog> dialog = content ? new velora::dialogs_flyouts::ContentDialog(owner) : new Dialog(owner);
+    dialog->setSmokeEnabled(true);
+    dialog->setAnimationEnabled(animated);
+    dialog->resize(300, 200);
+    QStringList log;
+    recordDialog(dialog, &log);
+
+    if (modalLoop) {
+        QTimer::singleShot(0, panel, [&panel] { delete panel.data(); });
+        QCOMPARE(dialog->exec(), QDialog::Rejected);
+    } else {
+        dialog->open();
+        QVERIFY(dialog->isVisible());
+        if (closing)
+            dialog->done(2);
+        delete panel.data();
+    }
+
+    QVERIFY(dialog);
+    QCOMPARE(
+        log.filter(QStringLiteral("finished")), QStringList { QStringLiteral("finished:%1").arg(result) });
+    QVERIFY(!dialog->isOpen());
+    QVERIFY(!dialog->isVisible());
+    QVERIFY(!smokeScrimIn(window.get()) || !smokeScrimIn(window.get())->isVisible());
+    QCOMPARE(window->childAt(400, 300), behind);
+    QCOMPARE(log.last(), QStringLiteral("closed"));
+    // Nothing finishes it a second time.
+    QCoreApplication::processEvents();
+    QCOMPARE(log.filter(QStringLiteral("finished")).size(), 1);
+    delete dialog.data();
 }
 
 void DialogTest::paintsCardAndShadow()

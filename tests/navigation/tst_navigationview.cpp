@@ -20,6 +20,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QWidget>
 
 #include <memory>
@@ -66,6 +67,24 @@ struct ViewFixture
     QPointer<QWidget> header;
     QPointer<QWidget> main;
     QPointer<QWidget> footer;
+};
+
+// A page whose least size the test changes while it is shown.
+class MinimumPage : public QWidget
+{
+public:
+    explicit MinimumPage(const QSize &minimum)
+        : m_minimum(minimum)
+    { }
+    void setMinimum(const QSize &minimum)
+    {
+        m_minimum = minimum;
+        updateGeometry();
+    }
+    QSize minimumSizeHint() const override { return m_minimum; }
+
+private:
+    QSize m_minimum;
 };
 
 } // namespace
@@ -401,6 +420,64 @@ private Q_SLOTS:
         QVERIFY(f.main->isHidden());
         QVERIFY(f.footer->isHidden());
         QVERIFY(f.header->isVisible());
+    }
+
+    void windowKeepsThePageMinimumBesideThePane_data()
+    {
+        QTest::addColumn<Mode>("mode");
+        QTest::addColumn<QSize>("pageMinimum");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("open pane beside the page") << Mode::Left << QSize(700, 500) << QSize(1020, 500);
+        QTest::newRow("compact pane beside the page") << Mode::LeftCompact << QSize(700, 500) << QSize(748, 500);
+        QTest::newRow("minimal pane floats over the page") << Mode::LeftMinimal << QSize(700, 500) << QSize(700, 500);
+        QTest::newRow("top bar above the page") << Mode::Top << QSize(700, 500) << QSize(700, 548);
+        QTest::newRow("auto, compact width fits the page") << Mode::Auto << QSize(700, 500) << QSize(748, 500);
+        QTest::newRow("auto, page needs the expanded width") << Mode::Auto << QSize(1000, 300) << QSize(1320, 300);
+        QTest::newRow("auto, small page keeps the floor") << Mode::Auto << QSize(100, 100) << QSize(320, 240);
+    }
+
+    // As with a stacked widget, the window cannot squeeze the page shown below its own minimum; the
+    // pane or the bar the mode puts beside it is added.
+    void windowKeepsThePageMinimumBesideThePane()
+    {
+        QFETCH(Mode, mode);
+        QFETCH(QSize, pageMinimum);
+        QFETCH(QSize, expected);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *view = new NavigationView;
+        view->setAnimationEnabled(false);
+        view->setDisplayMode(mode);
+        layout->addWidget(view);
+        auto *page = new MinimumPage(pageMinimum);
+        auto *small = new MinimumPage(QSize(0, 0));
+        view->contentHost()->setTransitionAnimationEnabled(false);
+        view->contentHost()->insertPage(0, page);
+        view->contentHost()->insertPage(1, small);
+        view->contentHost()->setCurrentIndex(0, 0, false);
+        window.resize(200, 150);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QCOMPARE(view->minimumSizeHint(), expected);
+        QTRY_COMPARE(window.minimumSize(), expected);
+        QTRY_VERIFY(window.width() >= expected.width() && window.height() >= expected.height());
+        QTRY_VERIFY(page->width() >= pageMinimum.width() && page->height() >= pageMinimum.height());
+
+        // A page that needs more room later gets it, and another page brings its own minimum.
+        page->setMinimum(pageMinimum + QSize(300, 0));
+        const QSize grown = view->minimumSizeHint();
+        QVERIFY(grown.width() > expected.width());
+        QTRY_COMPARE(window.minimumSize(), grown);
+        view->contentHost()->setCurrentIndex(1, 0, false);
+        QTRY_COMPARE(window.minimumSize(), QSize(320, 240));
+
+        // A minimum the application sets is never rewritten.
+        view->setMinimumSize(50, 50);
+        view->contentHost()->setCurrentIndex(0, 0, false);
+        QCoreApplication::processEvents();
+        QCOMPARE(view->minimumSize(), QSize(50, 50));
     }
 
     void narrowViewGetsNarrowPane()

@@ -3,6 +3,7 @@
 #include "AccessibilityEventRecorder.h"
 #include "core/MotionPolicy.h"
 #include "diagnostics/Inspector.h"
+#include "navigation/StackContentHost.h"
 #include "navigation/TabStrip.h"
 #include "navigation/TabView.h"
 #include "textfields/TextEdit.h"
@@ -17,6 +18,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 using velora::MotionPolicy;
+using velora::navigation::StackContentHost;
 using velora::navigation::TabStrip;
 using velora::navigation::TabView;
 using velora::navigation::TabViewItem;
@@ -765,7 +767,7 @@ private Q_SLOTS:
 
     void tabKeysSwitchTabsFromAnEditor_data()
     {
-        QTest::addColumn<bool>("insideView");
+        QTest::addColumn<QString>("where");
         QTest::addColumn<int>("tabCount");
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
@@ -774,30 +776,39 @@ private Q_SLOTS:
         QTest::addColumn<QString>("textAfter");
         const int ctrl = Qt::ControlModifier;
         const int ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
-        QTest::newRow("inside the view: Ctrl+Tab") << true << 3 << int(Qt::Key_Tab) << ctrl << 1 << "editor" << "";
+        QTest::newRow("inside the view: Ctrl+Tab") << "view" << 3 << int(Qt::Key_Tab) << ctrl << 1 << "editor" << "";
         QTest::newRow("inside the view: Ctrl+Shift+Tab")
-            << true << 3 << int(Qt::Key_Backtab) << ctrlShift << 2 << "editor" << "";
+            << "view" << 3 << int(Qt::Key_Backtab) << ctrlShift << 2 << "editor" << "";
+        // The page shown below the view is the view's own: the next page shows, and takes the focus.
+        QTest::newRow("in a page of the host: Ctrl+Tab")
+            << "host" << 3 << int(Qt::Key_Tab) << ctrl << 1 << "page 1" << "";
+        QTest::newRow("in a page of the host: Ctrl+Shift+Tab")
+            << "host" << 3 << int(Qt::Key_Backtab) << ctrlShift << 2 << "page 2" << "";
         // Beside the view Ctrl+Tab is the editor's way out: the tab stays and the focus moves on.
         QTest::newRow("beside the view: Ctrl+Tab leaves the editor")
-            << false << 3 << int(Qt::Key_Tab) << ctrl << 0 << "after" << "";
-        for (const bool inside : { true, false }) {
-            const QByteArray where = inside ? "inside the view: " : "beside the view: ";
-            QTest::newRow(where + "Ctrl+Page Down")
-                << inside << 3 << int(Qt::Key_PageDown) << ctrl << 1 << "editor" << "";
-            QTest::newRow(where + "Ctrl+Page Up") << inside << 3 << int(Qt::Key_PageUp) << ctrl << 2 << "editor" << "";
-            QTest::newRow(where + "Tab types a tab")
-                << inside << 3 << int(Qt::Key_Tab) << 0 << 0 << "editor" << "\t";
-            QTest::newRow(where + "Ctrl+Tab with no other tab leaves the editor")
-                << inside << 1 << int(Qt::Key_Tab) << ctrl << 0 << "after" << "";
+            << "beside" << 3 << int(Qt::Key_Tab) << ctrl << 0 << "after" << "";
+        QTest::newRow("beside the view: Ctrl+Shift+Tab leaves the editor")
+            << "beside" << 3 << int(Qt::Key_Backtab) << ctrlShift << 0 << "TabViewTabStrip" << "";
+        for (const char *where : { "view", "host", "beside" }) {
+            const QByteArray prefix = QByteArray(where) + ": ";
+            const bool inHost = qstrcmp(where, "host") == 0;
+            QTest::newRow(prefix + "Ctrl+Page Down")
+                << where << 3 << int(Qt::Key_PageDown) << ctrl << 1 << (inHost ? "page 1" : "editor") << "";
+            QTest::newRow(prefix + "Ctrl+Page Up")
+                << where << 3 << int(Qt::Key_PageUp) << ctrl << 2 << (inHost ? "page 2" : "editor") << "";
+            QTest::newRow(prefix + "Tab types a tab") << where << 3 << int(Qt::Key_Tab) << 0 << 0 << "editor" << "\t";
+            QTest::newRow(prefix + "Ctrl+Tab with no other tab leaves the editor")
+                << where << 1 << int(Qt::Key_Tab) << ctrl << 0 << "after" << "";
         }
     }
 
-    // The next and the previous tab answer from an editor inside the view that types Tab itself, as from
-    // any widget of the window; its plain Tab stays its own, and an editor beside the view leaves with
-    // Ctrl+Tab. Keys come through the window, as from a keyboard.
+    // The next and the previous tab answer from an editor that types Tab itself inside the view or
+    // inside the page host below it, as from any widget of the window; its plain Tab stays its own, and
+    // an editor beside the view leaves with Ctrl+Tab. The pages follow the tabs as in the gallery's
+    // tabbed pages. Keys come through the window, as from a keyboard.
     void tabKeysSwitchTabsFromAnEditor()
     {
-        QFETCH(bool, insideView);
+        QFETCH(QString, where);
         QFETCH(int, tabCount);
         QFETCH(int, key);
         QFETCH(int, modifiers);
@@ -805,22 +816,37 @@ private Q_SLOTS:
         QFETCH(QString, focusAfter);
         QFETCH(QString, textAfter);
         QWidget window;
-        window.resize(700, 400);
+        window.resize(700, 500);
         auto *layout = new QVBoxLayout(&window);
         auto *view = new TabView;
         view->setAddTabButtonVisible(false);
-        for (int i = 0; i < tabCount; ++i)
-            view->addTab(QString::number(i));
+        auto *host = new StackContentHost;
+        host->setTransitionAnimationEnabled(false);
+        view->setPageHost(host);
         auto *editor = new velora::textfields::TextEdit;
         editor->setObjectName("editor");
+        for (int i = 0; i < tabCount; ++i) {
+            QWidget *page = where == QLatin1String("host") ? new velora::textfields::TextEdit : new QWidget;
+            if (where == QLatin1String("host") && i == 0)
+                page = editor;
+            else
+                page->setObjectName(where == QLatin1String("host") ? QStringLiteral("page %1").arg(i)
+                                                                   : QStringLiteral("host page"));
+            page->setFocusPolicy(where == QLatin1String("host") ? Qt::StrongFocus : Qt::NoFocus);
+            host->insertPage(i, page);
+            view->addTab(QString::number(i));
+        }
+        host->setCurrentIndex(0, 0, false);
+        connect(view, &TabView::currentChanged, host, [host](int index) { host->setCurrentIndex(index, 0, false); });
         auto *after = new QLineEdit;
         after->setObjectName("after");
         layout->addWidget(view);
-        if (insideView) {
+        layout->addWidget(host, 1);
+        if (where == QLatin1String("view")) {
             view->setMinimumHeight(200);
             editor->setParent(view);
             editor->setGeometry(0, 48, 400, 100);
-        } else {
+        } else if (where == QLatin1String("beside")) {
             layout->addWidget(editor);
         }
         layout->addWidget(after);
@@ -836,8 +862,26 @@ private Q_SLOTS:
         QCOMPARE(view->selectedIndex(), selectedAfter);
         QWidget *focus = QApplication::focusWidget();
         QVERIFY(focus);
+        // The named widget the focus is in.
+        while (focus->objectName().isEmpty() && focus->parentWidget())
+            focus = focus->parentWidget();
         QCOMPARE(inEditor() ? QStringLiteral("editor") : focus->objectName(), focusAfter);
         QCOMPARE(editor->toPlainText(), textAfter);
+    }
+
+    // The page host is held weakly and said to change when it goes.
+    void pageHostIsForgottenWhenDestroyed()
+    {
+        TabView view;
+        QSignalSpy changes(&view, &TabView::pageHostChanged);
+        auto *host = new QWidget;
+        view.setPageHost(host);
+        view.setPageHost(host);
+        QCOMPARE(changes.size(), 1);
+        delete host;
+        QCOMPARE(view.pageHost(), nullptr);
+        QCOMPARE(changes.size(), 2);
+        QCOMPARE(changes.last().at(0).value<QWidget *>(), nullptr);
     }
 
     void focusPassesThroughTheView()

@@ -7,7 +7,8 @@ import pytest
 import shiboken6
 from PySide6.QtCore import QEvent, Qt, QTimer
 from PySide6.QtGui import QColor, QImage, QKeyEvent
-from PySide6.QtWidgets import QApplication, QDialog, QLabel, QLineEdit, QPlainTextEdit, QVBoxLayout, QWidget
+from PySide6.QtWidgets import (QApplication, QDialog, QLabel, QLineEdit, QPlainTextEdit, QPushButton, QVBoxLayout,
+                               QWidget)
 
 
 def bar_buttons(dialog, zz):
@@ -158,6 +159,36 @@ def test_deleting_an_open_dialog_is_safe(zzr, qapp, deleted):
     if deleted == "dialog":
         assert window.findChildren(QWidget, "DialogSmokeScrim") == []
         shiboken6.delete(window)
+
+
+# A dialog made for a button in a dark panel of a light window is dark, and goes when the panel goes:
+# finished once, rejected, and nothing of it left on the window.
+@pytest.mark.parametrize("motion", ["Disabled", "Full"])
+def test_dialog_follows_its_owners_place_and_goes_with_it(zzr, window, motion):
+    v = zzr.velora
+    zzr.setMotionMode(getattr(v.MotionMode, motion))
+    window.setProperty("veloraThemeOverride", "Light")
+    panel = QWidget(window)
+    panel.setProperty("veloraThemeOverride", "Dark")
+    panel.show()
+    owner = QPushButton("Delete", panel)
+    dialog = v.ContentDialog(owner, title="Delete the file?", primaryButtonText="Delete",
+                             closeButtonText="Keep", animationEnabled=False)
+    dialog.resize(400, 240)
+    finished = []
+    dialog.finished.connect(finished.append)
+    dialog.open()
+    assert dialog.parentWidget() is window
+    assert dialog.grab().toImage().pixelColor(200, 40).lightness() < 100
+
+    dialog.setAnimationEnabled(motion == "Full")
+    shiboken6.delete(panel)
+    QApplication.processEvents()
+    assert finished == [QDialog.DialogCode.Rejected]
+    assert shiboken6.isValid(dialog) and not dialog.isOpen() and not dialog.isVisible()
+    assert [w for w in window.findChildren(QWidget) if w.isVisible()] == []
+    QApplication.processEvents()
+    assert len(finished) == 1
 
 
 def _active_window():

@@ -1,12 +1,17 @@
 """TabView and TabViewItem from Python: keywords, the item value type, signal order and re-entrant slots."""
 import copy
+import importlib.util
+import pathlib
+import time
 import warnings
 
 import pytest
 import shiboken6
 from PySide6.QtCore import QEvent, Qt
 from PySide6.QtGui import QKeyEvent
-from PySide6.QtWidgets import QApplication
+from PySide6.QtWidgets import QApplication, QVBoxLayout, QWidget
+
+GALLERY = pathlib.Path(__file__).resolve().parents[2] / "examples" / "gallery.py"
 
 
 def test_keywords_items_and_enumerations(zzr, qapp):
@@ -162,3 +167,54 @@ def test_a_title_another_window_took_is_not_deleted_with_its_tab(zzr, qapp):
     assert shiboken6.isValid(title) and title.text() == "Sent" and title.parent() is elsewhere
     shiboken6.delete(view)
     shiboken6.delete(elsewhere)
+
+
+@pytest.fixture(scope="module")
+def gallery(qapp, zz):
+    found = importlib.util.spec_from_file_location("gallery", GALLERY)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
+    return module
+
+
+# The gallery's tabbed pages, a page host under the view: Ctrl+Tab and its kin switch tabs from an
+# editor in a page, as a stock tab widget does for its pages' editors; an editor outside keeps them.
+@pytest.mark.parametrize("where, key, shift, selected", [
+    ("page", Qt.Key.Key_Tab, False, 1),
+    ("page", Qt.Key.Key_Backtab, True, 2),
+    ("page", Qt.Key.Key_PageDown, False, 1),
+    ("outside", Qt.Key.Key_Tab, False, 0),
+], ids=["Ctrl+Tab in a page", "Ctrl+Shift+Tab in a page", "Ctrl+Page Down in a page", "Ctrl+Tab outside"])
+def test_tab_keys_switch_tabs_from_a_page_of_the_recipe(zzr, gallery, where, key, shift, selected):
+    v = zzr.velora
+    zzr.setMotionMode(v.MotionMode.Disabled)
+    pages = [v.TextEdit() for _ in range(3)]
+    frame = gallery.tabbed_pages([("ic_velora_document_16_regular", f"Draft {i}", page)
+                                  for i, page in enumerate(pages)])
+    window = QWidget()
+    column = QVBoxLayout(window)
+    column.addWidget(frame)
+    outside = v.TextEdit()
+    column.addWidget(outside)
+    window.resize(600, 500)
+    window.show()
+    window.activateWindow()
+    deadline = time.monotonic() + 5
+    while not window.isActiveWindow() and time.monotonic() < deadline:
+        QApplication.processEvents()
+    view, host = frame.findChild(v.TabView), frame.findChild(v.StackContentHost)
+    assert view.pageHost() is host
+    assert "Ctrl+Tab" in v.TabView.pageHost.__doc__
+
+    editor = pages[0] if where == "page" else outside
+    editor.setFocus()
+    QApplication.processEvents()
+    modifiers = Qt.KeyboardModifier.ControlModifier
+    if shift:
+        modifiers |= Qt.KeyboardModifier.ShiftModifier
+    QApplication.sendEvent(QApplication.focusWidget(), QKeyEvent(QEvent.Type.KeyPress, key, modifiers))
+    QApplication.processEvents()
+    assert view.selectedIndex() == selected
+    assert host.currentIndex() == selected
+    window.deleteLater()
+    QApplication.processEvents()
