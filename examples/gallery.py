@@ -3067,8 +3067,8 @@ def datagrid_page() -> QWidget:
     records.setProperty("selectionMode", 3)
     records.setSortingEnabled(True)
     records.sortByColumn(5, Qt.SortOrder.DescendingOrder)
-    for c, width in enumerate((80, 128, 84, 116, 80, 92, 108, 112)):
-        records.setColumnWidth(c, width)
+    # Every column as wide as its widest text, its header's sort arrow included, at any text size.
+    records.resizeColumnsToContents()
     records.horizontalHeader().setStretchLastSection(True)
     records.setFixedSize(820, 330)
     for row in (1, 2):
