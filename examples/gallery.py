@@ -603,14 +603,22 @@ class MenuStage(QWidget):
         self._submenu = submenu.grab()
         # Where Qt opens a submenu beside its row, after the menu moved it onto its shadow margin.
         row = menu.actionGeometry(submenu_row)
-        self._submenu_at = (menu.width() - 12 - 16, row.top() - submenu.contentsMargins().top())
-        self.setFixedSize(self._submenu_at[0] + submenu.width(),
-                          max(menu.height(), self._submenu_at[1] + submenu.height()))
+        self._overlap = 12 + 16
+        self._submenu_top = row.top() - submenu.contentsMargins().top()
+        self.setFixedSize(menu.width() - self._overlap + submenu.width(),
+                          max(menu.height(), self._submenu_top + submenu.height()))
 
     def paintEvent(self, event) -> None:  # noqa: N802 (Qt naming)
         painter = QPainter(self)
-        painter.drawPixmap(0, 0, self._menu)
-        painter.drawPixmap(*self._submenu_at, self._submenu)
+        menu_width = self._menu.deviceIndependentSize().width()
+        submenu_width = self._submenu.deviceIndependentSize().width()
+        # Right to left a submenu opens on the menu's left.
+        if self.isRightToLeft():
+            menu_x, submenu_x = int(submenu_width) - self._overlap, 0
+        else:
+            menu_x, submenu_x = 0, int(menu_width) - self._overlap
+        painter.drawPixmap(menu_x, 0, self._menu)
+        painter.drawPixmap(submenu_x, self._submenu_top, self._submenu)
 
 
 @page("menus")
