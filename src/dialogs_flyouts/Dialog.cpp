@@ -47,41 +47,19 @@ QColor smokeColorOf(const VeloraElement &element)
 
 } // namespace
 
-void DialogPlaceWatch::watch(const QObject *place)
-{
-    QList<QPointer<QObject>> chain;
-    for (const QObject *object = place; object; object = object->parent())
-        chain.append(const_cast<QObject *>(object));
-    if (chain == m_chain)
-        return;
-    for (const QPointer<QObject> &object : std::as_const(m_chain)) {
-        if (object)
-            object->removeEventFilter(this);
-    }
-    m_chain = chain;
-    for (const QPointer<QObject> &object : std::as_const(m_chain))
-        object->installEventFilter(this);
-}
-
-bool DialogPlaceWatch::eventFilter(QObject *watched, QEvent *event)
-{
-    const bool overrideChanged = event->type() == QEvent::DynamicPropertyChange
-        && static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == kThemeOverrideProperty;
-    if ((overrideChanged || event->type() == QEvent::ParentChange) && changed)
-        changed();
-    return QObject::eventFilter(watched, event);
-}
-
 Dialog::Dialog(QWidget *parent)
     : QDialog(parent, Qt::WindowFlags())
     , d(std::make_unique<DialogPrivate>())
 {
     watchOwner(parent);
-    d->placeWatch = new DialogPlaceWatch(this);
-    d->placeWatch->changed = [this] {
-        if (syncThemeOverrideFromSource())
-            onThemeUpdated();
-    };
+    // The dialog lives in its window, away from where its owner stands: no theme change there reaches
+    // it through the widget tree while it shows.
+    d->themeFollower = std::make_unique<velora::detail::ThemeSourceFollower>(
+        [this]() -> QObject * { return d->open || isVisible() ? themeOverrideStart() : nullptr; },
+        [this] {
+            if (syncThemeOverrideFromSource())
+                onThemeUpdated();
+        });
     d->coordinator = new overlay::OverlayCoordinator(this, this);
     connect(d->coordinator, &overlay::OverlayCoordinator::hostGeometryChanged, this,
         &Dialog::handleHostGeometryChanged);
@@ -341,14 +319,18 @@ void Dialog::prepareSurfaceSize()
 bool Dialog::syncThemeOverrideFromSource()
 {
     adoptParentAsOwner();
+    return detail::applyThemeOverride(this, detail::firstThemeOverrideFrom(themeOverrideStart()));
+}
+
+QObject *Dialog::themeOverrideStart() const
+{
     // The dialog is moved into its window, but it belongs where its owner stands: a dialog made for a
     // widget in a dark panel of a light window is dark.
-    const QObject *start = d->themeSource ? static_cast<QObject *>(d->themeSource.data())
-        : d->owner                        ? static_cast<QObject *>(d->owner.data())
-                                          : ownerWidget();
-    if (d->placeWatch)
-        d->placeWatch->watch(start);
-    return detail::applyThemeOverride(this, detail::firstThemeOverrideFrom(start));
+    if (d->themeSource)
+        return d->themeSource.data();
+    if (d->owner)
+        return d->owner.data();
+    return ownerWidget();
 }
 
 void Dialog::onThemeUpdated()

@@ -175,6 +175,7 @@ private:
     void handleOwnerDestroyed(QObject *owner);
     void watchOwner(QWidget *owner);
     void adoptParentAsOwner();
+    QObject *themeOverrideStart() const;
     void startEntranceFade(double from);
     void beginShownState();
 

@@ -1,15 +1,14 @@
 #pragma once
 
+#include "core/VeloraThemeManager_p.h"
 #include "dialogs_flyouts/Dialog.h"
 
-#include <QtCore/QList>
-#include <QtCore/QObject>
 #include <QtCore/QPoint>
 #include <QtCore/QPointer>
 #include <QtCore/QSize>
 #include <QtWidgets/QWidget>
 
-#include <functional>
+#include <memory>
 
 QT_BEGIN_NAMESPACE
 class QGraphicsOpacityEffect;
@@ -25,27 +24,6 @@ class ModalFocusTrap;
 
 namespace velora::dialogs_flyouts {
 
-/*!
-    Watches the place a dialog takes its theme from, that widget and its ancestors: the dialog lives in
-    its window, away from that place, so no theme change there reaches it by the widget tree. Calls
-    changed() when an override on the chain is set or removed, or a widget of the chain moves.
-*/
-class DialogPlaceWatch : public QObject
-{
-public:
-    explicit DialogPlaceWatch(QObject *parent)
-        : QObject(parent)
-    { }
-    /// Watches \a place and its ancestors from now on, instead of the chain watched so far.
-    void watch(const QObject *place);
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-    std::function<void()> changed;
-
-private:
-    QList<QPointer<QObject>> m_chain;
-};
-
 class DialogPrivate
 {
 public:
@@ -60,7 +38,8 @@ public:
     QPointer<QWidget> themeSource;
     overlay::OverlayCoordinator *coordinator = nullptr;
     overlay::detail::ModalFocusTrap *focusTrap = nullptr;
-    DialogPlaceWatch *placeWatch = nullptr;
+    // Copies the override again while the dialog shows and its owner's place changes theme.
+    std::unique_ptr<velora::detail::ThemeSourceFollower> themeFollower;
     // Where focus was when the dialog opened; it goes back there when the dialog hides.
     QPointer<QWidget> focusRestoreTarget;
 
