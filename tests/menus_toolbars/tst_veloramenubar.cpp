@@ -99,6 +99,35 @@ struct MenuBarWindow
     QAction *help = nullptr;
 };
 
+// The ways a bar is laid out: left to right, right to left in its own window of a left-to-right
+// application, and right to left through the whole application.
+enum class Direction {
+    LeftToRight,
+    RightToLeftWindow,
+    RightToLeftApplication,
+};
+
+void addDirectionRows()
+{
+    QTest::addColumn<Direction>("direction");
+    QTest::newRow("left to right") << Direction::LeftToRight;
+    QTest::newRow("right to left window") << Direction::RightToLeftWindow;
+    QTest::newRow("right to left application") << Direction::RightToLeftApplication;
+}
+
+// Before the window is built; the test's cleanup sets the application back.
+void applyApplicationDirection(Direction direction)
+{
+    if (direction == Direction::RightToLeftApplication)
+        QApplication::setLayoutDirection(Qt::RightToLeft);
+}
+
+void applyWindowDirection(Direction direction, QWidget &window)
+{
+    if (direction == Direction::RightToLeftWindow)
+        window.setLayoutDirection(Qt::RightToLeft);
+}
+
 /*!
     The names of what focus events were about, in order, while it exists; accessibility is on as a
     platform bridge turns it on, since Qt's menus raise their events only then.
@@ -178,6 +207,8 @@ private Q_SLOTS:
     void altLetterActivatesByAccessKey();
     void qtMnemonicShortcutsUseTheBarsItems();
     void navigationKeys();
+    void openMenuHangsFromItsTitle_data();
+    void openMenuHangsFromItsTitle();
     void navigationWithoutEnabledItems();
     void arrowsInAnOpenMenuMoveAlongTheBar_data();
     void arrowsInAnOpenMenuMoveAlongTheBar();
@@ -682,6 +713,58 @@ void VeloraMenuBarTest::navigationKeys()
     QTRY_VERIFY(w.file->isVisible());
     QCOMPARE(w.bar->openAction(), file);
     w.file->close();
+}
+
+void VeloraMenuBarTest::openMenuHangsFromItsTitle_data()
+{
+    QTest::addColumn<Direction>("direction");
+    QTest::addColumn<bool>("parentless");
+    const std::pair<const char *, Direction> directions[] = {
+        { "left to right", Direction::LeftToRight },
+        { "right to left window", Direction::RightToLeftWindow },
+        { "right to left application", Direction::RightToLeftApplication },
+    };
+    for (const auto &[name, direction] : directions) {
+        QTest::addRow("%s, menu of the bar", name) << direction << false;
+        // A menu of no parent takes the application's direction, whatever the bar's.
+        QTest::addRow("%s, menu of no parent", name) << direction << true;
+    }
+}
+
+// The open menu's card, inside the band its shadow takes, stands flush with the title's leading edge,
+// just below it, whatever direction the menu window takes itself.
+void VeloraMenuBarTest::openMenuHangsFromItsTitle()
+{
+    QFETCH(Direction, direction);
+    QFETCH(bool, parentless);
+    const ScopedMenuTranslucency translucent(true);
+    applyApplicationDirection(direction);
+    MenuBarWindow w;
+    applyWindowDirection(direction, w.window);
+    std::unique_ptr<VeloraMenu> owned;
+    auto *tools = new VeloraMenu(QStringLiteral("&Tools"), parentless ? nullptr : w.bar);
+    if (parentless)
+        owned.reset(tools);
+    tools->addAction(QStringLiteral("Options"));
+    tools->addAction(QStringLiteral("Keyboard shortcuts"));
+    w.bar->addMenu(tools);
+    QVERIFY(w.show());
+    const bool rightToLeft = direction != Direction::LeftToRight;
+    QCOMPARE(w.bar->isRightToLeft(), rightToLeft);
+
+    const QRect item = w.bar->veloraActionGeometry(tools->menuAction());
+    const QRect title(w.bar->mapToGlobal(item.topLeft()), item.size());
+    w.click(item.center());
+    QTRY_VERIFY(tools->isVisible());
+    const int band = 16;
+    const QRect card = tools->geometry().marginsRemoved(QMargins(band, band, band, band));
+    if (rightToLeft)
+        QCOMPARE(card.right(), title.right());
+    else
+        QCOMPARE(card.left(), title.left());
+    // A little below the title, as everywhere.
+    QCOMPARE(card.top(), title.bottom() + 1 + tools->themeSpacing().gap.tight);
+    tools->close();
 }
 
 // Each step of the keyboard raises the focus event of where it lands: the bar's item when Shift+Tab
