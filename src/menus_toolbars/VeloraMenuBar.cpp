@@ -717,15 +717,14 @@ void VeloraMenuBar::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     case Qt::Key_Left:
-        setFocusedAction(nextEnabledAction(d->focusedAction, -1));
+    case Qt::Key_Right: {
+        // The arrows go along the row as it is shown: right to left the next item stands on the left.
+        const int step = (event->key() == Qt::Key_Right) != isRightToLeft() ? 1 : -1;
+        setFocusedAction(nextEnabledAction(d->focusedAction, step));
         detail::notifyMenuBarItemFocus(this, d->focusedAction);
         event->accept();
         return;
-    case Qt::Key_Right:
-        setFocusedAction(nextEnabledAction(d->focusedAction, +1));
-        detail::notifyMenuBarItemFocus(this, d->focusedAction);
-        event->accept();
-        return;
+    }
     default:
         break;
     }

@@ -206,6 +206,7 @@ private Q_SLOTS:
     void altLetterActivatesByAccessKey_data();
     void altLetterActivatesByAccessKey();
     void qtMnemonicShortcutsUseTheBarsItems();
+    void navigationKeys_data();
     void navigationKeys();
     void openMenuHangsFromItsTitle_data();
     void openMenuHangsFromItsTitle();
@@ -681,35 +682,55 @@ void VeloraMenuBarTest::qtMnemonicShortcutsUseTheBarsItems()
     QVERIFY(!w.bar->openAction());
 }
 
+void VeloraMenuBarTest::navigationKeys_data()
+{
+    addDirectionRows();
+}
+
+// Left and Right go along the row as it is shown, right to left the next item standing on the left;
+// Home and End go to the first and the last item in reading order. Keys arrive through the window.
 void VeloraMenuBarTest::navigationKeys()
 {
+    QFETCH(Direction, direction);
+    applyApplicationDirection(direction);
     MenuBarWindow w;
+    applyWindowDirection(direction, w.window);
     QVERIFY(w.show());
+    const bool rightToLeft = direction != Direction::LeftToRight;
+    QCOMPARE(w.bar->isRightToLeft(), rightToLeft);
+    QWindow *keyboard = w.window.windowHandle();
+    const Qt::Key along = rightToLeft ? Qt::Key_Left : Qt::Key_Right;
+    const Qt::Key back = rightToLeft ? Qt::Key_Right : Qt::Key_Left;
     QAction *file = w.file->menuAction();
     QAction *edit = w.edit_->menuAction();
+    // The next item on screen is where the arrow pointing along the row goes.
+    const auto onScreen = [&](QAction *action) { return w.bar->veloraActionGeometry(action).center().x(); };
+    QVERIFY(rightToLeft ? onScreen(edit) < onScreen(file) : onScreen(edit) > onScreen(file));
     w.bar->setFocus();
     QCOMPARE(w.bar->focusedAction(), file);
 
-    QTest::keyClick(w.bar, Qt::Key_Right);
+    QTest::keyClick(keyboard, along);
     QCOMPARE(w.bar->focusedAction(), edit);
     // The disabled View item is skipped.
-    QTest::keyClick(w.bar, Qt::Key_Right);
+    QTest::keyClick(keyboard, along);
     QCOMPARE(w.bar->focusedAction(), w.help);
-    QTest::keyClick(w.bar, Qt::Key_Right);
+    QTest::keyClick(keyboard, along);
     QCOMPARE(w.bar->focusedAction(), file);
-    QTest::keyClick(w.bar, Qt::Key_Left);
+    QTest::keyClick(keyboard, back);
     QCOMPARE(w.bar->focusedAction(), w.help);
-    QTest::keyClick(w.bar, Qt::Key_Home);
+    QTest::keyClick(keyboard, back);
+    QCOMPARE(w.bar->focusedAction(), edit);
+    QTest::keyClick(keyboard, Qt::Key_Home);
     QCOMPARE(w.bar->focusedAction(), file);
-    QTest::keyClick(w.bar, Qt::Key_End);
+    QTest::keyClick(keyboard, Qt::Key_End);
     QCOMPARE(w.bar->focusedAction(), w.help);
 
     QSignalSpy help(w.help, &QAction::triggered);
-    QTest::keyClick(w.bar, Qt::Key_Return);
+    QTest::keyClick(keyboard, Qt::Key_Return);
     QCOMPARE(help.count(), 1);
 
-    QTest::keyClick(w.bar, Qt::Key_Home);
-    QTest::keyClick(w.bar, Qt::Key_Down);
+    QTest::keyClick(keyboard, Qt::Key_Home);
+    QTest::keyClick(keyboard, Qt::Key_Down);
     QTRY_VERIFY(w.file->isVisible());
     QCOMPARE(w.bar->openAction(), file);
     w.file->close();
