@@ -206,6 +206,8 @@ private Q_SLOTS:
     void altLetterActivatesByAccessKey_data();
     void altLetterActivatesByAccessKey();
     void qtMnemonicShortcutsUseTheBarsItems();
+    void accessKeysInAnyScript_data();
+    void accessKeysInAnyScript();
     void navigationKeys_data();
     void navigationKeys();
     void openMenuHangsFromItsTitle_data();
@@ -680,6 +682,89 @@ void VeloraMenuBarTest::qtMnemonicShortcutsUseTheBarsItems()
     QTest::qWait(10);
     QVERIFY(!w.edit_->isVisible());
     QVERIFY(!w.bar->openAction());
+}
+
+void VeloraMenuBarTest::accessKeysInAnyScript_data()
+{
+    QTest::addColumn<bool>("library");
+    QTest::addColumn<bool>("fromBar");
+    QTest::addColumn<Direction>("direction");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("typed");
+    // Qt gives the key of a letter the letter's upper-case code and types the character itself.
+    struct Script
+    {
+        const char *name;
+        Direction direction;
+        QString title;
+        char16_t key;
+        QString typed;
+    };
+    const Script scripts[] = {
+        { "Arabic", Direction::RightToLeftApplication, QStringLiteral("&\u0645\u0644\u0641"), u'\u0645',
+            QStringLiteral("\u0645") },
+        { "Hebrew", Direction::RightToLeftWindow, QStringLiteral("&\u05E7\u05D5\u05D1\u05E5"), u'\u05E7',
+            QStringLiteral("\u05E7") },
+        { "Cyrillic", Direction::LeftToRight, QStringLiteral("&\u0424\u0430\u0439\u043B"), u'\u0424',
+            QStringLiteral("\u0444") },
+        { "Greek, mnemonic inside", Direction::LeftToRight,
+            QStringLiteral("\u0391\u03C1&\u03C7\u03B5\u03AF\u03BF"), u'\u03A7', QStringLiteral("\u03C7") },
+    };
+    for (const Script &script : scripts) {
+        const int key = int(script.key);
+        QTest::addRow("%s, from the window", script.name)
+            << true << false << script.direction << script.title << key << script.typed;
+        QTest::addRow("%s, from the bar", script.name)
+            << true << true << script.direction << script.title << key << script.typed;
+        // Qt's own bar, which is no tab stop, tells that these keys open a menu.
+        QTest::addRow("%s, stock bar", script.name)
+            << false << false << script.direction << script.title << key << script.typed;
+    }
+}
+
+// Any letter Qt takes as a mnemonic opens its menu with Alt, from anywhere in the window and from the
+// focused bar; the keys arrive through the window as typed.
+void VeloraMenuBarTest::accessKeysInAnyScript()
+{
+    QFETCH(bool, library);
+    QFETCH(bool, fromBar);
+    QFETCH(Direction, direction);
+    QFETCH(QString, title);
+    QFETCH(int, key);
+    QFETCH(QString, typed);
+    applyApplicationDirection(direction);
+
+    QWidget window;
+    applyWindowDirection(direction, window);
+    auto *layout = new QVBoxLayout(&window);
+    QMenuBar *bar = library ? new VeloraMenuBar(&window) : new QMenuBar(&window);
+    bar->setNativeMenuBar(false);
+    layout->addWidget(bar);
+    auto *edit = new QLineEdit(&window);
+    layout->addWidget(edit);
+    bar->addMenu(QStringLiteral("&File"))->addAction(QStringLiteral("Open"));
+    QMenu *target = bar->addMenu(title);
+    target->addAction(QStringLiteral("First"));
+    target->addAction(QStringLiteral("Second"));
+    bar->addMenu(QStringLiteral("&Help"))->addAction(QStringLiteral("About"));
+    window.resize(480, 200);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QWidget *start = fromBar ? static_cast<QWidget *>(bar) : edit;
+    start->setFocus();
+    QTRY_VERIFY(start->hasFocus());
+
+    QTest::sendKeyEvent(QTest::Click, window.windowHandle(), Qt::Key(key), typed, Qt::AltModifier);
+    QTRY_VERIFY(target->isVisible());
+    if (library) {
+        auto *velora = static_cast<VeloraMenuBar *>(bar);
+        QCOMPARE(velora->openAction(), target->menuAction());
+        QCOMPARE(velora->focusedAction(), target->menuAction());
+        QCOMPARE(target->activeAction(), target->actions().first());
+    }
+    target->close();
 }
 
 void VeloraMenuBarTest::navigationKeys_data()
