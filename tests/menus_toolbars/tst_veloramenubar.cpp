@@ -99,6 +99,24 @@ struct MenuBarWindow
     QAction *help = nullptr;
 };
 
+// A window with the library's bar, or Qt's own for comparison, above a line edit.
+struct EitherBarWindow
+{
+    explicit EitherBarWindow(bool library)
+    {
+        auto *layout = new QVBoxLayout(&window);
+        bar = library ? new VeloraMenuBar(&window) : new QMenuBar(&window);
+        bar->setNativeMenuBar(false);
+        layout->addWidget(bar);
+        edit = new QLineEdit(&window);
+        layout->addWidget(edit);
+    }
+
+    QWidget window;
+    QMenuBar *bar = nullptr;
+    QLineEdit *edit = nullptr;
+};
+
 // The ways a bar is laid out: left to right, right to left in its own window of a left-to-right
 // application, and right to left through the whole application.
 enum class Direction {
@@ -735,14 +753,10 @@ void VeloraMenuBarTest::accessKeysInAnyScript()
     QFETCH(QString, typed);
     applyApplicationDirection(direction);
 
-    QWidget window;
+    EitherBarWindow w(library);
+    QWidget &window = w.window;
+    QMenuBar *bar = w.bar;
     applyWindowDirection(direction, window);
-    auto *layout = new QVBoxLayout(&window);
-    QMenuBar *bar = library ? new VeloraMenuBar(&window) : new QMenuBar(&window);
-    bar->setNativeMenuBar(false);
-    layout->addWidget(bar);
-    auto *edit = new QLineEdit(&window);
-    layout->addWidget(edit);
     bar->addMenu(QStringLiteral("&File"))->addAction(QStringLiteral("Open"));
     QMenu *target = bar->addMenu(title);
     target->addAction(QStringLiteral("First"));
@@ -752,7 +766,7 @@ void VeloraMenuBarTest::accessKeysInAnyScript()
     window.show();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    QWidget *start = fromBar ? static_cast<QWidget *>(bar) : edit;
+    QWidget *start = fromBar ? static_cast<QWidget *>(bar) : w.edit;
     start->setFocus();
     QTRY_VERIFY(start->hasFocus());
 
@@ -1080,13 +1094,10 @@ void VeloraMenuBarTest::closedMenuRowsLeaveWindowShortcutsAlone()
     QFETCH(int, windowShortcutRuns);
     QTest::failOnWarning(QRegularExpression(QStringLiteral("Ambiguous shortcut")));
 
-    QWidget window;
-    auto *layout = new QVBoxLayout(&window);
-    QMenuBar *bar = library ? new VeloraMenuBar(&window) : new QMenuBar(&window);
-    bar->setNativeMenuBar(false);
-    layout->addWidget(bar);
-    auto *edit = new QLineEdit(&window);
-    layout->addWidget(edit);
+    EitherBarWindow w(library);
+    QWidget &window = w.window;
+    QMenuBar *bar = w.bar;
+    QLineEdit *edit = w.edit;
     QMenu *file = bar->addMenu(QStringLiteral("&File"));
     QMenu *rowMenu = inSubmenu ? file->addMenu(QStringLiteral("Search")) : file;
     QAction *find = rowMenu->addAction(QStringLiteral("Find"));
