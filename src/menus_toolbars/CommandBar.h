@@ -25,7 +25,9 @@ class CommandBarPrivate;
     trailing end of the visible commands, whose popup lists them above the secondary commands.
 
     The bar is a single tab stop: Tab lands on its remembered command (at first its first one), arrow
-    keys, Home and End rove over the visible commands and the More button, Down on the More button
+    keys, Home and End rove over the visible commands and the More button (Left and Right as the bar
+    shows them, Home to the first command and End to the last target in reading order, in either
+    direction), Down on the More button
     opens the popup with its first row focused, and the bar remembers its focused command across
     layout passes. The bar takes the focus itself only while it shows no command.
 

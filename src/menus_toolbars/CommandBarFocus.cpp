@@ -54,6 +54,14 @@ int CommandBarPrivate::firstCommandTarget(const QList<FocusTarget> &targets) con
     return 0;
 }
 
+int CommandBarPrivate::lastTarget(const QList<FocusTarget> &targets) const
+{
+    // The last target in reading order, the More button when it is shown, on either side of the bar.
+    if (targets.isEmpty())
+        return 0;
+    return q->layoutDirection() == Qt::RightToLeft ? 0 : int(targets.size()) - 1;
+}
+
 int CommandBarPrivate::focusTargetIndex(const QObject *object) const
 {
     const QList<FocusTarget> targets = focusTargets();
@@ -339,10 +347,10 @@ bool CommandBarPrivate::handleTargetKey(int index, QKeyEvent *event)
         }
         return false;
     case Qt::Key_Home:
-        focusTarget(0, Qt::OtherFocusReason);
+        focusTarget(firstCommandTarget(targets), Qt::OtherFocusReason);
         return true;
     case Qt::Key_End:
-        focusTarget(count - 1, Qt::OtherFocusReason);
+        focusTarget(lastTarget(targets), Qt::OtherFocusReason);
         return true;
     case Qt::Key_Left:
         focusTarget(std::max(0, index - 1), Qt::OtherFocusReason);
@@ -381,7 +389,8 @@ bool CommandBarPrivate::eventFilter(QObject *watched, QEvent *event)
             if (targets.isEmpty() || QApplication::focusWidget() != q)
                 return false;
             const auto *key = static_cast<QKeyEvent *>(event);
-            focusTarget(key->key() == Qt::Key_End ? int(targets.size()) - 1 : 0, Qt::OtherFocusReason);
+            focusTarget(key->key() == Qt::Key_End ? lastTarget(targets) : firstCommandTarget(targets),
+                Qt::OtherFocusReason);
             event->accept();
             return true;
         }

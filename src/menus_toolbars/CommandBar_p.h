@@ -78,6 +78,8 @@ public:
     int focusTargetIndex(const QObject *object) const;
     /// Where focus entering the bar goes when nothing is remembered.
     int firstCommandTarget(const QList<FocusTarget> &targets) const;
+    /// Where End goes: the last target in reading order.
+    int lastTarget(const QList<FocusTarget> &targets) const;
     /// Where focus entering the bar goes: the remembered target, else the first command.
     int entryTarget(const QList<FocusTarget> &targets) const;
     /*!

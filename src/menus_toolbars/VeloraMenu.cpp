@@ -738,12 +738,14 @@ void VeloraMenu::placeForShowing()
     const int dy = d->shadowMargin - themeSpacing().gap.tight;
     const bool submenu = qobject_cast<QMenu *>(parentWidget());
     const int dx = submenu ? dy : d->shadowMargin;
-    // Right to left, Qt places a submenu, and a menu at the pointer, by its top-right corner, as the
-    // library's openers do; a menu at any other point keeps its top-left corner there.
-    bool fromTopRight = false;
-    if (layoutDirection() == Qt::RightToLeft) {
+    // A library opener that hangs the menu from its top-right corner says so whatever the menu's own
+    // direction: the menu takes the application's, and its opener may stand in a right-to-left window
+    // of a left-to-right application. Right to left, Qt places a submenu, and a menu at the pointer, by
+    // its top-right corner too; a menu at any other point keeps its top-left corner there.
+    bool fromTopRight = property(velora::detail::kMenuOpensAtTopRightProperty).toBool();
+    if (!fromTopRight && layoutDirection() == Qt::RightToLeft) {
         const QPoint pointer = QCursor::pos();
-        fromTopRight = submenu || property(velora::detail::kMenuOpensAtTopRightProperty).toBool()
+        fromTopRight = submenu
             || (std::abs(geometry().right() + 1 - pointer.x()) <= 3
                 && std::abs(geometry().top() - pointer.y()) <= 3);
     }

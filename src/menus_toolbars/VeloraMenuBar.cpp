@@ -80,14 +80,17 @@ bool isShownFrom(const QMenu *menu, const QMenu *open)
     return false;
 }
 
-// The key a letter or digit press stands for, upper-cased; null for any other key.
+// The character a press stands for, upper-cased; null for a key that types none. Qt gives a key that
+// types a character that character's code (upper-cased), in any script, and takes any printable
+// character after "&" as a mnemonic; the bar's access keys reach as far.
 QChar typedAccessKey(const QString &text, int key)
 {
     if (!text.isEmpty())
         return text.at(0).toUpper();
-    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z))
-        return QChar(key).toUpper();
-    return {};
+    if (key <= 0 || key > 0xFFFF)
+        return {};
+    const QChar typed { char16_t(key) };
+    return typed.isPrint() ? typed.toUpper() : QChar();
 }
 
 } // namespace
@@ -717,15 +720,14 @@ void VeloraMenuBar::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     case Qt::Key_Left:
-        setFocusedAction(nextEnabledAction(d->focusedAction, -1));
+    case Qt::Key_Right: {
+        // The arrows go along the row as it is shown: right to left the next item stands on the left.
+        const int step = (event->key() == Qt::Key_Right) != isRightToLeft() ? 1 : -1;
+        setFocusedAction(nextEnabledAction(d->focusedAction, step));
         detail::notifyMenuBarItemFocus(this, d->focusedAction);
         event->accept();
         return;
-    case Qt::Key_Right:
-        setFocusedAction(nextEnabledAction(d->focusedAction, +1));
-        detail::notifyMenuBarItemFocus(this, d->focusedAction);
-        event->accept();
-        return;
+    }
     default:
         break;
     }

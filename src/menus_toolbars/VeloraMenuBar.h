@@ -21,6 +21,11 @@ class VeloraMenuBarPrivate;
 
     With the Alt key held, a letter activates the first visible, enabled item whose access key it is:
     the action's "accessKey" property when it holds more than blanks, else the mnemonic of its text.
+    A mnemonic may be a letter of any script ("&Файл" opens with Alt+Ф); it works from anywhere in the
+    window, as Qt's mnemonics do, and the property's key only while the bar has the focus.
+
+    While the bar has the focus, Left and Right move along the items as they are shown (right to left,
+    Left goes to the next item), wrapping at either end; Home and End go to the first and the last item.
 
     The bar is a tab stop. While it has the focus, a row of a closed menu whose shortcut context is
     Qt::WidgetShortcut or Qt::WidgetWithChildrenShortcut leaves its keys to the window's own shortcuts, as

@@ -8,6 +8,7 @@
 #include "scrolling/ScrollView.h"
 
 #include <QtGui/QAction>
+#include <QtGui/QWindow>
 
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -150,6 +151,7 @@ class CommandBarTest : public QObject
 private Q_SLOTS:
     void initTestCase();
     void init();
+    void cleanup();
     void sizeHints_data();
     void sizeHints();
     void packsFromTheLeadingEdge_data();
@@ -164,6 +166,8 @@ private Q_SLOTS:
     void hiddenBarAnswersBeforeItsRebuild();
     void keys_data();
     void keys();
+    void homeAndEndGoByReadingOrder_data();
+    void homeAndEndGoByReadingOrder();
     void activationKeys_data();
     void activationKeys();
     void tabIntoBarFocusesRememberedCommand();
@@ -198,6 +202,11 @@ void CommandBarTest::initTestCase()
 void CommandBarTest::init()
 {
     resetMenuThemeState();
+}
+
+void CommandBarTest::cleanup()
+{
+    QApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 void CommandBarTest::sizeHints_data()
@@ -478,8 +487,8 @@ void CommandBarTest::keys_data()
     QTest::newRow("ltr shift tab in overflow")
         << ltr << "row0" << int(Qt::Key_Tab) << int(Qt::ShiftModifier) << "before";
     QTest::newRow("ltr backtab in overflow") << ltr << "row0" << int(Qt::Key_Backtab) << 0 << "before";
-    QTest::newRow("rtl home") << rtl << "cmd0" << int(Qt::Key_Home) << 0 << "more";
-    QTest::newRow("rtl end") << rtl << "more" << int(Qt::Key_End) << 0 << "cmd0";
+    QTest::newRow("rtl home") << rtl << "cmd2" << int(Qt::Key_Home) << 0 << "cmd0";
+    QTest::newRow("rtl end") << rtl << "cmd0" << int(Qt::Key_End) << 0 << "more";
     QTest::newRow("rtl left") << rtl << "cmd0" << int(Qt::Key_Left) << 0 << "cmd1";
     QTest::newRow("rtl right") << rtl << "cmd1" << int(Qt::Key_Right) << 0 << "cmd0";
     QTest::newRow("rtl right stays on last") << rtl << "cmd0" << int(Qt::Key_Right) << 0 << "cmd0";
@@ -514,6 +523,50 @@ void CommandBarTest::keys()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QTRY_COMPARE(w.focusName(), expected);
     QCOMPARE(w.bar->isOverflowOpen(), expected.startsWith(QLatin1String("row")));
+}
+
+void CommandBarTest::homeAndEndGoByReadingOrder_data()
+{
+    QTest::addColumn<bool>("rightToLeft");
+    QTest::addColumn<bool>("applicationWide");
+    QTest::addColumn<int>("secondaryCount");
+    QTest::addColumn<QString>("last");
+    for (const int secondaryCount : { 1, 0 }) {
+        const QString last = secondaryCount ? QStringLiteral("more") : QStringLiteral("cmd2");
+        const char *more = secondaryCount ? "with More" : "without More";
+        QTest::addRow("left to right, %s", more) << false << false << secondaryCount << last;
+        QTest::addRow("right to left window, %s", more) << true << false << secondaryCount << last;
+        QTest::addRow("right to left application, %s", more) << true << true << secondaryCount << last;
+    }
+}
+
+// Home goes to the first command and End to the last target in reading order, in either direction, as
+// on the tab strip; the keys arrive through the window as typed.
+void CommandBarTest::homeAndEndGoByReadingOrder()
+{
+    QFETCH(bool, rightToLeft);
+    QFETCH(bool, applicationWide);
+    QFETCH(int, secondaryCount);
+    QFETCH(QString, last);
+    if (applicationWide)
+        QApplication::setLayoutDirection(Qt::RightToLeft);
+    BarWindow w(3, secondaryCount);
+    if (rightToLeft && !applicationWide)
+        w.window.setLayoutDirection(Qt::RightToLeft);
+    QVERIFY(w.show());
+    QCOMPARE(w.bar->isRightToLeft(), rightToLeft);
+    const auto x = [&](const QString &name) { return w.targetNamed(name)->geometry().center().x(); };
+    QVERIFY(rightToLeft ? x(QStringLiteral("cmd0")) > x(last) : x(QStringLiteral("cmd0")) < x(last));
+
+    QWindow *keyboard = w.window.windowHandle();
+    w.targetNamed(QStringLiteral("cmd1"))->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(w.focusName(), QStringLiteral("cmd1"));
+    QTest::keyClick(keyboard, Qt::Key_End);
+    QCOMPARE(w.focusName(), last);
+    QTest::keyClick(keyboard, Qt::Key_Home);
+    QCOMPARE(w.focusName(), QStringLiteral("cmd0"));
+    QTest::keyClick(keyboard, Qt::Key_End);
+    QCOMPARE(w.focusName(), last);
 }
 
 void CommandBarTest::activationKeys_data()

@@ -99,6 +99,53 @@ struct MenuBarWindow
     QAction *help = nullptr;
 };
 
+// A window with the library's bar, or Qt's own for comparison, above a line edit.
+struct EitherBarWindow
+{
+    explicit EitherBarWindow(bool library)
+    {
+        auto *layout = new QVBoxLayout(&window);
+        bar = library ? new VeloraMenuBar(&window) : new QMenuBar(&window);
+        bar->setNativeMenuBar(false);
+        layout->addWidget(bar);
+        edit = new QLineEdit(&window);
+        layout->addWidget(edit);
+    }
+
+    QWidget window;
+    QMenuBar *bar = nullptr;
+    QLineEdit *edit = nullptr;
+};
+
+// The ways a bar is laid out: left to right, right to left in its own window of a left-to-right
+// application, and right to left through the whole application.
+enum class Direction {
+    LeftToRight,
+    RightToLeftWindow,
+    RightToLeftApplication,
+};
+
+void addDirectionRows()
+{
+    QTest::addColumn<Direction>("direction");
+    QTest::newRow("left to right") << Direction::LeftToRight;
+    QTest::newRow("right to left window") << Direction::RightToLeftWindow;
+    QTest::newRow("right to left application") << Direction::RightToLeftApplication;
+}
+
+// Before the window is built; the test's cleanup sets the application back.
+void applyApplicationDirection(Direction direction)
+{
+    if (direction == Direction::RightToLeftApplication)
+        QApplication::setLayoutDirection(Qt::RightToLeft);
+}
+
+void applyWindowDirection(Direction direction, QWidget &window)
+{
+    if (direction == Direction::RightToLeftWindow)
+        window.setLayoutDirection(Qt::RightToLeft);
+}
+
 /*!
     The names of what focus events were about, in order, while it exists; accessibility is on as a
     platform bridge turns it on, since Qt's menus raise their events only then.
@@ -177,7 +224,12 @@ private Q_SLOTS:
     void altLetterActivatesByAccessKey_data();
     void altLetterActivatesByAccessKey();
     void qtMnemonicShortcutsUseTheBarsItems();
+    void accessKeysInAnyScript_data();
+    void accessKeysInAnyScript();
+    void navigationKeys_data();
     void navigationKeys();
+    void openMenuHangsFromItsTitle_data();
+    void openMenuHangsFromItsTitle();
     void navigationWithoutEnabledItems();
     void arrowsInAnOpenMenuMoveAlongTheBar_data();
     void arrowsInAnOpenMenuMoveAlongTheBar();
@@ -650,38 +702,189 @@ void VeloraMenuBarTest::qtMnemonicShortcutsUseTheBarsItems()
     QVERIFY(!w.bar->openAction());
 }
 
+void VeloraMenuBarTest::accessKeysInAnyScript_data()
+{
+    QTest::addColumn<bool>("library");
+    QTest::addColumn<bool>("fromBar");
+    QTest::addColumn<Direction>("direction");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("typed");
+    // Qt gives the key of a letter the letter's upper-case code and types the character itself.
+    struct Script
+    {
+        const char *name;
+        Direction direction;
+        QString title;
+        char16_t key;
+        QString typed;
+    };
+    const Script scripts[] = {
+        { "Arabic", Direction::RightToLeftApplication, QStringLiteral("&\u0645\u0644\u0641"), u'\u0645',
+            QStringLiteral("\u0645") },
+        { "Hebrew", Direction::RightToLeftWindow, QStringLiteral("&\u05E7\u05D5\u05D1\u05E5"), u'\u05E7',
+            QStringLiteral("\u05E7") },
+        { "Cyrillic", Direction::LeftToRight, QStringLiteral("&\u0424\u0430\u0439\u043B"), u'\u0424',
+            QStringLiteral("\u0444") },
+        { "Greek, mnemonic inside", Direction::LeftToRight,
+            QStringLiteral("\u0391\u03C1&\u03C7\u03B5\u03AF\u03BF"), u'\u03A7', QStringLiteral("\u03C7") },
+    };
+    for (const Script &script : scripts) {
+        const int key = int(script.key);
+        QTest::addRow("%s, from the window", script.name)
+            << true << false << script.direction << script.title << key << script.typed;
+        QTest::addRow("%s, from the bar", script.name)
+            << true << true << script.direction << script.title << key << script.typed;
+        // Qt's own bar, which is no tab stop, tells that these keys open a menu.
+        QTest::addRow("%s, stock bar", script.name)
+            << false << false << script.direction << script.title << key << script.typed;
+    }
+}
+
+// Any letter Qt takes as a mnemonic opens its menu with Alt, from anywhere in the window and from the
+// focused bar; the keys arrive through the window as typed.
+void VeloraMenuBarTest::accessKeysInAnyScript()
+{
+    QFETCH(bool, library);
+    QFETCH(bool, fromBar);
+    QFETCH(Direction, direction);
+    QFETCH(QString, title);
+    QFETCH(int, key);
+    QFETCH(QString, typed);
+    applyApplicationDirection(direction);
+
+    EitherBarWindow w(library);
+    QWidget &window = w.window;
+    QMenuBar *bar = w.bar;
+    applyWindowDirection(direction, window);
+    bar->addMenu(QStringLiteral("&File"))->addAction(QStringLiteral("Open"));
+    QMenu *target = bar->addMenu(title);
+    target->addAction(QStringLiteral("First"));
+    target->addAction(QStringLiteral("Second"));
+    bar->addMenu(QStringLiteral("&Help"))->addAction(QStringLiteral("About"));
+    window.resize(480, 200);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QWidget *start = fromBar ? static_cast<QWidget *>(bar) : w.edit;
+    start->setFocus();
+    QTRY_VERIFY(start->hasFocus());
+
+    QTest::sendKeyEvent(QTest::Click, window.windowHandle(), Qt::Key(key), typed, Qt::AltModifier);
+    QTRY_VERIFY(target->isVisible());
+    if (library) {
+        auto *velora = static_cast<VeloraMenuBar *>(bar);
+        QCOMPARE(velora->openAction(), target->menuAction());
+        QCOMPARE(velora->focusedAction(), target->menuAction());
+        QCOMPARE(target->activeAction(), target->actions().first());
+    }
+    target->close();
+}
+
+void VeloraMenuBarTest::navigationKeys_data()
+{
+    addDirectionRows();
+}
+
+// Left and Right go along the row as it is shown, right to left the next item standing on the left;
+// Home and End go to the first and the last item in reading order. Keys arrive through the window.
 void VeloraMenuBarTest::navigationKeys()
 {
+    QFETCH(Direction, direction);
+    applyApplicationDirection(direction);
     MenuBarWindow w;
+    applyWindowDirection(direction, w.window);
     QVERIFY(w.show());
+    const bool rightToLeft = direction != Direction::LeftToRight;
+    QCOMPARE(w.bar->isRightToLeft(), rightToLeft);
+    QWindow *keyboard = w.window.windowHandle();
+    const Qt::Key along = rightToLeft ? Qt::Key_Left : Qt::Key_Right;
+    const Qt::Key back = rightToLeft ? Qt::Key_Right : Qt::Key_Left;
     QAction *file = w.file->menuAction();
     QAction *edit = w.edit_->menuAction();
+    // The next item on screen is where the arrow pointing along the row goes.
+    const auto onScreen = [&](QAction *action) { return w.bar->veloraActionGeometry(action).center().x(); };
+    QVERIFY(rightToLeft ? onScreen(edit) < onScreen(file) : onScreen(edit) > onScreen(file));
     w.bar->setFocus();
     QCOMPARE(w.bar->focusedAction(), file);
 
-    QTest::keyClick(w.bar, Qt::Key_Right);
+    QTest::keyClick(keyboard, along);
     QCOMPARE(w.bar->focusedAction(), edit);
     // The disabled View item is skipped.
-    QTest::keyClick(w.bar, Qt::Key_Right);
+    QTest::keyClick(keyboard, along);
     QCOMPARE(w.bar->focusedAction(), w.help);
-    QTest::keyClick(w.bar, Qt::Key_Right);
+    QTest::keyClick(keyboard, along);
     QCOMPARE(w.bar->focusedAction(), file);
-    QTest::keyClick(w.bar, Qt::Key_Left);
+    QTest::keyClick(keyboard, back);
     QCOMPARE(w.bar->focusedAction(), w.help);
-    QTest::keyClick(w.bar, Qt::Key_Home);
+    QTest::keyClick(keyboard, back);
+    QCOMPARE(w.bar->focusedAction(), edit);
+    QTest::keyClick(keyboard, Qt::Key_Home);
     QCOMPARE(w.bar->focusedAction(), file);
-    QTest::keyClick(w.bar, Qt::Key_End);
+    QTest::keyClick(keyboard, Qt::Key_End);
     QCOMPARE(w.bar->focusedAction(), w.help);
 
     QSignalSpy help(w.help, &QAction::triggered);
-    QTest::keyClick(w.bar, Qt::Key_Return);
+    QTest::keyClick(keyboard, Qt::Key_Return);
     QCOMPARE(help.count(), 1);
 
-    QTest::keyClick(w.bar, Qt::Key_Home);
-    QTest::keyClick(w.bar, Qt::Key_Down);
+    QTest::keyClick(keyboard, Qt::Key_Home);
+    QTest::keyClick(keyboard, Qt::Key_Down);
     QTRY_VERIFY(w.file->isVisible());
     QCOMPARE(w.bar->openAction(), file);
     w.file->close();
+}
+
+void VeloraMenuBarTest::openMenuHangsFromItsTitle_data()
+{
+    QTest::addColumn<Direction>("direction");
+    QTest::addColumn<bool>("parentless");
+    const std::pair<const char *, Direction> directions[] = {
+        { "left to right", Direction::LeftToRight },
+        { "right to left window", Direction::RightToLeftWindow },
+        { "right to left application", Direction::RightToLeftApplication },
+    };
+    for (const auto &[name, direction] : directions) {
+        QTest::addRow("%s, menu of the bar", name) << direction << false;
+        // A menu of no parent takes the application's direction, whatever the bar's.
+        QTest::addRow("%s, menu of no parent", name) << direction << true;
+    }
+}
+
+// The open menu's card, inside the band its shadow takes, stands flush with the title's leading edge,
+// just below it, whatever direction the menu window takes itself.
+void VeloraMenuBarTest::openMenuHangsFromItsTitle()
+{
+    QFETCH(Direction, direction);
+    QFETCH(bool, parentless);
+    const ScopedMenuTranslucency translucent(true);
+    applyApplicationDirection(direction);
+    MenuBarWindow w;
+    applyWindowDirection(direction, w.window);
+    std::unique_ptr<VeloraMenu> owned;
+    auto *tools = new VeloraMenu(QStringLiteral("&Tools"), parentless ? nullptr : w.bar);
+    if (parentless)
+        owned.reset(tools);
+    tools->addAction(QStringLiteral("Options"));
+    tools->addAction(QStringLiteral("Keyboard shortcuts"));
+    w.bar->addMenu(tools);
+    QVERIFY(w.show());
+    const bool rightToLeft = direction != Direction::LeftToRight;
+    QCOMPARE(w.bar->isRightToLeft(), rightToLeft);
+
+    const QRect item = w.bar->veloraActionGeometry(tools->menuAction());
+    const QRect title(w.bar->mapToGlobal(item.topLeft()), item.size());
+    w.click(item.center());
+    QTRY_VERIFY(tools->isVisible());
+    const int band = 16;
+    const QRect card = tools->geometry().marginsRemoved(QMargins(band, band, band, band));
+    if (rightToLeft)
+        QCOMPARE(card.right(), title.right());
+    else
+        QCOMPARE(card.left(), title.left());
+    // A little below the title, as everywhere.
+    QCOMPARE(card.top(), title.bottom() + 1 + tools->themeSpacing().gap.tight);
+    tools->close();
 }
 
 // Each step of the keyboard raises the focus event of where it lands: the bar's item when Shift+Tab
@@ -891,13 +1094,10 @@ void VeloraMenuBarTest::closedMenuRowsLeaveWindowShortcutsAlone()
     QFETCH(int, windowShortcutRuns);
     QTest::failOnWarning(QRegularExpression(QStringLiteral("Ambiguous shortcut")));
 
-    QWidget window;
-    auto *layout = new QVBoxLayout(&window);
-    QMenuBar *bar = library ? new VeloraMenuBar(&window) : new QMenuBar(&window);
-    bar->setNativeMenuBar(false);
-    layout->addWidget(bar);
-    auto *edit = new QLineEdit(&window);
-    layout->addWidget(edit);
+    EitherBarWindow w(library);
+    QWidget &window = w.window;
+    QMenuBar *bar = w.bar;
+    QLineEdit *edit = w.edit;
     QMenu *file = bar->addMenu(QStringLiteral("&File"));
     QMenu *rowMenu = inSubmenu ? file->addMenu(QStringLiteral("Search")) : file;
     QAction *find = rowMenu->addAction(QStringLiteral("Find"));
