@@ -139,6 +139,24 @@ void FieldPrivate::build()
     mainLayout->addWidget(helper, 0);
     mainLayout->addWidget(statusRow, 0);
     applySpacing();
+    applyTextAlignment();
+}
+
+void FieldPrivate::applyTextAlignment()
+{
+    // A label aligns its text by the text's own direction: right to left, an English message would sit
+    // at the far end of its row, away from the status icon that stands at the leading edge. The
+    // field's texts align to the field's leading edge, whatever their language, as its layout places
+    // the caption and the icon.
+    const Qt::Alignment leading
+        = (q->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
+    for (textfields::Label *label : { caption.get(), helper.get(), statusMessage.get() }) {
+        if (!label)
+            continue;
+        const Qt::Alignment alignment = leading | (label->alignment() & Qt::AlignVertical_Mask);
+        if (label->alignment() != alignment)
+            label->setAlignment(alignment);
+    }
 }
 
 QBoxLayout *FieldPrivate::rowLayout(const QWidget *row)
@@ -539,6 +557,13 @@ void Field::releaseEditor()
     Q_EMIT editorChanged(nullptr);
     if (guard && oldOwnership != WidgetOwnership::Borrowed && !d->editor)
         Q_EMIT editorOwnershipChanged(WidgetOwnership::Borrowed);
+}
+
+void Field::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        d->applyTextAlignment();
 }
 
 void Field::onThemeUpdated()

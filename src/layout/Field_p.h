@@ -75,6 +75,8 @@ public:
     /// helper text.
     QString editorDescription() const;
     void applySpacing();
+    /// Aligns the caption, helper and message to the field's leading edge.
+    void applyTextAlignment();
 
     /// Gives @p widget back the accessible name and description it came with.
     void restoreEditorAccessibleTexts(QWidget *widget);
