@@ -14,6 +14,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QScopeGuard>
 #include <QtGui/QAccessible>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -169,17 +170,37 @@ private Q_SLOTS:
         QCOMPARE(heard(picker), (QStringList { "Departure", "Pick a date. The day the flight leaves", "" }));
     }
 
+    void namedByTheCaptionOfItsField_data()
+    {
+        QTest::addColumn<int>("direction"); // 0 left to right, 1 right-to-left application, 2 right-to-left window
+        QTest::newRow("left to right") << 0;
+        QTest::newRow("right-to-left application") << 1;
+        QTest::newRow("right-to-left window") << 2;
+    }
     // A picker in a form row is named by the row's caption, as every editor there is, and keeps its date
     // as the value through later changes of either.
     void namedByTheCaptionOfItsField()
     {
-        velora::layout::Field field;
+        QFETCH(int, direction);
+        if (direction == 1)
+            QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+        const auto restore = qScopeGuard([] { QGuiApplication::setLayoutDirection(Qt::LeftToRight); });
+        QWidget window;
+        if (direction == 2)
+            window.setLayoutDirection(Qt::RightToLeft);
+        auto *column = new QHBoxLayout(&window);
+        auto *fieldWidget = new velora::layout::Field;
+        column->addWidget(fieldWidget);
+        velora::layout::Field &field = *fieldWidget;
         field.setLabelText(QStringLiteral("Departure"));
         field.setHelperText(QStringLiteral("Local time"));
         auto *picker = new CalendarDatePicker;
         picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         picker->setDate(QDate(2024, 3, 14));
         QVERIFY(field.setEditor(picker, velora::WidgetOwnership::Owned));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(picker->isRightToLeft(), direction != 0);
         QCOMPARE(heard(*picker), (QStringList { "Departure", "2024-03-14. Local time", "2024-03-14" }));
 
         picker->setDate(QDate(2024, 3, 15));

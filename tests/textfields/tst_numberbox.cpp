@@ -8,6 +8,7 @@
 #include "core/Resources.h"
 #include "textfields/NumberBox.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtGui/QAccessible>
 #include <QtGui/QClipboard>
 #include <QtGui/QContextMenuEvent>
@@ -457,18 +458,22 @@ void NumberBoxTest::stepStartsFromTypedText_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("step"); // "up", "page down", "spin up" or "increase" (the reader's action)
     QTest::addColumn<double>("expected");
-    QTest::newRow("42, up") << "42" << "up" << 43.0;
-    QTest::newRow("42, page down") << "42" << "page down" << 32.0;
-    QTest::newRow("42, spin up") << "42" << "spin up" << 43.0;
-    QTest::newRow("42, increase") << "42" << "increase" << 43.0;
-    QTest::newRow("above the range, up") << "150" << "up" << 100.0;
-    QTest::newRow("above the range, page down") << "150" << "page down" << 90.0;
-    QTest::newRow("snapped first") << "3.74" << "up" << 4.5;
-    QTest::newRow("expression") << "2*(3+4)" << "up" << 15.0;
-    QTest::newRow("the same number") << "30" << "up" << 31.0;
+    QTest::addColumn<int>("direction"); // 0 left to right, 1 right-to-left application, 2 right-to-left window
+    QTest::newRow("42, up") << "42" << "up" << 43.0 << 0;
+    QTest::newRow("42, up, right-to-left application") << "42" << "up" << 43.0 << 1;
+    QTest::newRow("42, page down, right-to-left window") << "42" << "page down" << 32.0 << 2;
+    QTest::newRow("42, page down") << "42" << "page down" << 32.0 << 0;
+    QTest::newRow("42, spin up") << "42" << "spin up" << 43.0 << 0;
+    QTest::newRow("42, spin up, right-to-left window") << "42" << "spin up" << 43.0 << 2;
+    QTest::newRow("42, increase") << "42" << "increase" << 43.0 << 0;
+    QTest::newRow("above the range, up") << "150" << "up" << 100.0 << 0;
+    QTest::newRow("above the range, page down") << "150" << "page down" << 90.0 << 0;
+    QTest::newRow("snapped first") << "3.74" << "up" << 4.5 << 0;
+    QTest::newRow("expression") << "2*(3+4)" << "up" << 15.0 << 0;
+    QTest::newRow("the same number") << "30" << "up" << 31.0 << 0;
     // What does not parse is stepped over from the committed value, as before.
-    QTest::newRow("unparsable") << "4x" << "up" << 31.0;
-    QTest::newRow("emptied") << "" << "up" << 31.0;
+    QTest::newRow("unparsable") << "4x" << "up" << 31.0 << 0;
+    QTest::newRow("emptied") << "" << "up" << 31.0 << 0;
 }
 
 // Typing 42 over 30 and pressing Up gives 43: the step starts from the number the user sees, not from
@@ -478,7 +483,14 @@ void NumberBoxTest::stepStartsFromTypedText()
     QFETCH(QString, typed);
     QFETCH(QString, step);
     QFETCH(double, expected);
+    QFETCH(int, direction);
+    if (direction == 1)
+        QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    const auto restore = qScopeGuard([] { QGuiApplication::setLayoutDirection(Qt::LeftToRight); });
     NumberFixture f;
+    if (direction == 2)
+        f.window.setLayoutDirection(Qt::RightToLeft);
+    QCOMPARE(f.box->isRightToLeft(), direction != 0);
     f.box->setSpinButtonPlacementMode(Mode::Compact);
     f.box->setRange(0, 100);
     f.box->setAcceptsExpression(true);
