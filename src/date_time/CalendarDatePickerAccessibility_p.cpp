@@ -33,7 +33,8 @@ public:
         case QAccessible::Description: {
             const QString own = QAccessibleWidget::text(kind);
             // Named by its text, the picker says its date once, in the name.
-            return namedByItsText() ? own : accessibility::detail::valueTextDescription(p->displayText(), own);
+            return namedByItsText() ? own
+                                    : accessibility::detail::valueTextDescription(p->displayText(), own);
         }
         case QAccessible::Value:
             return calendarDatePickerValueText(p);
@@ -117,7 +118,8 @@ void notifyCalendarDatePickerTextChanged(QWidget *picker)
 {
     if (!picker || !accessibility::detail::accessibilityEventsHeard())
         return;
-    const auto *iface = dynamic_cast<CalendarDatePickerAccessible *>(QAccessible::queryAccessibleInterface(picker));
+    const auto *iface
+        = dynamic_cast<CalendarDatePickerAccessible *>(QAccessible::queryAccessibleInterface(picker));
     if (iface && iface->namedByItsText())
         accessibility::detail::notifyValueAccessibilityText(picker, QAccessible::NameChanged);
     else

@@ -150,8 +150,8 @@ bool ToolTipPrivate::applyTextFont()
     constexpr int kTextPixelSize = 12;
     QFont font = q->themeFont(Typography::FontRole::Body).toQFont();
     font.setWeight(QFont::Normal);
-    font.setPixelSize(int(std::lround(
-        kTextPixelSize * velora::detail::textWidthGrowth(*q, Typography::FontRole::Body))));
+    font.setPixelSize(
+        int(std::lround(kTextPixelSize * velora::detail::textWidthGrowth(*q, Typography::FontRole::Body))));
     if (own->font() == font)
         return false;
     own->setFont(font);

@@ -592,8 +592,8 @@ void TextEditPrivate::layoutChildren()
     if (cursorShown && viewport->height() >= cursor.height())
         inner->ensureCursorVisible();
     if (scrolling::ScrollBar *bar = scrollBar)
-        bar->setGeometry(
-            velora::detail::visualRect(direction, q->rect(), QRect(width - thickness, 2, thickness, height - 4)));
+        bar->setGeometry(velora::detail::visualRect(
+            direction, q->rect(), QRect(width - thickness, 2, thickness, height - 4)));
 }
 
 QSize TextEdit::sizeHint() const

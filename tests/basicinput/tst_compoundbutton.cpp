@@ -68,7 +68,8 @@ void CompoundButtonTest::twoLineGeometry()
     const QFontMetrics primary(button.font());
     const QFont secondaryFont = button.themeFont(Typography::FontRole::Caption).toQFont();
     const QFontMetrics secondary(secondaryFont);
-    const int advance = int(std::ceil(QFontMetricsF(secondaryFont).horizontalAdvance(button.secondaryText())));
+    const int advance
+        = int(std::ceil(QFontMetricsF(secondaryFont).horizontalAdvance(button.secondaryText())));
     const QSize hint(std::max(primary.horizontalAdvance(button.text()) + 32, advance + 32),
         std::max(48, primary.height() + secondary.height() + 4 + 16));
     QCOMPARE(button.sizeHint(), hint);

@@ -156,11 +156,13 @@ private Q_SLOTS:
 
         picker.setAccessibleName(QStringLiteral("Departure"));
         picker.setAccessibleDescription(QStringLiteral("The day the flight leaves"));
-        QCOMPARE(heard(picker), (QStringList { "Departure", "2024-03-11. The day the flight leaves", "2024-03-11" }));
+        QCOMPARE(heard(picker),
+            (QStringList { "Departure", "2024-03-11. The day the flight leaves", "2024-03-11" }));
         recorder.clear();
         picker.setDate(QDate(2024, 3, 12));
         QCOMPARE(picker.accessibleName(), QStringLiteral("Departure"));
-        QCOMPARE(heard(picker), (QStringList { "Departure", "2024-03-12. The day the flight leaves", "2024-03-12" }));
+        QCOMPARE(heard(picker),
+            (QStringList { "Departure", "2024-03-12. The day the flight leaves", "2024-03-12" }));
         QCOMPARE(recorder.eventsFor(&picker, { QAccessible::ValueChanged, QAccessible::DescriptionChanged }),
             (QList<QAccessible::Event> { QAccessible::ValueChanged, QAccessible::DescriptionChanged }));
 
@@ -172,7 +174,8 @@ private Q_SLOTS:
 
     void namedByTheCaptionOfItsField_data()
     {
-        QTest::addColumn<int>("direction"); // 0 left to right, 1 right-to-left application, 2 right-to-left window
+        // 0 left to right, 1 a right-to-left application, 2 a right-to-left window.
+        QTest::addColumn<int>("direction");
         QTest::newRow("left to right") << 0;
         QTest::newRow("right-to-left application") << 1;
         QTest::newRow("right-to-left window") << 2;

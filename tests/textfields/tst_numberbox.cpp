@@ -458,7 +458,8 @@ void NumberBoxTest::stepStartsFromTypedText_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("step"); // "up", "page down", "spin up" or "increase" (the reader's action)
     QTest::addColumn<double>("expected");
-    QTest::addColumn<int>("direction"); // 0 left to right, 1 right-to-left application, 2 right-to-left window
+    // 0 left to right, 1 a right-to-left application, 2 a right-to-left window.
+    QTest::addColumn<int>("direction");
     QTest::newRow("42, up") << "42" << "up" << 43.0 << 0;
     QTest::newRow("42, up, right-to-left application") << "42" << "up" << 43.0 << 1;
     QTest::newRow("42, page down, right-to-left window") << "42" << "page down" << 32.0 << 2;
