@@ -65,9 +65,12 @@ QSize CompoundButton::sizeHint() const
         return base;
     const Spacing spacing = themeSpacing();
     const QFontMetrics primary = fontMetrics();
-    const QFontMetrics secondary(secondaryFont());
-    const int width
-        = std::max(base.width(), secondary.horizontalAdvance(m_secondaryText) + 2 * spacing.standard);
+    const QFont font = secondaryFont();
+    const QFontMetrics secondary(font);
+    // The advance rounded up: a whole-pixel measure may fall short of the text by a fraction, and the
+    // line is elided as soon as it does.
+    const int advance = int(std::ceil(QFontMetricsF(font).horizontalAdvance(m_secondaryText)));
+    const int width = std::max(base.width(), advance + 2 * spacing.standard);
     const int height = std::max(
         kMinimumTwoLineHeight, primary.height() + secondary.height() + spacing.gap.tight + 2 * spacing.small);
     return QSize(width, height);

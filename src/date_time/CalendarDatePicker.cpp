@@ -4,6 +4,7 @@
 #include "core/Painting_p.h"
 #include "core/TextGrowth_p.h"
 #include "core/Typography.h"
+#include "date_time/CalendarDatePickerAccessibility_p.h"
 #include "date_time/CalendarDatePickerPopup_p.h"
 #include "date_time/CalendarView.h"
 #include "dialogs_flyouts/overlay/ModalFocusTrap_p.h"
@@ -134,16 +135,21 @@ public:
         q->setText(shown);
     }
 
+    /*
+        The picker leaves its accessible name to the application and to a form row that lends it its
+        caption: a date written into the name would keep the row from naming it. Its interface hears
+        the date as the value (see CalendarDatePickerAccessibility_p.h).
+    */
     void refreshButtonText()
     {
         const QString text = q->displayText();
         showDisplayText();
-        const QString name = q->accessibleName();
-        if (name.isEmpty() || name == lastAutomaticAccessibleName)
-            q->setAccessibleName(text);
-        lastAutomaticAccessibleName = text;
         q->updateGeometry();
         q->update();
+        if (text == announcedText)
+            return;
+        announcedText = text;
+        detail::notifyCalendarDatePickerTextChanged(q);
     }
 
     void ensurePopup();
@@ -156,7 +162,8 @@ public:
     QDate minDate;
     QDate maxDate;
     QString displayFormat;
-    QString lastAutomaticAccessibleName;
+    // The display text readers were last told of.
+    QString announcedText;
     QLocale localeCache;
     Qt::DayOfWeek firstDayOfWeek = Qt::Monday;
     bool firstDayFollowsLocale = true;
@@ -327,6 +334,7 @@ CalendarDatePicker::CalendarDatePicker(QWidget *parent)
     setVeloraSize(StandardSize);
     setVeloraLayout(IconAfter);
     setIconGlyph(Typography::Icons::Calendar, 16, Typography::FontFamily::VeloraIcons);
+    detail::ensureCalendarDatePickerAccessibility(this);
     d->applyMinimumWidth();
     d->refreshButtonText();
     connect(this, &QPushButton::clicked, this, [this] {

@@ -21,11 +21,15 @@ class CalendarDatePickerPrivate;
 
     The date is kept inside the optional range (clamped, never refused; an inverted range is repaired
     by raising the maximum). The date, range, locale and first day of the week are handed to the
-    calendar whenever they change, while the calendar keeps showing the month it showed. The control's
-    accessible name follows the display text until the application sets a name of its own.
+    calendar whenever they change, while the calendar keeps showing the month it showed.
+
+    A screen reader hears the control by the name the application gives it (setAccessibleName()), or
+    the caption of the Field it stands in, and hears the date as its value, in the description ahead of
+    any description of the application's. The control never writes its accessibleName() itself; without
+    any name it is heard by the whole display text.
 
     The size hint fits the whole display text. An application that makes the control narrower sees the
-    text elided at its end: text() is then the elided text, while displayText() and the accessible name
+    text elided at its end: text() is then the elided text, while displayText() and what a reader hears
     keep the whole date.
 */
 class VELORA_EXPORT CalendarDatePicker : public basicinput::Button

@@ -5,6 +5,7 @@
 #include "core/Logging.h"
 #include "core/ParentLoop_p.h"
 #include "core/StyleSheetColor_p.h"
+#include "core/TextGrowth_p.h"
 #include "core/Typography.h"
 #include "layout/FieldAccessibility_p.h"
 #include "layout/Field_p.h"
@@ -123,8 +124,7 @@ void FieldPrivate::build()
     statusLayout->setContentsMargins(0, 0, 0, 0);
     statusIcon.reset(q, new FontIcon(statusRow));
     statusIcon->setObjectName(QStringLiteral("veloraFieldStatusIcon"));
-    statusIcon->setIconSize(12);
-    statusIcon->setFixedSize(16, 16);
+    applyStatusIconSize();
     statusIcon->hide();
     statusMessage.reset(q, new Label(statusRow));
     statusMessage->setObjectName(QStringLiteral("veloraFieldStatus"));
@@ -139,6 +139,41 @@ void FieldPrivate::build()
     mainLayout->addWidget(helper, 0);
     mainLayout->addWidget(statusRow, 0);
     applySpacing();
+    applyTextAlignment();
+}
+
+void FieldPrivate::applyTextAlignment()
+{
+    // A label aligns its text by the text's own direction: right to left, an English message would sit
+    // at the far end of its row, away from the status icon that stands at the leading edge. The
+    // field's texts align to the field's leading edge, whatever their language, as its layout places
+    // the caption and the icon.
+    const Qt::Alignment leading
+        = (q->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
+    for (textfields::Label *label : { caption.get(), helper.get(), statusMessage.get() }) {
+        if (!label)
+            continue;
+        const Qt::Alignment alignment = leading | (label->alignment() & Qt::AlignVertical_Mask);
+        if (label->alignment() != alignment)
+            label->setAlignment(alignment);
+    }
+}
+
+void FieldPrivate::applyStatusIconSize()
+{
+    FontIcon *icon = statusIcon;
+    if (!icon)
+        return;
+    // A 12 px glyph in a box as high as the message's first line at font scale 1; both grow with the
+    // message's text above it, or a large message would carry a speck of a badge.
+    constexpr int kGlyphSize = 12;
+    constexpr int kBoxSize = 16;
+    const int glyph = velora::detail::grownWidth(kGlyphSize, *q, Typography::FontRole::Caption);
+    const int box = velora::detail::grownHeight(kBoxSize, *q, Typography::FontRole::Caption);
+    if (icon->iconSize() != glyph)
+        icon->setIconSize(glyph);
+    if (icon->minimumSize() != QSize(box, box) || icon->maximumSize() != QSize(box, box))
+        icon->setFixedSize(box, box);
 }
 
 QBoxLayout *FieldPrivate::rowLayout(const QWidget *row)
@@ -541,12 +576,20 @@ void Field::releaseEditor()
         Q_EMIT editorOwnershipChanged(WidgetOwnership::Borrowed);
 }
 
+void Field::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        d->applyTextAlignment();
+}
+
 void Field::onThemeUpdated()
 {
     // Theme broadcasts can reach the element while the field is still being built.
     if (!d || !d->mainLayout)
         return;
     d->applySpacing();
+    d->applyStatusIconSize();
     d->applyStatusColor(true);
     update();
 }

@@ -103,6 +103,9 @@ Q_SIGNALS:
     /// When editorOwnership() changes; after editorChanged when the editor changes too.
     void editorOwnershipChanged(velora::WidgetOwnership ownership);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     Q_DISABLE_COPY_MOVE(Field)
     void onThemeUpdated() override;

@@ -75,6 +75,10 @@ public:
     /// helper text.
     QString editorDescription() const;
     void applySpacing();
+    /// The status icon's glyph and box for the font scale: 12 in 16 pixels at scale 1, grown above it.
+    void applyStatusIconSize();
+    /// Aligns the caption, helper and message to the field's leading edge.
+    void applyTextAlignment();
 
     /// Gives @p widget back the accessible name and description it came with.
     void restoreEditorAccessibleTexts(QWidget *widget);

@@ -4,6 +4,7 @@
 #include "core/Painting.h"
 #include "core/ScreenExtent_p.h"
 #include "core/StyleSheetColor_p.h"
+#include "core/TextGrowth_p.h"
 #include "dialogs_flyouts/Popup_p.h"
 #include "dialogs_flyouts/overlay/Presentation.h"
 #include "dialogs_flyouts/overlay/PresentationBridge.h"
@@ -21,6 +22,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace velora::status_info {
 
@@ -104,6 +106,8 @@ void ToolTipPrivate::positionForTarget()
 {
     if (!target)
         return;
+    // A hidden tip hears a font scale change late, in the theme broadcast's deferred batches.
+    applyTextFont();
     q->adjustSize();
     const QSize hint = q->sizeHint();
     const QSize card(std::max(0, std::max(q->width(), hint.width()) - 2 * kShadowMargin),
@@ -134,6 +138,24 @@ void ToolTipPrivate::positionForTarget()
     origin.setX(clampInto(origin.x(), available.left(), available.right() - card.width() + 1));
     origin.setY(clampInto(origin.y(), available.top(), available.bottom() - card.height() + 1));
     q->move(origin - QPoint(kShadowMargin, kShadowMargin));
+}
+
+bool ToolTipPrivate::applyTextFont()
+{
+    QLabel *own = ownLabel();
+    if (userFont || !own)
+        return false;
+    // A caption-sized body face of its own: 12 px at font scale 1, growing with the scale above it as
+    // every other text does, or the tip of a large label would read at a quarter of its size.
+    constexpr int kTextPixelSize = 12;
+    QFont font = q->themeFont(Typography::FontRole::Body).toQFont();
+    font.setWeight(QFont::Normal);
+    font.setPixelSize(
+        int(std::lround(kTextPixelSize * velora::detail::textWidthGrowth(*q, Typography::FontRole::Body))));
+    if (own->font() == font)
+        return false;
+    own->setFont(font);
+    return true;
 }
 
 double ToolTipPrivate::opacity() const
@@ -247,12 +269,8 @@ ToolTip::ToolTip(QWidget *parent)
     d->opacityEffect->setOpacity(0.0);
     setGraphicsEffect(d->opacityEffect);
 
-    // The text keeps a caption-sized body face of its own, so theme updates leave its font alone.
     d->label = new QLabel(this);
-    QFont font = themeFont(Typography::FontRole::Body).toQFont();
-    font.setWeight(QFont::Normal);
-    font.setPixelSize(12);
-    d->label->setFont(font);
+    d->applyTextFont();
     d->label->setAlignment(Qt::AlignCenter);
 
     auto *layout = new QVBoxLayout(this);
@@ -321,6 +339,7 @@ void ToolTip::setMargins(const QMargins &requested)
 
 void ToolTip::setFont(const QFont &font)
 {
+    d->userFont = true;
     QWidget::setFont(font);
     if (QLabel *label = d->ownLabel())
         label->setFont(font);
@@ -393,6 +412,8 @@ void ToolTip::setVisible(bool visible)
     }
     if (visible) {
         d->followThemeOverride();
+        if (d->applyTextFont())
+            adjustSize();
         if (d->animationEnabled) {
             d->startShowAnimation();
         } else {
@@ -482,6 +503,12 @@ void ToolTip::onThemeUpdated()
     if (QLabel *label = d->ownLabel()) {
         label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
                                  .arg(velora::detail::styleSheetColor(d->textColor)));
+    }
+    // The font scale may have changed with the tokens: the card takes the text's new size.
+    if (d->applyTextFont()) {
+        adjustSize();
+        if (isVisible())
+            d->positionForTarget();
     }
     update();
 }

@@ -21,6 +21,9 @@ class ToolTipPrivate;
     target's tool-tip requests and hidden when the target is pressed, left, hidden or deactivated. A
     tip can also be shown and moved by hand, as the slider does with its value tip.
 
+    The text is 12 pixels high at font scale 1 and grows with the font scale above it, as every text
+    of the library does, until the application sets a font of its own with setFont().
+
     The window extends shadowMargin() pixels beyond the visible card on every side for the shadow.
 */
 class VELORA_EXPORT ToolTip : public QWidget, public VeloraElement, public QMLPlus
@@ -64,7 +67,7 @@ public:
     QMargins margins() const;
     void setMargins(const QMargins &margins);
 
-    /// The font of the window and its text; kept over theme changes.
+    /// The font of the window and its text; kept over theme and font scale changes.
     void setFont(const QFont &font);
 
     /// The tip follows \a source's theme override instead of its target's (a weak reference).

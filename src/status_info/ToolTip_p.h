@@ -25,6 +25,9 @@ public:
     static const ToolTipPrivate *get(const ToolTip *tip) { return tip->d.get(); }
 
     void applyLayoutMargins();
+    /// Gives the label the tip's own text font for the current font scale, unless the application set
+    /// one; true when the font changed.
+    bool applyTextFont();
     /// The label while it is the tip's: the application may give it another parent or delete it.
     QLabel *ownLabel() const;
     /// The theme source, else the target, else the parent.
@@ -54,6 +57,8 @@ public:
     QColor borderColor;
     QColor textColor;
     bool animationEnabled = true;
+    /// Set by setFont(): the application's font stays over theme and font scale changes.
+    bool userFont = false;
     bool reportedVisible = false;
     bool hiding = false;
     QGraphicsOpacityEffect *opacityEffect = nullptr;

@@ -349,13 +349,30 @@ void NumberBox::stepBy(double delta)
 {
     if (!isEnabled() || isReadOnly())
         return;
-    const double base = std::isnan(d->value) ? d->normalizedStepStart() : d->value;
+    double base = d->value;
+    if (!d->typedValue(&base) && std::isnan(base))
+        base = d->normalizedStepStart();
     d->setValueInternal(base + delta, true, false);
 }
 
 bool NumberBoxPrivate::textEdited() const
 {
     return q->isModified() || q->text() != writtenText;
+}
+
+bool NumberBoxPrivate::typedValue(double *result) const
+{
+    if (!textEdited())
+        return false;
+    double parsed = 0;
+    const QString text = q->text().trimmed();
+    if (text.isEmpty() || !parseInputText(text, &parsed))
+        return false;
+    const double normalized = normalizeValue(parsed);
+    if (std::isnan(normalized))
+        return false;
+    *result = normalized;
+    return true;
 }
 
 void NumberBoxPrivate::commitEditedInput()

@@ -22,7 +22,9 @@ class NumberBoxPrivate;
     text is kept as the user left it while the value becomes NaN.
 
     Up and Down step by `smallChange`, Page Up and Page Down by `largeChange`; two auto-repeating spin
-    buttons, placed by `spinButtonPlacementMode`, step by `smallChange` as well.
+    buttons, placed by `spinButtonPlacementMode`, step by `smallChange` as well. A step starts from the
+    number the box shows: text the user typed that parses is taken (snapped and clamped) before the step,
+    so Up over a typed 42 gives 43. Text that does not parse is stepped over from the committed value.
 */
 class VELORA_EXPORT NumberBox : public LineEdit
 {
@@ -127,7 +129,8 @@ public:
 public Q_SLOTS:
     /// NaN or an infinite value clears the value and the text.
     void setValue(double value);
-    /// Steps from the committed value (or from the start of the range when there is none).
+    /// Steps from the typed number when the text was edited and parses, else from the committed value
+    /// (or from the start of the range when there is none). Nothing on a disabled or read-only box.
     void stepBy(double delta);
     /// Turns the current text into the value, as Return does for edited text; this commits unedited
     /// text too.

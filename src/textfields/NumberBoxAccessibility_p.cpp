@@ -90,16 +90,9 @@ public:
         NumberBox *b = box();
         if (!editable(b))
             return;
-        double base = b->value();
-        if (!std::isfinite(base)) {
-            if (b->minimum() <= 0 && 0 <= b->maximum())
-                base = 0;
-            else if (b->minimum() > 0)
-                base = b->minimum();
-            else
-                base = b->maximum();
-        }
-        b->setValue(base + steps * b->smallChange());
+        // The keys' step: from the number the box shows, typed or committed, or from the start of the
+        // range without one.
+        b->stepBy(steps * b->smallChange());
     }
 
     QString accessibleValueText() const override

@@ -47,6 +47,12 @@ public:
     void setInvalidValueFromText();
     /// Whether the text is other than the box last wrote: typed, pasted, or set by the application.
     bool textEdited() const;
+    /*!
+        The value the edited text stands for, snapped and clamped as a commit would make it: what a
+        step starts from, since the user sees that number and not the last committed one. False when
+        the text is the box's own or does not parse; @p result is then left alone.
+    */
+    bool typedValue(double *result) const;
     /// Commits the text when it was edited: text the box wrote itself is the value already, and reading
     /// it back would round the value to the digits shown.
     void commitEditedInput();

@@ -257,6 +257,7 @@ TextEdit::TextEdit(QWidget *parent)
             bar->setRange(minimum, maximum);
             bar->setPageStep(innerBar->pageStep());
         }
+        d->updateOverflowFromRange();
     });
     connect(innerBar, &QScrollBar::valueChanged, this, [this](int value) {
         if (scrolling::ScrollBar *bar = d->scrollBar; bar && bar->value() != value)
@@ -574,27 +575,52 @@ void TextEdit::changeEvent(QEvent *event)
     }
 }
 
+void TextEditPrivate::layoutChildren()
+{
+    if (!inner)
+        return;
+    QWidget *viewport = inner->viewport();
+    const QRect cursor = inner->cursorRect();
+    const bool cursorShown = cursor.height() > viewport->height() && cursor.intersects(viewport->rect());
+    const int width = q->width();
+    const int height = q->height();
+    const int thickness = scrollBar ? scrollBar->thickness() : 0;
+    // Right to left the bar stands at the left edge, as Qt's own does.
+    const Qt::LayoutDirection direction = q->layoutDirection();
+    inner->setGeometry(velora::detail::visualRect(direction, q->rect(),
+        QRect(0, 0, width - (scrollBar && !scrollBar->isHidden() ? thickness : 0), height)));
+    if (cursorShown && viewport->height() >= cursor.height())
+        inner->ensureCursorVisible();
+    if (scrolling::ScrollBar *bar = scrollBar)
+        bar->setGeometry(velora::detail::visualRect(
+            direction, q->rect(), QRect(width - thickness, 2, thickness, height - 4)));
+}
+
+QSize TextEdit::sizeHint() const
+{
+    // QWidget::setSizePolicy() tells the widget nothing; the layout asks for the hint after it.
+    if (d->filling != d->fillsItsRoom())
+        d->scheduleHeightForContentUpdate();
+    return QSize(QWidget::sizeHint().width(), d->hintHeight);
+}
+
+QSize TextEdit::minimumSizeHint() const
+{
+    if (d->filling != d->fillsItsRoom())
+        d->scheduleHeightForContentUpdate();
+    return QSize(QWidget::minimumSizeHint().width(), d->filling ? d->leastHeight : d->hintHeight);
+}
+
 void TextEdit::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     if (!d->inner)
         return;
-    QWidget *viewport = d->inner->viewport();
-    const QRect cursor = d->inner->cursorRect();
-    const bool cursorShown = cursor.height() > viewport->height() && cursor.intersects(viewport->rect());
-    scrolling::ScrollBar *bar = d->scrollBar;
-    const int thickness = bar ? bar->thickness() : 0;
-    // Right to left the bar stands at the left edge, as Qt's own does.
-    const Qt::LayoutDirection direction = layoutDirection();
-    d->inner->setGeometry(velora::detail::visualRect(
-        direction, rect(), QRect(0, 0, width() - (bar && !bar->isHidden() ? thickness : 0), height())));
-    if (cursorShown && viewport->height() >= cursor.height())
-        d->inner->ensureCursorVisible();
-    if (bar)
-        bar->setGeometry(velora::detail::visualRect(
-            direction, rect(), QRect(width() - thickness, 2, thickness, height() - 4)));
+    d->layoutChildren();
     if (event->size().width() != event->oldSize().width())
         d->scheduleHeightForContentUpdate();
+    else if (d->filling)
+        d->updateOverflowFromRange();
 }
 
 } // namespace velora::textfields

@@ -29,6 +29,12 @@ class TextEditPrivate;
     Height changes animate while the user types into the focused field and apply at once otherwise. The
     placeholder is painted by the field itself while the document is empty.
 
+    To fill a pane (a reading pane, a notes column), give the field an expanding vertical size policy
+    (QSizePolicy::Expanding or MinimumExpanding) or set `maxVisibleLines` to 0: it then keeps no fixed
+    height but takes the height its layout gives it, at least `minVisibleLines` lines, and scrolls inside
+    it once the text does not fit. Its size hint is still its lines between the two limits (with 0, the
+    least height), so a layout with room to spare gives the rest to a field that expands.
+
     The text is set in the theme's font for `fontRole` (Body by default), which the field applies again
     on every theme change, the font scale included: a font given with setFont() does not reach the text,
     and none would outlast the next theme change. Choose the role instead.
@@ -53,10 +59,11 @@ class VELORA_EXPORT TextEdit : public QWidget, public VeloraElement, public QMLP
     /// below 1 are ignored and larger ones bounded.
     Q_PROPERTY(int lineHeight READ lineHeight WRITE setLineHeight NOTIFY layoutMetricsChanged)
     /// Fewest lines the field is tall, 1 to 1,024; 1 by default. Raising it above the maximum raises the
-    /// maximum. However many lines, the field is never taller than 16,384 pixels.
+    /// maximum (no limit, 0, stays). However many lines, the field never asks for more than 16,384 pixels.
     Q_PROPERTY(int minVisibleLines READ minVisibleLines WRITE setMinVisibleLines NOTIFY layoutMetricsChanged)
-    /// Most lines the field grows to; with more text it keeps that height and scrolls. 1 to 1,024; 4 by
-    /// default. Lowering it below the minimum lowers the minimum.
+    /// Most lines the field grows to; with more text it keeps that height and scrolls. 0 or 1 to 1,024; 4
+    /// by default. Lowering it below the minimum lowers the minimum. 0 sets no limit: the field takes the
+    /// height its layout gives it and scrolls inside it.
     Q_PROPERTY(int maxVisibleLines READ maxVisibleLines WRITE setMaxVisibleLines NOTIFY layoutMetricsChanged)
     /// Whether Tab moves the focus on instead of inserting a tab; off by default. While off, Ctrl+Tab and
     /// Ctrl+Shift+Tab move the focus on, unless the editor stands inside a TabView, which takes them for
@@ -112,13 +119,20 @@ public:
     void setMinVisibleLines(int lines);
     /// Most lines the field grows to before it scrolls.
     int maxVisibleLines() const;
-    /// The field grows with its text up to \a lines lines, then keeps that height and scrolls. Values
-    /// below 1 are ignored and larger ones bounded to 1,024.
+    /// The field grows with its text up to \a lines lines, then keeps that height and scrolls. With 0
+    /// the field takes the height its layout gives it instead, at least `minVisibleLines` lines, and
+    /// scrolls inside it. Negative values are ignored and larger ones bounded to 1,024.
     void setMaxVisibleLines(int lines);
     bool tabChangesFocus() const;
     void setTabChangesFocus(bool changesFocus);
     bool isScrollChainingEnabled() const;
     void setScrollChainingEnabled(bool enabled);
+
+    /// The height of its lines between `minVisibleLines` and `maxVisibleLines` (the least height when
+    /// there is no limit).
+    QSize sizeHint() const override;
+    /// While the field fills its room, the height of `minVisibleLines` lines; otherwise the size hint's.
+    QSize minimumSizeHint() const override;
 
     void onThemeUpdated() override;
 

@@ -188,14 +188,43 @@ void TextEditPrivate::updateHeightForContent()
         lines += std::max(1, block.layout() ? block.layout()->lineCount() : 0);
 
     const int minLines = std::max(1, minVisibleLines);
-    const int maxLines = std::max(maxVisibleLines, minLines);
+    // Without a line limit the field asks for its least height and takes what its layout gives.
+    const int maxLines = maxVisibleLines == 0 ? minLines : std::max(maxVisibleLines, minLines);
     const int visible = std::max(std::min(lines, maxLines), minLines);
     const int g = gap();
     const int chrome = std::max(0, contentMargins.top() + contentMargins.bottom() - g);
     const int perLine = detail::renderedLineHeight(inner) + g;
     // Tall lines times many of them could still outgrow any screen; the field stops there and scrolls.
-    const int target
-        = int(std::min<qint64>(chrome + qint64(perLine) * visible, velora::detail::kMaximumExtent));
+    const auto linesHeight = [&](int count) {
+        return int(std::min<qint64>(chrome + qint64(perLine) * count, velora::detail::kMaximumExtent));
+    };
+    const int target = linesHeight(visible);
+    const int least = std::max(linesHeight(minLines), 1);
+    const bool hintChanged = std::max(target, 1) != hintHeight || least != leastHeight;
+    hintHeight = std::max(target, 1);
+    leastHeight = least;
+
+    TextEditHeightAnimation *animation = detail::heightAnimationFor(q);
+    filling = fillsItsRoom();
+    if (filling) {
+        // The layout decides the height, between the least one and any: nothing to animate, and the text
+        // scrolls once it does not fit in what was given.
+        if (animation) {
+            animation->stop();
+            animation->targetHeight = 0;
+            animation->animateNext = false;
+            animation->snapNext = false;
+        }
+        const bool released = q->maximumHeight() != QWIDGETSIZE_MAX || q->minimumHeight() != least;
+        if (released) {
+            q->setMinimumHeight(least);
+            q->setMaximumHeight(QWIDGETSIZE_MAX);
+        }
+        if (hintChanged || released)
+            q->updateGeometry();
+        updateOverflowFromRange();
+        return;
+    }
 
     overflowing = lines > maxLines;
     if (scrolling::ScrollBar *bar = scrollBar)
@@ -203,7 +232,6 @@ void TextEditPrivate::updateHeightForContent()
     if (!overflowing)
         inner->verticalScrollBar()->setValue(0);
 
-    TextEditHeightAnimation *animation = detail::heightAnimationFor(q);
     if (!animation) {
         applyHeight(std::max(target, 1));
         return;
@@ -232,6 +260,25 @@ void TextEditPrivate::updateHeightForContent()
     }
     animation->targetHeight = 0;
     applyHeight(std::max(target, 1));
+}
+
+bool TextEditPrivate::fillsItsRoom() const
+{
+    return maxVisibleLines == 0 || (q->sizePolicy().verticalPolicy() & QSizePolicy::ExpandFlag);
+}
+
+void TextEditPrivate::updateOverflowFromRange()
+{
+    if (!filling || !inner)
+        return;
+    const QScrollBar *range = inner->verticalScrollBar();
+    overflowing = range->minimum() < range->maximum();
+    scrolling::ScrollBar *bar = scrollBar;
+    if (!bar || bar->isHidden() != overflowing)
+        return;
+    bar->setVisible(overflowing);
+    // The editor gives the bar its room at once: the height stays, so no resize would follow.
+    layoutChildren();
 }
 
 void TextEditPrivate::scheduleHeightForContentUpdate()
@@ -314,13 +361,16 @@ void TextEdit::setMinVisibleLines(int lines)
     lines = std::min(lines, velora::detail::kMaximumPartCount);
     if (lines <= 0)
         return;
+    // No line limit (0) stays no limit.
+    const bool limited = d->maxVisibleLines > 0;
     if (lines == d->minVisibleLines) {
-        if (d->maxVisibleLines >= lines)
+        if (!limited || d->maxVisibleLines >= lines)
             return;
         d->maxVisibleLines = lines;
     } else {
         d->minVisibleLines = lines;
-        d->maxVisibleLines = std::max(d->maxVisibleLines, lines);
+        if (limited)
+            d->maxVisibleLines = std::max(d->maxVisibleLines, lines);
     }
     if (auto *animation = detail::heightAnimationFor(this))
         animation->snapNext = true;
@@ -331,9 +381,11 @@ void TextEdit::setMinVisibleLines(int lines)
 void TextEdit::setMaxVisibleLines(int lines)
 {
     lines = std::min(lines, velora::detail::kMaximumPartCount);
-    if (lines <= 0)
+    if (lines < 0 || (lines == 0 && d->maxVisibleLines == 0))
         return;
-    if (lines == d->maxVisibleLines) {
+    if (lines == 0) {
+        d->maxVisibleLines = 0;
+    } else if (lines == d->maxVisibleLines) {
         if (d->minVisibleLines <= lines)
             return;
         d->minVisibleLines = lines;

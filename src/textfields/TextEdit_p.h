@@ -71,6 +71,13 @@ public:
     void updateHeightForContent();
     void scheduleHeightForContentUpdate();
     void applyHeight(int height);
+    /// Whether the field takes the height its layout gives instead of sizing itself by its lines: with
+    /// an expanding vertical size policy or with no line limit (maxVisibleLines 0).
+    bool fillsItsRoom() const;
+    /// In a field that fills its room, shows the overlay bar exactly while the text does not fit.
+    void updateOverflowFromRange();
+    /// Places the editor and the overlay bar inside the frame.
+    void layoutChildren();
     void onInnerTextChanged();
     void replaceText(const QString *text);
     void restoreScrollPosition(bool hadRange, int value, bool atEnd, bool atStart);
@@ -84,6 +91,12 @@ public:
     bool updatingHeight = false;
     bool heightUpdateScheduled = false;
     bool overflowing = false;
+    /// Set while the field fills its room (see fillsItsRoom()); it then keeps no fixed height.
+    bool filling = false;
+    /// The height the field asks its layout for: its lines between the line limits.
+    int hintHeight = 0;
+    /// Fewest pixels the field is tall while it fills its room: minVisibleLines lines.
+    int leastHeight = 0;
     QMargins contentMargins { 8, 4, 8, 4 };
     Typography::FontRole fontRole = Typography::FontRole::Body;
     bool hovered = false;

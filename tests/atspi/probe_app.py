@@ -31,6 +31,8 @@ loop has handled what the command set off:
     chartvalue <name> answers the chart's current series, row and value text
     pickerdate [y m d]  selects a date in the date picker (none without y m d)
     pickertime <h> <m>  selects a time in the time picker
+    calendardate <name> [y m d]  sets the date of a calendar date picker (none without y m d)
+    numbervalue <v>   sets the number box's value
     valuetext <name>  answers the control's value text as its accessible interface gives it in process
     combocurrent <i>  makes item i the combo box's current item
     spatial <on|off>  switches the spatial view's presentation; answers the presentation it now has
@@ -215,6 +217,21 @@ class Probe(QWidget):
         calendar.setSelectedDate(QDate(2024, 3, 14))
         add("calendarpicker", v.CalendarDatePicker(displayFormat="yyyy-MM-dd", date=QDate(2024, 3, 14)), panels)
         panels.addStretch(1)
+
+        # A number box holding 30 of 0..100, and a date button in a form row, named by the row's caption.
+        entries = QHBoxLayout()
+        layout.addLayout(entries)
+        number = add("numberbox", v.NumberBox(header="Copies"), entries)
+        number.setRange(0, 100)
+        number.setValue(30)
+        departure = v.Field(labelText="Departure")
+        departure.setObjectName("departurefield")
+        departure_picker = v.CalendarDatePicker(displayFormat="yyyy-MM-dd", date=QDate(2024, 3, 14))
+        departure_picker.setObjectName("departure")
+        departure._setEditorWithOwnership(departure_picker, v.WidgetOwnership.Owned)
+        self.controls["departure"] = departure_picker
+        entries.addWidget(departure)
+        entries.addStretch(1)
 
         # A stepper of three steps, the first completed and the second current.
         steps = QHBoxLayout()
@@ -472,6 +489,11 @@ class Probe(QWidget):
         elif verb == "pickerdate":
             picker = self.controls["datepicker"]
             picker.setSelectedDate(QDate(*map(int, args))) if args else picker.clearSelectedDate()
+        elif verb == "calendardate":
+            picker = self.controls[args[0]]
+            picker.setDate(QDate(*map(int, args[1:]))) if args[1:] else picker.clearDate()
+        elif verb == "numbervalue":
+            self.controls["numberbox"].setValue(float(args[0]))
         elif verb == "pickertime":
             self.controls["timepicker"].setSelectedTime(QTime(*map(int, args)))
         elif verb == "valuetext":

@@ -115,7 +115,10 @@ ROWS += [
     # The calendar is a table of its header buttons and day cells; the cells are read below. The date
     # button is named by the date it shows.
     Row("calendar", "table", "Calendar", FOCUSABLE, actions={"SetFocus": ""}),
-    Row("calendarpicker", "button", "2024-03-14", FOCUSABLE, actions={"Press": "", "SetFocus": ""}),
+    Row("calendarpicker", "button", "2024-03-14", FOCUSABLE, description="", actions={"Press": "", "SetFocus": ""}),
+    # In a form row the caption names it, and the date is heard in the description.
+    Row("departure", "button", "Departure", FOCUSABLE, description="2024-03-14",
+        actions={"Press": "", "SetFocus": ""}),
 ]
 
 
@@ -1076,6 +1079,8 @@ VALUE_TEXTS = [
     ("datepicker", "pickerdate 2024 3 15", "pickerdate 2026 3 14", "March 14 2026", "March 15 2024"),
     ("datepicker", "pickerdate", "pickerdate 2026 3 14", "March 14 2026", "No date selected"),
     ("timepicker", "pickertime 13 30", "pickertime 9 45", "9 45 AM", "1 30 PM"),
+    ("departure", "calendardate departure 2024 3 15", "calendardate departure 2024 3 14", "2024-03-14",
+     "2024-03-15"),
     ("linechart", "chartpoint linechart 0 2", "chartpoint linechart -1 -1",
      f"2 series, 24 data points. {CHART_KEYS}", f"North · Mar: 2. 2 series, 24 data points. {CHART_KEYS}"),
 ]
@@ -1467,3 +1472,31 @@ def test_spectrum_step_is_heard(probe, key: str, heard: str, brightness: int):
     finally:
         log.close()
         app.command("colorwindow hide")
+
+
+# A step starts from the number the user sees: over 30, typing 42 and pressing Up gives 43, and that is
+# the value the reader hears, once.
+def test_number_box_steps_from_the_typed_number(probe):
+    app, root = probe
+    box = br.find(root, "numberbox")
+    app.command("numbervalue 30")
+    log = br.EventLog("object:property-change:accessible-value")
+    try:
+        app.command("focus numberbox")
+        br.wait_until(lambda: "focused" in br.states(box), "the focus on the number box")
+        press_keys("ctrl+a")
+        type_text("42")
+        br.wait_until(lambda: br.hear(box).text == "42", "the typed number")
+        assert br.hear(box).value == (30, 0, 100)
+        log.clear()
+        press_keys("Up")
+        br.wait_until(lambda: br.hear(box).value == (43, 0, 100), "the value stepped from the typed number")
+        heard = br.hear(box)
+        HEARD["numberbox after typing 42 and Up"] = heard.line()
+        assert heard.text == "43", heard.line()
+        br.pump(0.3)
+        assert len(log.of("numberbox")) == 1, log.of("numberbox")
+    finally:
+        log.close()
+        app.command("numbervalue 30")
+        app.command("focus button")

@@ -5,8 +5,11 @@
 #include "basicinput/CompoundButton.h"
 #include "core/Resources.h"
 
+#include <QtCore/QJsonObject>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+
+#include <cmath>
 
 using velora::basicinput::Button;
 using velora::basicinput::CompoundButton;
@@ -23,6 +26,8 @@ private Q_SLOTS:
     void withoutSecondTextItIsALargeButton();
     void twoLineGeometry();
     void secondTextIsElidedWithMargins();
+    void hintHoldsTheWholeSecondText_data();
+    void hintHoldsTheWholeSecondText();
     void accessibleDescriptionFollows();
     void secondaryTextColor_data();
     void secondaryTextColor();
@@ -61,8 +66,10 @@ void CompoundButtonTest::twoLineGeometry()
     CompoundButton button(QStringLiteral("Title"), QStringLiteral("A somewhat longer description"));
     QSignalSpy spy(&button, &CompoundButton::secondaryTextChanged);
     const QFontMetrics primary(button.font());
-    const QFontMetrics secondary(button.themeFont(Typography::FontRole::Caption).toQFont());
-    const int advance = secondary.horizontalAdvance(button.secondaryText());
+    const QFont secondaryFont = button.themeFont(Typography::FontRole::Caption).toQFont();
+    const QFontMetrics secondary(secondaryFont);
+    const int advance
+        = int(std::ceil(QFontMetricsF(secondaryFont).horizontalAdvance(button.secondaryText())));
     const QSize hint(std::max(primary.horizontalAdvance(button.text()) + 32, advance + 32),
         std::max(48, primary.height() + secondary.height() + 4 + 16));
     QCOMPARE(button.sizeHint(), hint);
@@ -97,6 +104,44 @@ void CompoundButtonTest::secondTextIsElidedWithMargins()
     QVERIFY(!ink.isNull());
     QVERIFY2(ink.left() >= 16 && ink.right() < 120 - 16,
         qPrintable(QStringLiteral("%1..%2").arg(ink.left()).arg(ink.right())));
+}
+
+void CompoundButtonTest::hintHoldsTheWholeSecondText_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("description");
+    for (const double scale : { 1.0, 1.5, 2.0, 3.0 }) {
+        QTest::addRow("back up, %g", scale) << scale << "Back up now" << "Copies new and changed files";
+        QTest::addRow("install, %g", scale) << scale << "Install update" << "Restarts when you are ready";
+    }
+}
+
+// At its size hint the button shows its whole description, at every font scale: the second line is
+// drawn there exactly as in a button with room to spare, not cut short by the fraction of a pixel
+// that a whole-pixel measure of its advance leaves out.
+void CompoundButtonTest::hintHoldsTheWholeSecondText()
+{
+    QFETCH(double, scale);
+    QFETCH(QString, title);
+    QFETCH(QString, description);
+    QJsonObject colours;
+    for (const auto &[key, colour] : tokenColours())
+        colours.insert(QLatin1String(key), colour.name(QColor::HexRgb));
+    const QJsonObject overrides { { "light", colours }, { "font", QJsonObject { { "scale", scale } } } };
+    const auto secondLine = [&](int extra) {
+        CompoundButton button(title, description);
+        button.setThemeOverrides(overrides);
+        button.resize(button.sizeHint() + QSize(extra, 0));
+        const QImage image = renderWidget(button);
+        const QRectF line = button.secondaryPaintRect(QRectF(button.rect()));
+        const QRect rows(2, int(line.top()), button.width() - 4, int(line.height()));
+        const QRect ink = inkBounds(image, token("controlDefault"), rows);
+        return image.copy(ink);
+    };
+    const QImage atHint = secondLine(0);
+    QVERIFY(!atHint.isNull());
+    QCOMPARE(atHint, secondLine(200));
 }
 
 void CompoundButtonTest::accessibleDescriptionFollows()

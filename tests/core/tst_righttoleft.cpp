@@ -165,6 +165,8 @@ struct MirrorCase
     std::function<QWidget *(QWidget &)> compared = {};
     /// The part of it compared, when not all of it mirrors, in its coordinates.
     std::function<QRect(QWidget &)> area = {};
+    /// Its labels align by its direction, not by their texts': they are compared as well.
+    bool labelsFollowDirection = false;
 };
 
 Fixture inWindow(QWidget *control, QSize size)
@@ -253,8 +255,9 @@ std::shared_ptr<QStandardItemModel> rows(const QStringList &texts, bool icons)
 
 const QStringList kTexts { QStringLiteral("HOH"), QStringLiteral("TOT"), QStringLiteral("OXO") };
 
-/// The places of texts that align by their own direction: labels, line edits and text edits.
-QRegion ownDirectionTexts(QWidget &control)
+/// The places of texts that align by their own direction: labels (unless @p labels is false), line
+/// edits and text edits.
+QRegion ownDirectionTexts(QWidget &control, bool labels = true)
 {
     QRegion region;
     QList<QWidget *> widgets = control.findChildren<QWidget *>();
@@ -264,7 +267,8 @@ QRegion ownDirectionTexts(QWidget &control)
             continue;
         const QPoint origin = widget->mapTo(&control, QPoint());
         if (qobject_cast<QLabel *>(widget)) {
-            region += widget->rect().translated(origin);
+            if (labels)
+                region += widget->rect().translated(origin);
         } else if (auto *edit = qobject_cast<QTextEdit *>(widget)) {
             region += edit->viewport()->geometry().translated(origin);
         } else if (auto *line = qobject_cast<QLineEdit *>(widget)) {
@@ -528,7 +532,7 @@ void RightToLeftTest::mirrorsRightToLeft()
         const QRect area = c.area ? c.area(*compared) : compared->rect();
         shot.image = steadyPicture(compared).copy(area);
         shot.width = compared->width();
-        shot.loose = ownDirectionTexts(*compared);
+        shot.loose = ownDirectionTexts(*compared, !c.labelsFollowDirection);
         if (c.unmirrored)
             shot.loose += c.unmirrored(*compared);
         shot.loose.translate(-area.topLeft());
@@ -941,6 +945,27 @@ std::vector<MirrorCase> mirrorCases()
             const auto *query = control.findChild<QWidget *>(QStringLiteral("AutoSuggestBoxQueryButton"));
             return QRegion(mapped(query->parentWidget(), control, QRectF(query->geometry())).toAlignedRect());
         } });
+
+    // A form row's texts stand at its leading edge whatever their language, the validation message
+    // beside its icon.
+    MirrorCase fieldTexts { "field caption, helper and validation message",
+        [] {
+            auto *field = new velora::layout::Field;
+            field->setLabelText(kTexts.at(0));
+            field->setRequired(true);
+            field->setEditor(new LineEdit, velora::WidgetOwnership::Owned);
+            field->setHelperText(kTexts.at(1));
+            field->setValidationMessage(kTexts.at(2));
+            field->setValidationState(velora::layout::Field::ValidationState::Error);
+            return inWindow(field, QSize(240, field->sizeHint().height()));
+        },
+        {},
+        [](QWidget &control) {
+            return QList<QRectF> { childRect(control, "veloraFieldStatusIcon"),
+                childRect(control, "veloraFieldRequired") };
+        } };
+    fieldTexts.labelsFollowDirection = true;
+    cases.push_back(fieldTexts);
 
     // --- Rows of lists and trees --------------------------------------------------------------------
     cases.push_back({ "list rows with icons",

@@ -1,3 +1,4 @@
+#include "AccessibilityEventRecorder.h"
 #include "RightToLeftTestSupport.h"
 #include "TestRunner.h"
 
@@ -8,9 +9,12 @@
 #include "date_time/CalendarDatePicker.h"
 #include "date_time/CalendarView.h"
 #include "diagnostics/Inspector.h"
+#include "layout/Field.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QScopeGuard>
+#include <QtGui/QAccessible>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -22,6 +26,16 @@ using velora::date_time::CalendarDatePicker;
 using velora::date_time::CalendarView;
 
 namespace {
+
+// The name, description and value a reader hears of @p widget.
+QStringList heard(QWidget &widget)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&widget);
+    if (!iface)
+        return {};
+    return { iface->text(QAccessible::Name), iface->text(QAccessible::Description),
+        iface->text(QAccessible::Value) };
+}
 
 // A shown window with a picker at @p pickerPos.
 struct Host
@@ -124,17 +138,83 @@ private Q_SLOTS:
         QCOMPARE(picker.text(), text);
     }
 
-    void accessibleNameFollowsUntilTheApplicationSetsOne()
+    // What a reader hears: the name (the application's, else the whole shown text), the description
+    // and the value. The date is heard once: in the name while nothing else names the picker.
+    void heardByItsNameAndDate()
     {
+        zuzezuza::test::AccessibilityEventRecorder recorder;
         CalendarDatePicker picker;
         picker.setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         picker.setDate(QDate(2024, 3, 10));
-        QCOMPARE(picker.accessibleName(), QStringLiteral("2024-03-10"));
+        QCOMPARE(heard(picker), (QStringList { "2024-03-10", "", "2024-03-10" }));
+        recorder.clear();
         picker.setDate(QDate(2024, 3, 11));
-        QCOMPARE(picker.accessibleName(), QStringLiteral("2024-03-11"));
+        QCOMPARE(heard(picker), (QStringList { "2024-03-11", "", "2024-03-11" }));
+        QVERIFY(recorder.eventsFor(&picker).contains(QAccessible::NameChanged));
+        // The picker writes no name of its own: a form row or the application may give one.
+        QCOMPARE(picker.accessibleName(), QString());
+
         picker.setAccessibleName(QStringLiteral("Departure"));
+        picker.setAccessibleDescription(QStringLiteral("The day the flight leaves"));
+        QCOMPARE(heard(picker),
+            (QStringList { "Departure", "2024-03-11. The day the flight leaves", "2024-03-11" }));
+        recorder.clear();
         picker.setDate(QDate(2024, 3, 12));
         QCOMPARE(picker.accessibleName(), QStringLiteral("Departure"));
+        QCOMPARE(heard(picker),
+            (QStringList { "Departure", "2024-03-12. The day the flight leaves", "2024-03-12" }));
+        QCOMPARE(recorder.eventsFor(&picker, { QAccessible::ValueChanged, QAccessible::DescriptionChanged }),
+            (QList<QAccessible::Event> { QAccessible::ValueChanged, QAccessible::DescriptionChanged }));
+
+        // Without a date the placeholder describes the named picker, and there is no value.
+        picker.setPlaceholderText(QStringLiteral("Pick a date"));
+        picker.clearDate();
+        QCOMPARE(heard(picker), (QStringList { "Departure", "Pick a date. The day the flight leaves", "" }));
+    }
+
+    void namedByTheCaptionOfItsField_data()
+    {
+        // 0 left to right, 1 a right-to-left application, 2 a right-to-left window.
+        QTest::addColumn<int>("direction");
+        QTest::newRow("left to right") << 0;
+        QTest::newRow("right-to-left application") << 1;
+        QTest::newRow("right-to-left window") << 2;
+    }
+    // A picker in a form row is named by the row's caption, as every editor there is, and keeps its date
+    // as the value through later changes of either.
+    void namedByTheCaptionOfItsField()
+    {
+        QFETCH(int, direction);
+        if (direction == 1)
+            QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+        const auto restore = qScopeGuard([] { QGuiApplication::setLayoutDirection(Qt::LeftToRight); });
+        QWidget window;
+        if (direction == 2)
+            window.setLayoutDirection(Qt::RightToLeft);
+        auto *column = new QHBoxLayout(&window);
+        auto *fieldWidget = new velora::layout::Field;
+        column->addWidget(fieldWidget);
+        velora::layout::Field &field = *fieldWidget;
+        field.setLabelText(QStringLiteral("Departure"));
+        field.setHelperText(QStringLiteral("Local time"));
+        auto *picker = new CalendarDatePicker;
+        picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        picker->setDate(QDate(2024, 3, 14));
+        QVERIFY(field.setEditor(picker, velora::WidgetOwnership::Owned));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(picker->isRightToLeft(), direction != 0);
+        QCOMPARE(heard(*picker), (QStringList { "Departure", "2024-03-14. Local time", "2024-03-14" }));
+
+        picker->setDate(QDate(2024, 3, 15));
+        field.setLabelText(QStringLiteral("Return"));
+        QCOMPARE(heard(*picker), (QStringList { "Return", "2024-03-15. Local time", "2024-03-15" }));
+
+        // Given back, the picker is heard by its date again.
+        QWidget *taken = field.takeEditor();
+        QCOMPARE(taken, picker);
+        QCOMPARE(heard(*picker), (QStringList { "2024-03-15", "", "2024-03-15" }));
+        delete taken;
     }
 
     void narrowerThanItsHintShowsTheStartOfItsDate_data()
@@ -170,7 +250,7 @@ private Q_SLOTS:
 
         QCOMPARE(picker->sizeHint(), hint);
         QCOMPARE(picker->displayText(), whole);
-        QCOMPARE(picker->accessibleName(), whole);
+        QCOMPARE(heard(*picker).value(0), whole);
         const QString shown = picker->text();
         if (width == 0) {
             QCOMPARE(shown, whole);

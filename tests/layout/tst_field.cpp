@@ -6,6 +6,7 @@
 
 #include "core/FontIcon.h"
 #include "core/StyleSheetColor_p.h"
+#include "core/ThemeRegistry.h"
 #include "core/Typography.h"
 #include "core/VeloraElement.h"
 #include "layout/Field.h"
@@ -14,6 +15,7 @@
 #include "textfields/TextEdit.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QAccessible>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -61,6 +63,8 @@ private Q_SLOTS:
     void validationLine_data();
     void validationLine();
     void statusColoursFollowTheTheme();
+    void statusIconGrowsWithTheFontScale_data();
+    void statusIconGrowsWithTheFontScale();
     void themeSwitchRecoloursWithoutRelayout();
     void partsShownAfterASwitchMatchAFieldBuiltInTheTheme_data();
     void partsShownAfterASwitchMatchAFieldBuiltInTheTheme();
@@ -198,6 +202,43 @@ void FieldTest::statusColoursFollowTheTheme()
     QCOMPARE(fieldPart<FontIcon>(field, "veloraFieldStatusIcon")->color(), dark);
     QVERIFY(styledIn(fieldPart<Label>(field, "veloraFieldStatus"), dark));
     QVERIFY(styledIn(fieldPart<Label>(field, "veloraFieldRequired"), dark));
+}
+
+void FieldTest::statusIconGrowsWithTheFontScale_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<int>("glyph");
+    QTest::addColumn<int>("box");
+    QTest::newRow("0.75") << 0.75 << 12 << 16;
+    QTest::newRow("1") << 1.0 << 12 << 16;
+    QTest::newRow("1.5") << 1.5 << 18 << 24;
+    QTest::newRow("2") << 2.0 << 24 << 32;
+}
+
+// The badge beside the validation message is 12 px in a 16 px box at font scale 1 and grows with the
+// message above it, in a field made before the scale changed as well as in one made after.
+void FieldTest::statusIconGrowsWithTheFontScale()
+{
+    QFETCH(double, scale);
+    QFETCH(int, glyph);
+    QFETCH(int, box);
+    const auto restore = qScopeGuard([] { velora::ThemeRegistry::instance().setFontScale(1.0); });
+    const auto withMessage = [] {
+        auto field = std::make_unique<Field>();
+        field->setValidationMessage(QStringLiteral("Enter an email address."));
+        field->setValidationState(Field::ValidationState::Error);
+        field->show();
+        return field;
+    };
+    const std::unique_ptr<Field> before = withMessage();
+    QVERIFY(QTest::qWaitForWindowExposed(before.get()));
+    velora::ThemeRegistry::instance().setFontScale(scale);
+    const std::unique_ptr<Field> after = withMessage();
+    for (Field *field : { before.get(), after.get() }) {
+        auto *icon = fieldPart<FontIcon>(*field, "veloraFieldStatusIcon");
+        QTRY_COMPARE(icon->iconSize(), glyph);
+        QCOMPARE(icon->size(), QSize(box, box));
+    }
 }
 
 // Every part shown, in a window: a theme switch recolours the caption, marker, helper and status, which

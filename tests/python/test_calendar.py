@@ -3,7 +3,7 @@ import gc
 
 import pytest
 from PySide6.QtCore import QDate, QEvent, QPointF, Qt
-from PySide6.QtGui import QMouseEvent
+from PySide6.QtGui import QAccessible, QMouseEvent
 from PySide6.QtWidgets import QApplication, QWidget
 
 
@@ -79,7 +79,8 @@ def test_narrow_picker_cuts_its_date_at_the_end(zzr, window, width):
     picker.show()
     QApplication.processEvents()
     assert picker.sizeHint() == hint
-    assert (picker.displayText(), picker.accessibleName()) == ("22 Dec 2026", "22 Dec 2026")
+    heard = QAccessible.queryAccessibleInterface(picker).text(QAccessible.Text.Name)
+    assert (picker.displayText(), heard) == ("22 Dec 2026", "22 Dec 2026")
     shown = picker.text()
     assert shown.endswith("\u2026") and "22 Dec 2026".startswith(shown[:-1])
     # Beneath the focus ring's band at the leading edge, inside the border, the face is bare.

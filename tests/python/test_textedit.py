@@ -1,6 +1,8 @@
 """TextEdit and EditingCommandRouter from Python: keywords, subclassing, signals and ownership."""
 import gc
 
+import pytest
+
 from PySide6.QtCore import QDeadlineTimer, QObject
 from PySide6.QtGui import QGuiApplication
 from PySide6.QtWidgets import QApplication, QVBoxLayout, QWidget
@@ -27,6 +29,31 @@ def test_text_edit_keywords_and_overflow(zzr):
     edit.setMaxVisibleLines(10)
     assert bar.isHidden()
     assert edit.toPlainText().count("\n") == 9
+
+
+def _settle(condition) -> bool:
+    deadline = QDeadlineTimer(5000)
+    while not condition() and not deadline.hasExpired():
+        QApplication.processEvents()
+    return condition()
+
+
+@pytest.mark.parametrize("how", ["maxVisibleLines 0", "expanding"])
+def test_text_edit_fills_a_reading_pane(zzr, window, how):
+    from PySide6.QtWidgets import QSizePolicy
+
+    layout = QVBoxLayout(window)
+    layout.setContentsMargins(0, 0, 0, 0)
+    if how == "expanding":
+        edit = zzr.velora.TextEdit()
+        edit.setSizePolicy(QSizePolicy.Policy.Preferred, QSizePolicy.Policy.Expanding)
+    else:
+        edit = zzr.velora.TextEdit(maxVisibleLines=0)
+    layout.addWidget(edit)
+    assert _settle(lambda: edit.height() == window.height())
+    edit.setPlainText("\n".join(f"line {i}" for i in range(300)))
+    assert _settle(lambda: not edit.verticalScrollBar().isHidden())
+    assert edit.height() == window.height()
 
 
 def test_subclass_hears_theme_changes(zzr):

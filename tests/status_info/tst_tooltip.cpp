@@ -5,12 +5,14 @@
 #include "core/MotionPolicy.h"
 #include "core/Resources.h"
 #include "core/StyleSheetColor_p.h"
+#include "core/ThemeRegistry.h"
 #include "dialogs_flyouts/overlay/Presentation.h"
 #include "status_info/ToolTip.h"
 #include "status_info/ToolTipAccessibility_p.h"
 #include "status_info/ToolTip_p.h"
 
 #include <QtCore/QJsonDocument>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QPropertyAnimation>
 #include <QtGui/QAccessible>
 #include <QtGui/QImage>
@@ -116,6 +118,8 @@ private Q_SLOTS:
 
     void defaults();
     void settersEmitOnlyOnChange();
+    void textGrowsWithTheFontScale_data();
+    void textGrowsWithTheFontScale();
     void attachReusesTheTip();
     void replacesNativeToolTip_data();
     void replacesNativeToolTip();
@@ -190,6 +194,49 @@ void ToolTipTest::defaults()
     // The text font survives a theme switch.
     VeloraElement::setTheme(VeloraElement::Theme::Dark);
     QCOMPARE(label->font().pixelSize(), 12);
+}
+
+void ToolTipTest::textGrowsWithTheFontScale_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<int>("pixelSize");
+    QTest::newRow("0.75") << 0.75 << 12;
+    QTest::newRow("1") << 1.0 << 12;
+    QTest::newRow("1.5") << 1.5 << 18;
+    QTest::newRow("2") << 2.0 << 24;
+}
+
+// The tip's text is 12 px at font scale 1 and grows with the scale above it, also for a tip made before
+// the scale changed; the card holds the grown text, and a font the application set stays.
+void ToolTipTest::textGrowsWithTheFontScale()
+{
+    QFETCH(double, scale);
+    QFETCH(int, pixelSize);
+    const auto restore = qScopeGuard([] { velora::ThemeRegistry::instance().setFontScale(1.0); });
+    ToolTip made;
+    made.setText(QStringLiteral("Saves the report to the folder it came from"));
+    velora::ThemeRegistry::instance().setFontScale(scale);
+    ToolTip fresh;
+    fresh.setText(made.text());
+    // A hidden tip hears the change in a later batch of the theme broadcast, or when it is shown.
+    QCOMPARE(labelOf(fresh)->font().pixelSize(), pixelSize);
+    made.setAnimationEnabled(false);
+    made.show();
+    for (ToolTip *tip : { &made, &fresh }) {
+        QLabel *label = labelOf(*tip);
+        QTRY_COMPARE(label->font().pixelSize(), pixelSize);
+        QCOMPARE(tip->sizeHint(), label->sizeHint() + QSize(20 + 20, 17 + 19));
+        QCOMPARE(tip->size(), tip->sizeHint());
+    }
+
+    QFont own = fresh.font();
+    own.setPixelSize(15);
+    fresh.setFont(own);
+    velora::ThemeRegistry::instance().setFontScale(scale == 2.0 ? 1.0 : 2.0);
+    fresh.setAnimationEnabled(false);
+    fresh.show();
+    QTRY_VERIFY(labelOf(made)->font().pixelSize() != pixelSize);
+    QCOMPARE(labelOf(fresh)->font().pixelSize(), 15);
 }
 
 void ToolTipTest::settersEmitOnlyOnChange()

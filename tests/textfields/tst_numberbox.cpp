@@ -8,6 +8,7 @@
 #include "core/Resources.h"
 #include "textfields/NumberBox.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtGui/QAccessible>
 #include <QtGui/QClipboard>
 #include <QtGui/QContextMenuEvent>
@@ -126,6 +127,8 @@ private Q_SLOTS:
 
     void keysStepAndAreConsumed_data();
     void keysStepAndAreConsumed();
+    void stepStartsFromTypedText_data();
+    void stepStartsFromTypedText();
     void readOnlyKeysDoNothing();
     void returnIsConsumedAndCommitsOnce();
     void editingFinishedCommits();
@@ -442,13 +445,89 @@ void NumberBoxTest::keysStepAndAreConsumed()
     box.setSmallChange(0.5);
     box.setLargeChange(3);
     box.setValue(10);
-    // Stepping starts from the committed value and overwrites uncommitted text.
-    box.setText(QStringLiteral("999"));
     QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers));
     QApplication::sendEvent(&box, &press);
     QVERIFY(press.isAccepted());
     QCOMPARE(box.value(), expected);
     QCOMPARE(box.text(), QString::number(expected));
+}
+
+void NumberBoxTest::stepStartsFromTypedText_data()
+{
+    // The box holds 30 in the range 0..100 with steps 1 and 10; the user selects all and types.
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("step"); // "up", "page down", "spin up" or "increase" (the reader's action)
+    QTest::addColumn<double>("expected");
+    // 0 left to right, 1 a right-to-left application, 2 a right-to-left window.
+    QTest::addColumn<int>("direction");
+    QTest::newRow("42, up") << "42" << "up" << 43.0 << 0;
+    QTest::newRow("42, up, right-to-left application") << "42" << "up" << 43.0 << 1;
+    QTest::newRow("42, page down, right-to-left window") << "42" << "page down" << 32.0 << 2;
+    QTest::newRow("42, page down") << "42" << "page down" << 32.0 << 0;
+    QTest::newRow("42, spin up") << "42" << "spin up" << 43.0 << 0;
+    QTest::newRow("42, spin up, right-to-left window") << "42" << "spin up" << 43.0 << 2;
+    QTest::newRow("42, increase") << "42" << "increase" << 43.0 << 0;
+    QTest::newRow("above the range, up") << "150" << "up" << 100.0 << 0;
+    QTest::newRow("above the range, page down") << "150" << "page down" << 90.0 << 0;
+    QTest::newRow("snapped first") << "3.74" << "up" << 4.5 << 0;
+    QTest::newRow("expression") << "2*(3+4)" << "up" << 15.0 << 0;
+    QTest::newRow("the same number") << "30" << "up" << 31.0 << 0;
+    // What does not parse is stepped over from the committed value, as before.
+    QTest::newRow("unparsable") << "4x" << "up" << 31.0 << 0;
+    QTest::newRow("emptied") << "" << "up" << 31.0 << 0;
+}
+
+// Typing 42 over 30 and pressing Up gives 43: the step starts from the number the user sees, not from
+// the last committed one, and the value moves once, straight to the result.
+void NumberBoxTest::stepStartsFromTypedText()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, step);
+    QFETCH(double, expected);
+    QFETCH(int, direction);
+    if (direction == 1)
+        QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    const auto restore = qScopeGuard([] { QGuiApplication::setLayoutDirection(Qt::LeftToRight); });
+    NumberFixture f;
+    if (direction == 2)
+        f.window.setLayoutDirection(Qt::RightToLeft);
+    QCOMPARE(f.box->isRightToLeft(), direction != 0);
+    f.box->setSpinButtonPlacementMode(Mode::Compact);
+    f.box->setRange(0, 100);
+    f.box->setAcceptsExpression(true);
+    if (QTest::currentDataTag() == QByteArrayLiteral("snapped first"))
+        f.box->setFormatStep(0.5);
+    f.box->setValue(30);
+    QVERIFY(f.ready());
+    f.box->selectAll();
+    if (typed.isEmpty())
+        QTest::keyClick(f.box, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(f.box, typed);
+    QCOMPARE(f.box->text(), typed);
+    QCOMPARE(f.box->value(), 30.0);
+
+    QSignalSpy changed(f.box, &NumberBox::valueChanged);
+    if (step == QLatin1String("up")) {
+        QTest::keyClick(f.box, Qt::Key_Up);
+    } else if (step == QLatin1String("page down")) {
+        QTest::keyClick(f.box, Qt::Key_PageDown);
+    } else if (step == QLatin1String("spin up")) {
+        QTest::mouseClick(upButton(*f.box), Qt::LeftButton);
+    } else {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(f.box);
+        QVERIFY(iface && iface->actionInterface());
+        iface->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
+    }
+    QCOMPARE(f.box->value(), expected);
+    QCOMPARE(f.box->text(), QString::number(expected));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toDouble(), expected);
+
+    // Once stepped, the text is the box's own again: leaving commits nothing more.
+    f.other->setFocus();
+    QTRY_VERIFY(!f.box->hasFocus());
+    QCOMPARE(changed.count(), 1);
 }
 
 void NumberBoxTest::readOnlyKeysDoNothing()

@@ -243,6 +243,106 @@ private Q_SLOTS:
         QCOMPARE(innerOf(edit)->width(), 300);
     }
 
+    void fillsAPaneThatItExpandsIn_data()
+    {
+        QTest::addColumn<int>("policy");
+        QTest::addColumn<int>("maxLines");
+        QTest::addColumn<bool>("fills");
+        QTest::newRow("expanding") << int(QSizePolicy::Expanding) << 4 << true;
+        QTest::newRow("minimum expanding") << int(QSizePolicy::MinimumExpanding) << 4 << true;
+        QTest::newRow("no line limit") << int(QSizePolicy::Preferred) << 0 << true;
+        QTest::newRow("preferred, four lines") << int(QSizePolicy::Preferred) << 4 << false;
+    }
+
+    // A reading pane: a 700 px column with a heading and the field. An expanding field, or one without a
+    // line limit, takes the column's room and scrolls its long text inside it; a preferred one with a
+    // limit keeps the form field's height of its lines.
+    void fillsAPaneThatItExpandsIn()
+    {
+        QFETCH(int, policy);
+        QFETCH(int, maxLines);
+        QFETCH(bool, fills);
+        QWidget column;
+        auto *layout = new QVBoxLayout(&column);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        auto *heading = new QLabel(QStringLiteral("Inbox"));
+        heading->setFixedHeight(40);
+        layout->addWidget(heading);
+        auto *edit = new TextEdit;
+        edit->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Policy(policy));
+        edit->setMaxVisibleLines(maxLines);
+        QCOMPARE(edit->maxVisibleLines(), maxLines);
+        layout->addWidget(edit);
+        column.resize(400, 700);
+        column.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&column));
+
+        const int room = 700 - 40;
+        if (!fills) {
+            QTRY_COMPARE(edit->height(), expectedHeight(*edit, 1));
+            edit->setPlainText(lines(200));
+            QTRY_COMPARE(edit->height(), expectedHeight(*edit, 4));
+            QVERIFY(!edit->verticalScrollBar()->isHidden());
+            return;
+        }
+        QTRY_COMPARE(edit->height(), room);
+        // The text fits: no bar.
+        edit->setPlainText(lines(3));
+        QTRY_VERIFY(edit->verticalScrollBar()->isHidden());
+        QCOMPARE(edit->height(), room);
+        QCOMPARE(innerOf(*edit)->width(), 400);
+
+        // Long text scrolls inside the room it has, beside the overlay bar.
+        edit->setPlainText(lines(200));
+        QTRY_VERIFY(!edit->verticalScrollBar()->isHidden());
+        QCOMPARE(edit->height(), room);
+        QCOMPARE(innerOf(*edit)->width(), 400 - edit->verticalScrollBar()->thickness());
+        QScrollBar *range = innerOf(*edit)->verticalScrollBar();
+        QVERIFY(range->maximum() > 0);
+        QCOMPARE(edit->verticalScrollBar()->maximum(), range->maximum());
+
+        // The layout may take the room back down to its fewest lines, never below.
+        QCOMPARE(edit->minimumSizeHint().height(), expectedHeight(*edit, edit->minVisibleLines()));
+        column.resize(400, 40 + 10);
+        QTRY_COMPARE(edit->height(), expectedHeight(*edit, 1));
+    }
+
+    // The policy and the limit may change while the field is shown, also through QWidget's own
+    // setSizePolicy(), which tells the widget nothing: the field follows each at the next layout.
+    void followsItsPolicyAndLimitWhileShown()
+    {
+        QWidget column;
+        auto *layout = new QVBoxLayout(&column);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *edit = new TextEdit;
+        layout->addWidget(edit);
+        column.resize(400, 700);
+        column.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&column));
+        edit->setPlainText(lines(2));
+        QTRY_COMPARE(edit->height(), expectedHeight(*edit, 2));
+
+        edit->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+        QTRY_COMPARE(edit->height(), 700);
+        edit->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        QTRY_COMPARE(edit->height(), expectedHeight(*edit, 2));
+        QCOMPARE(edit->maximumHeight(), edit->height());
+
+        QSignalSpy metrics(edit, &TextEdit::layoutMetricsChanged);
+        edit->setMaxVisibleLines(0);
+        QCOMPARE(metrics.count(), 1);
+        QTRY_COMPARE(edit->height(), 700);
+        // No limit stays no limit when the fewest lines change.
+        edit->setMinVisibleLines(3);
+        QCOMPARE(edit->maxVisibleLines(), 0);
+        QCOMPARE(edit->minimumHeight(), expectedHeight(*edit, 3));
+        edit->setMaxVisibleLines(0);
+        QCOMPARE(metrics.count(), 2);
+        edit->setMaxVisibleLines(4);
+        QTRY_COMPARE(edit->height(), expectedHeight(*edit, 3));
+    }
+
     void lineLimitsAndLineHeight()
     {
         TextEdit edit;
