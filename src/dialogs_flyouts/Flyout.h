@@ -2,10 +2,13 @@
 
 #include "dialogs_flyouts/Popup.h"
 
-#include <QtCore/QPointer>
 #include <QtCore/QRect>
 
+#include <memory>
+
 namespace velora::dialogs_flyouts {
+
+class FlyoutPrivate;
 
 /*!
     A popup placed next to an anchor widget: above, below, left or right of it (Auto picks below or
@@ -85,10 +88,7 @@ protected:
 private:
     Q_DISABLE_COPY_MOVE(Flyout)
 
-    Placement m_placement = Bottom;
-    int m_anchorOffset = 8;
-    bool m_clampToWindow = true;
-    QPointer<QWidget> m_anchor;
+    std::unique_ptr<FlyoutPrivate> const d;
 };
 
 } // namespace velora::dialogs_flyouts
