@@ -6,9 +6,12 @@
 #include "core/ScreenExtent_p.h"
 #include "dialogs_flyouts/PopupAccessibility_p.h"
 #include "dialogs_flyouts/Popup_p.h"
+#include "dialogs_flyouts/overlay/ModalFocusTrap_p.h"
 #include "dialogs_flyouts/overlay/OverlayCoordinator.h"
 #include "dialogs_flyouts/overlay/Presentation.h"
 #include "dialogs_flyouts/overlay/PresentationBridge.h"
+
+#include <QtWidgets/QApplication>
 
 #include <algorithm>
 
@@ -115,6 +118,20 @@ void Flyout::showAt(QWidget *anchor)
 QWidget *Flyout::automaticPositionAnchor() const
 {
     return d->anchor;
+}
+
+bool Flyout::focusNextPrevChild(bool next)
+{
+    // The flyout is a plain child of the window behind it: Qt's focus chain runs from its content
+    // straight into that window, which would leave the flyout open over a focus the user cannot see.
+    // Qt also asks here for a new focus when it hides the focused widget; that is no Tab, and the
+    // flyout's content (a command row collapsing) decides where the focus goes then.
+    const QWidget *focus = QApplication::focusWidget();
+    if (isModal() || !isOpen() || !focus || !focus->isVisible() || (focus != this && !isAncestorOf(focus)))
+        return Popup::focusNextPrevChild(next);
+    if (overlay::detail::holdsInnerTabStop(this))
+        return overlay::detail::moveFocusWithin(this, next);
+    return detail::leaveDropDownByTab(this, d->anchor, next);
 }
 
 QRect Flyout::anchorRectInTopLevel() const

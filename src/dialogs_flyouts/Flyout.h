@@ -18,6 +18,10 @@ class FlyoutPrivate;
 
     Placement settings apply at the next placement (open, anchor move, window resize); they do not
     move an open flyout by themselves.
+
+    While a flyout that holds the keyboard focus is open, Tab and Shift+Tab go round the tab stops
+    inside it; one with no tab stop inside closes on Tab and hands the focus to the control after (or
+    before) its anchor. Closing gives the focus back to where it was when the flyout opened.
 */
 class VELORA_EXPORT Flyout : public Popup
 {
@@ -78,6 +82,7 @@ Q_SIGNALS:
 protected:
     QPoint computePosition() const override;
     QWidget *automaticPositionAnchor() const override;
+    bool focusNextPrevChild(bool next) override;
 
     /// Bottom when the card fits below the anchor, else Top when it fits above, else the roomier
     /// side, ties going below.
