@@ -3,6 +3,7 @@
 
 #include "AccessibilityEventRecorder.h"
 #include "KeyboardFocusTestSupport.h"
+#include "LayoutDirectionSupport.h"
 
 #include "basicinput/ComboBox.h"
 #include "basicinput/ComboBoxPopup_p.h"
@@ -141,6 +142,8 @@ private Q_SLOTS:
     void accessibleOpenStateFollowsOwnList();
     void accessibleNameValueAndActions();
     void closedBoxChoiceReadFromItsItems();
+    void openingFocusesTheListAlone_data();
+    void openingFocusesTheListAlone();
 };
 
 void ComboBoxTest::initTestCase()
@@ -906,6 +909,42 @@ void ComboBoxTest::closedBoxChoiceReadFromItsItems()
     host.box->clear();
     QCOMPARE(iface->childCount(), 0);
     QVERIFY(!iface->child(0));
+}
+
+void ComboBoxTest::openingFocusesTheListAlone_data()
+{
+    using zuzezuza::test::Direction;
+    QTest::addColumn<Direction>("direction");
+    for (const Direction direction :
+        { Direction::LeftToRight, Direction::RightToLeftApplication, Direction::RightToLeftWindow })
+        QTest::newRow(zuzezuza::test::directionName(direction)) << direction;
+}
+
+// As in Qt's own combo box the list takes the focus: the card around it is no focus stop of its own,
+// which a screen reader would announce as an unnamed pane on the way into the list.
+void ComboBoxTest::openingFocusesTheListAlone()
+{
+    QFETCH(zuzezuza::test::Direction, direction);
+
+    zuzezuza::test::FocusWindow window;
+    auto *box = new ComboBox;
+    box->addItems({ QStringLiteral("Small"), QStringLiteral("Medium"), QStringLiteral("Large") });
+    window.put(box);
+    const zuzezuza::test::DirectionScope scope(direction, window.window.get());
+    QVERIFY(window.show());
+    box->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(box->hasFocus());
+
+    QList<QPointer<QWidget>> focused;
+    const QMetaObject::Connection watch = connect(qApp, &QApplication::focusChanged, this,
+        [&focused](QWidget *, QWidget *now) { focused << QPointer<QWidget>(now); });
+    const auto unwatch = qScopeGuard([&watch] { disconnect(watch); });
+    QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+    auto *popup = window.window->findChild<Flyout *>(QStringLiteral("ComboBoxPopup"));
+    auto *list = window.window->findChild<ListView *>(QStringLiteral("ComboBoxPopupListView"));
+    QTRY_VERIFY(popup && popup->isOpen() && list->hasFocus());
+    QCOMPARE(focused.size(), 1);
+    QCOMPARE(focused.first().data(), list);
 }
 
 ZUZEZUZA_TEST(ComboBoxTest);
