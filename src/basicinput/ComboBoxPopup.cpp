@@ -94,10 +94,10 @@ void ComboBoxItemDelegate::paint(
     const QFontMetrics metrics(option.font);
     const QString text = metrics.elidedText(
         index.data(Qt::DisplayRole).toString(), Qt::ElideRight, std::max(0, textArea.width()));
-    const double dy = detail::inkCentringOffset(metrics, text, textArea.top(), textArea.height());
+    // Centred by the font's line box, as the closed box's text: one baseline for every row.
     painter->setFont(option.font);
     painter->setPen(enabled ? colors.textPrimary : colors.textDisabled);
-    painter->drawText(QRectF(textArea).translated(0, dy),
+    painter->drawText(QRectF(textArea),
         int(QStyle::visualAlignment(option.direction, Qt::AlignLeft)) | Qt::AlignVCenter, text);
     painter->restore();
 }
