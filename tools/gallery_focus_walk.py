@@ -300,6 +300,13 @@ class Walker:
         for widget in QApplication.topLevelWidgets():
             if widget is not window and widget.isVisible() and widget.windowType() != Qt.WindowType.Desktop:
                 widget.close()
+        # The library's popups live inside the window; an open one keeps Tab among its own stops.
+        import _zuzezuza as zz
+
+        for popup in window.findChildren(zz.velora.Popup):
+            if popup.isOpen():
+                popup.setAnimationEnabled(False)
+                popup.close()
         QApplication.processEvents()
 
     def walk(self, page: str, theme: str) -> PageWalk:

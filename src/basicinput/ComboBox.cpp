@@ -60,18 +60,6 @@ public:
 
 namespace detail {
 
-double inkCentringOffset(const QFontMetrics &metrics, const QString &text, double rectTop, double rectHeight)
-{
-    if (rectHeight <= 0.0 || text.isEmpty())
-        return 0.0;
-    const QRect tight = metrics.tightBoundingRect(text);
-    if (tight.isEmpty())
-        return 0.0;
-    const double drawnCentre = tight.height() / 2.0 + tight.y() + metrics.ascent()
-        + (rectHeight - metrics.height()) / 2.0 + rectTop;
-    return (rectTop + rectHeight / 2.0) - drawnCentre;
-}
-
 bool WidestTextCache::isFreshFor(const QComboBox *box) const
 {
     // The model needs no check: every model change goes through the virtual setModel(), which drops
@@ -750,12 +738,10 @@ void ComboBox::paintEvent(QPaintEvent *)
         const QRect textRect = QStyle::visualRect(layoutDirection(), rect(), area);
         const QFontMetrics metrics(font());
         const QString text = metrics.elidedText(currentText(), Qt::ElideRight, textRect.width());
-        const double dy = textRect.isEmpty()
-            ? 0.0
-            : detail::inkCentringOffset(metrics, text, textRect.top(), textRect.height());
+        // Centred by the font's line box, so that every text of one font stands on one baseline.
         painter.setFont(font());
         painter.setPen(enabled ? colors.textPrimary : colors.textDisabled);
-        painter.drawText(QRectF(textRect).translated(0, dy),
+        painter.drawText(QRectF(textRect),
             int(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft)) | Qt::AlignVCenter, text);
     }
 

@@ -94,10 +94,10 @@ void ComboBoxItemDelegate::paint(
     const QFontMetrics metrics(option.font);
     const QString text = metrics.elidedText(
         index.data(Qt::DisplayRole).toString(), Qt::ElideRight, std::max(0, textArea.width()));
-    const double dy = detail::inkCentringOffset(metrics, text, textArea.top(), textArea.height());
+    // Centred by the font's line box, as the closed box's text: one baseline for every row.
     painter->setFont(option.font);
     painter->setPen(enabled ? colors.textPrimary : colors.textDisabled);
-    painter->drawText(QRectF(textArea).translated(0, dy),
+    painter->drawText(QRectF(textArea),
         int(QStyle::visualAlignment(option.direction, Qt::AlignLeft)) | Qt::AlignVCenter, text);
     painter->restore();
 }
@@ -131,6 +131,9 @@ ComboBox::ComboBoxPopup::ComboBoxPopup(ComboBox *box)
     m_listView->installEventFilter(this);
     m_listView->setAttribute(Qt::WA_MouseTracking);
     m_listView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The list is what takes the focus, as in Qt's own combo box: the card around it is no stop of its
+    // own, which a screen reader would announce as an unnamed pane before the list.
+    setFocusProxy(m_listView);
 
     // A click commits once the view's own release handling is over: a slot of activated() may delete
     // the box, and with it this popup and the view, which still works on itself after clicked().

@@ -19,13 +19,6 @@ namespace velora::basicinput {
 namespace detail {
 
 /*!
-    The vertical shift that centres \a text's ink, not its line box, in a rectangle of \a rectHeight
-    starting at \a rectTop when the text is drawn vertically centred there. 0 for an empty rectangle,
-    text or ink.
-*/
-double inkCentringOffset(const QFontMetrics &metrics, const QString &text, double rectTop, double rectHeight);
-
-/*!
     The widest horizontalAdvance() of a set of item texts, measured once and kept until invalidate().
     It also remembers what it was measured for (model, root, column, font), because the root index and
     the model column change without any notification.

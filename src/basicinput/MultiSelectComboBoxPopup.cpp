@@ -54,12 +54,6 @@ int grownRow(const VeloraElement &owner, int height)
     return velora::detail::grownHeight(height, owner, Typography::FontRole::Body);
 }
 
-void drawOpticallyCentred(QPainter &painter, const QRect &rect, int flags, const QString &text)
-{
-    const double dy = detail::inkCentringOffset(QFontMetrics(painter.font()), text, rect.top(), rect.height());
-    painter.drawText(QRectF(rect).translated(0, dy), flags, text);
-}
-
 } // namespace
 
 void MultiSelectComboBoxSelectAll::nextCheckState()
@@ -119,12 +113,12 @@ void MultiSelectComboBoxTrigger::paintEvent(QPaintEvent *event)
         const QString elided = metrics.elidedText(text, Qt::ElideRight, std::max(0, pill.width() - 16));
         painter.setPen(textColor);
         painter.setBrush(Qt::NoBrush);
-        drawOpticallyCentred(painter, QRect(pill.left() + 8, pill.top(), pill.width() - 16, pill.height()),
+        painter.drawText(QRect(pill.left() + 8, pill.top(), pill.width() - 16, pill.height()),
             Qt::AlignHCenter | Qt::AlignVCenter, elided);
     } else {
         const QString elided = metrics.elidedText(text, Qt::ElideRight, area.width());
-        drawOpticallyCentred(painter, area,
-            int(QStyle::visualAlignment(direction, Qt::AlignLeft)) | Qt::AlignVCenter, elided);
+        painter.drawText(
+            area, int(QStyle::visualAlignment(direction, Qt::AlignLeft)) | Qt::AlignVCenter, elided);
     }
     if (isEnabled() && velora::detail::showsKeyboardFocus(owner)) {
         painting::detail::paintFocusIndicator(
@@ -209,8 +203,8 @@ void MultiSelectComboBoxItemDelegate::paint(
     painter->setPen(enabled ? colors.textPrimary : colors.textDisabled);
     const QString text = QFontMetrics(option.font)
                              .elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, textWidth);
-    drawOpticallyCentred(*painter, textRect,
-        int(QStyle::visualAlignment(direction, Qt::AlignLeft)) | Qt::AlignVCenter, text);
+    painter->drawText(
+        textRect, int(QStyle::visualAlignment(direction, Qt::AlignLeft)) | Qt::AlignVCenter, text);
 
     if (focusVisual && enabled) {
         painting::detail::paintFocusIndicator(

@@ -1,13 +1,17 @@
 #include "dialogs_flyouts/Flyout.h"
+#include "dialogs_flyouts/Flyout_p.h"
 
 #include "core/EnumMember_p.h"
 #include "core/Logging.h"
 #include "core/ScreenExtent_p.h"
 #include "dialogs_flyouts/PopupAccessibility_p.h"
 #include "dialogs_flyouts/Popup_p.h"
+#include "dialogs_flyouts/overlay/ModalFocusTrap_p.h"
 #include "dialogs_flyouts/overlay/OverlayCoordinator.h"
 #include "dialogs_flyouts/overlay/Presentation.h"
 #include "dialogs_flyouts/overlay/PresentationBridge.h"
+
+#include <QtWidgets/QApplication>
 
 #include <algorithm>
 
@@ -41,6 +45,7 @@ Flyout::Placement autoPlacementFor(const QWidget *window, const QRect &anchorRec
 
 Flyout::Flyout(QWidget *parent)
     : Popup(parent)
+    , d(std::make_unique<FlyoutPrivate>())
 {
     setModal(false);
     setDim(false);
@@ -51,56 +56,56 @@ Flyout::~Flyout() = default;
 
 Flyout::Placement Flyout::placement() const
 {
-    return m_placement;
+    return d->placement;
 }
 
 void Flyout::setPlacement(Placement placement)
 {
     if (!velora::detail::acceptEnumValue(placement, velora::logging::layoutCategory()))
         return;
-    if (m_placement == placement)
+    if (d->placement == placement)
         return;
-    m_placement = placement;
+    d->placement = placement;
     Q_EMIT placementChanged(placement);
 }
 
 int Flyout::anchorOffset() const
 {
-    return m_anchorOffset;
+    return d->anchorOffset;
 }
 
 void Flyout::setAnchorOffset(int px)
 {
     px = velora::detail::boundedSignedExtent(px);
-    if (m_anchorOffset == px)
+    if (d->anchorOffset == px)
         return;
-    m_anchorOffset = px;
+    d->anchorOffset = px;
     Q_EMIT anchorOffsetChanged(px);
 }
 
 bool Flyout::clampToWindow() const
 {
-    return m_clampToWindow;
+    return d->clampToWindow;
 }
 
 void Flyout::setClampToWindow(bool enabled)
 {
-    if (m_clampToWindow == enabled)
+    if (d->clampToWindow == enabled)
         return;
-    m_clampToWindow = enabled;
+    d->clampToWindow = enabled;
     Q_EMIT clampToWindowChanged(enabled);
 }
 
 QWidget *Flyout::anchor() const
 {
-    return m_anchor;
+    return d->anchor;
 }
 
 void Flyout::setAnchor(QWidget *anchor)
 {
-    if (m_anchor == anchor)
+    if (d->anchor == anchor)
         return;
-    m_anchor = anchor;
+    d->anchor = anchor;
     detail::notifyTransientSurfaceAccessibilityRelationChanged(this);
 }
 
@@ -112,32 +117,46 @@ void Flyout::showAt(QWidget *anchor)
 
 QWidget *Flyout::automaticPositionAnchor() const
 {
-    return m_anchor;
+    return d->anchor;
+}
+
+bool Flyout::focusNextPrevChild(bool next)
+{
+    // The flyout is a plain child of the window behind it: Qt's focus chain runs from its content
+    // straight into that window, which would leave the flyout open over a focus the user cannot see.
+    // Qt also asks here for a new focus when it hides the focused widget; that is no Tab, and the
+    // flyout's content (a command row collapsing) decides where the focus goes then.
+    const QWidget *focus = QApplication::focusWidget();
+    if (isModal() || !isOpen() || !focus || !focus->isVisible() || (focus != this && !isAncestorOf(focus)))
+        return Popup::focusNextPrevChild(next);
+    if (overlay::detail::holdsInnerTabStop(this))
+        return overlay::detail::moveFocusWithin(this, next);
+    return detail::leaveDropDownByTab(this, d->anchor, next);
 }
 
 QRect Flyout::anchorRectInTopLevel() const
 {
-    if (!m_anchor || !compat::widgetPresentationWindow(m_anchor))
+    if (!d->anchor || !compat::widgetPresentationWindow(d->anchor))
         return {};
-    return overlay::presentedRectInTopLevel(m_anchor);
+    return overlay::presentedRectInTopLevel(d->anchor);
 }
 
 QPoint Flyout::computePosition() const
 {
-    const QWidget *window = compat::widgetPresentationWindow(m_anchor);
+    const QWidget *window = compat::widgetPresentationWindow(d->anchor);
     if (!window)
         return Popup::computePosition();
 
     // The anchor's place walks its parents and any embedding: find it once for both uses.
-    const QRect anchorRect = overlay::presentedRectInTopLevel(m_anchor);
+    const QRect anchorRect = overlay::presentedRectInTopLevel(d->anchor);
     const QSize card = cardSizeOf(this);
-    const Placement placement = m_placement == Auto
-        ? autoPlacementFor(window, anchorRect, card.height() + m_anchorOffset)
-        : m_placement;
+    const Placement placement = d->placement == Auto
+        ? autoPlacementFor(window, anchorRect, card.height() + d->anchorOffset)
+        : d->placement;
     if (placement == Full)
         return Popup::computePosition();
 
-    const int offset = m_anchorOffset;
+    const int offset = d->anchorOffset;
     const int centreX = (anchorRect.left() + anchorRect.right()) / 2;
     const int centreY = (anchorRect.top() + anchorRect.bottom()) / 2;
     QPoint cardPos;
@@ -162,17 +181,17 @@ QPoint Flyout::computePosition() const
 
 Flyout::Placement Flyout::resolveAutoPlacement() const
 {
-    const QWidget *window = compat::widgetPresentationWindow(m_anchor);
-    if (!m_anchor || !window)
+    const QWidget *window = compat::widgetPresentationWindow(d->anchor);
+    if (!d->anchor || !window)
         return Bottom;
-    return autoPlacementFor(window, anchorRectInTopLevel(), cardSizeOf(this).height() + m_anchorOffset);
+    return autoPlacementFor(window, anchorRectInTopLevel(), cardSizeOf(this).height() + d->anchorOffset);
 }
 
 QPoint Flyout::clampCardPos(const QPoint &cardPos) const
 {
-    if (!m_clampToWindow)
+    if (!d->clampToWindow)
         return cardPos;
-    const QWidget *window = m_anchor ? compat::widgetPresentationWindow(m_anchor) : parentWidget();
+    const QWidget *window = d->anchor ? compat::widgetPresentationWindow(d->anchor) : parentWidget();
     if (!window)
         return cardPos;
 

@@ -2,10 +2,13 @@
 
 #include "dialogs_flyouts/Popup.h"
 
-#include <QtCore/QPointer>
 #include <QtCore/QRect>
 
+#include <memory>
+
 namespace velora::dialogs_flyouts {
+
+class FlyoutPrivate;
 
 /*!
     A popup placed next to an anchor widget: above, below, left or right of it (Auto picks below or
@@ -15,6 +18,10 @@ namespace velora::dialogs_flyouts {
 
     Placement settings apply at the next placement (open, anchor move, window resize); they do not
     move an open flyout by themselves.
+
+    While a flyout that holds the keyboard focus is open, Tab and Shift+Tab go round the tab stops
+    inside it; one with no tab stop inside closes on Tab and hands the focus to the control after (or
+    before) its anchor. Closing gives the focus back to where it was when the flyout opened.
 */
 class VELORA_EXPORT Flyout : public Popup
 {
@@ -75,6 +82,7 @@ Q_SIGNALS:
 protected:
     QPoint computePosition() const override;
     QWidget *automaticPositionAnchor() const override;
+    bool focusNextPrevChild(bool next) override;
 
     /// Bottom when the card fits below the anchor, else Top when it fits above, else the roomier
     /// side, ties going below.
@@ -85,10 +93,7 @@ protected:
 private:
     Q_DISABLE_COPY_MOVE(Flyout)
 
-    Placement m_placement = Bottom;
-    int m_anchorOffset = 8;
-    bool m_clampToWindow = true;
-    QPointer<QWidget> m_anchor;
+    std::unique_ptr<FlyoutPrivate> const d;
 };
 
 } // namespace velora::dialogs_flyouts

@@ -12,6 +12,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPathStroker>
+#include <QtGui/QTransform>
 #include <QtWidgets/QApplication>
 
 #include <algorithm>
@@ -283,6 +284,17 @@ void TeachingTip::resizeEvent(QResizeEvent *event)
     d->syncContentHostGeometry();
 }
 
+void TeachingTip::changeEvent(QEvent *event)
+{
+    Popup::changeEvent(event);
+    // The sides the placements name swap with the direction.
+    if (event->type() == QEvent::LayoutDirectionChange && isOpen()) {
+        d->updateWidgetSize();
+        move(computePosition());
+        update();
+    }
+}
+
 void TeachingTip::onThemeUpdated()
 {
     applyPopupTheme();
@@ -291,37 +303,47 @@ void TeachingTip::onThemeUpdated()
 
 QPainterPath TeachingTipPrivate::outline(int radius, qreal inset) const
 {
-    const QRect card = cardRect();
+    QRect card = cardRect();
     QPainterPath path;
+    const QRect targetRect = targetRectInTopLevel();
+    if (!tailVisible || !targetRect.isValid()) {
+        path.addRoundedRect(
+            QRectF(card).adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
+        return path;
+    }
+    QPoint topLeft = q->mapFromGlobal(presentationWindow()->mapToGlobal(targetRect.topLeft()));
+    // Right to left the tip is the mirror of the one left to right: drawn as that one, then mirrored,
+    // so that the tail sits on the mirrored pixels too.
+    const TeachingTip::PreferredPlacement placement = logicalPlacement();
+    const bool mirrored = rightToLeft();
+    const int width = q->width();
+    if (mirrored) {
+        card.moveLeft(width - 1 - card.right());
+        topLeft.setX(width - topLeft.x() - targetRect.width());
+    }
     path.addRoundedRect(QRectF(card).adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
 
-    const QRect target = targetRectInTopLevel();
-    if (!tailVisible || !target.isValid())
-        return path;
-    const QPoint topLeft = q->mapFromGlobal(presentationWindow()->mapToGlobal(target.topLeft()));
     const int left = topLeft.x();
-    const int right = left + target.width() - 1;
+    const int right = left + targetRect.width() - 1;
     const int top = topLeft.y();
-    const int bottom = top + target.height() - 1;
+    const int bottom = top + targetRect.height() - 1;
     const int half = kTeachingTipTailHalfWidth;
     const int depth = kTeachingTipTailDepth;
 
     const auto alongX = [&](TeachingTip::PreferredPlacement start, TeachingTip::PreferredPlacement end) {
-        const int inset = std::min(24, target.width() / 2);
-        const TeachingTip::PreferredPlacement placement = resolvedPlacement();
-        int x = placement == start ? left + inset : placement == end ? right - inset : (left + right) / 2;
+        const int fromEnd = std::min(24, targetRect.width() / 2);
+        int x = placement == start ? left + fromEnd : placement == end ? right - fromEnd : (left + right) / 2;
         return std::max(card.left() + radius + half, std::min(x, card.right() - radius - half));
     };
     const auto alongY = [&](TeachingTip::PreferredPlacement start, TeachingTip::PreferredPlacement end) {
-        const int inset = std::min(24, target.height() / 2);
-        const TeachingTip::PreferredPlacement placement = resolvedPlacement();
-        int y = placement == start ? top + inset : placement == end ? bottom - inset : (top + bottom) / 2;
+        const int fromEnd = std::min(24, targetRect.height() / 2);
+        int y = placement == start ? top + fromEnd : placement == end ? bottom - fromEnd : (top + bottom) / 2;
         return std::max(card.top() + radius + half, std::min(y, card.bottom() - radius - half));
     };
 
     // The tail's base lies inside the card, so that card and tail share one open outline.
     QPolygonF tail;
-    switch (resolvedPlacement()) {
+    switch (placement) {
     case TeachingTip::Bottom:
     case TeachingTip::BottomLeft:
     case TeachingTip::BottomRight:
@@ -349,7 +371,10 @@ QPainterPath TeachingTipPrivate::outline(int radius, qreal inset) const
     case TeachingTip::Auto:
         return path;
     }
-    return detail::cardWithBeak(path, tail);
+    const QPainterPath shape = detail::cardWithBeak(path, tail);
+    if (!mirrored)
+        return shape;
+    return QTransform(-1.0, 0.0, 0.0, 1.0, width, 0.0).map(shape);
 }
 
 void TeachingTip::paintEvent(QPaintEvent *)

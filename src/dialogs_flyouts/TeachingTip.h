@@ -22,6 +22,12 @@ class TeachingTipPrivate;
     when the target is hidden and with TargetDestroyed when it is destroyed; the tip stays usable and
     can be shown at another target.
 
+    Laid out right to left, the tip mirrors its placements: Left and Right name the leading and
+    trailing sides, so LeftTop puts the card on the target's right with the right edges aligned. A
+    placement whose card, kept inside the window, would cover the target gives way to the opposite side
+    with the same alignment, or, when that covers it too, to the nearest placement that leaves the
+    target free.
+
     Without a target the tip is centred in its owner's window like a plain popup and has no tail.
     Light dismiss (Escape, presses outside) is off by default.
 */
@@ -30,8 +36,8 @@ class VELORA_EXPORT TeachingTip : public Popup
     Q_OBJECT
     /// The widget the tip points at, held weakly. Default null.
     Q_PROPERTY(QWidget *target READ target WRITE setTarget NOTIFY targetChanged)
-    /// Side or corner of the target the card goes to. Default Auto: below, above, right or left,
-    /// the first with room. Values are not range-checked.
+    /// Side or corner of the target the card goes to (Left and Right mirrored right to left). Default
+    /// Auto: below, above, trailing or leading side, the first with room. Values are not range-checked.
     Q_PROPERTY(PreferredPlacement preferredPlacement READ preferredPlacement WRITE setPreferredPlacement
             NOTIFY preferredPlacementChanged)
     /// Gap in pixels between the target and the tail's tip (the card without a tail), 0 to 16,384.
@@ -151,6 +157,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void onThemeUpdated() override;

@@ -9,6 +9,7 @@
 #include "dialogs_flyouts/overlay/PresentationBridge.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace velora::dialogs_flyouts {
 
@@ -19,31 +20,45 @@ using Placement = TeachingTip::PreferredPlacement;
 constexpr int kEdgeGap = 4;
 constexpr int kAutoRoom = 3;
 
-enum class Side { None, Above, Below, LeftOf, RightOf };
+// The twelve placements come in four families of three, by the side of the target (above, below,
+// left, right) and then the alignment along it (centred, start edges, end edges): Top is 1, RightBottom
+// 12.
+enum class Side { Above, Below, LeftOf, RightOf, None };
+
+bool isPlacement(Placement placement)
+{
+    return placement >= TeachingTip::Top && placement <= TeachingTip::RightBottom;
+}
 
 Side sideOf(Placement placement)
 {
-    switch (placement) {
-    case TeachingTip::Top:
-    case TeachingTip::TopLeft:
-    case TeachingTip::TopRight:
-        return Side::Above;
-    case TeachingTip::Bottom:
-    case TeachingTip::BottomLeft:
-    case TeachingTip::BottomRight:
-        return Side::Below;
-    case TeachingTip::Left:
-    case TeachingTip::LeftTop:
-    case TeachingTip::LeftBottom:
-        return Side::LeftOf;
-    case TeachingTip::Right:
-    case TeachingTip::RightTop:
-    case TeachingTip::RightBottom:
-        return Side::RightOf;
-    case TeachingTip::Auto:
-        break;
-    }
-    return Side::None;
+    return isPlacement(placement) ? Side((placement - 1) / 3) : Side::None;
+}
+
+Placement placementOf(Side side, int alignment)
+{
+    return Placement(1 + 3 * int(side) + alignment);
+}
+
+// The same alignment on the opposite side of the target.
+Placement flipped(Placement placement)
+{
+    if (!isPlacement(placement))
+        return placement;
+    return placementOf(Side(int(sideOf(placement)) ^ 1), (placement - 1) % 3);
+}
+
+// The placement seen in a mirror: left and right swap, as sides or as alignments.
+Placement mirrored(Placement placement)
+{
+    if (!isPlacement(placement))
+        return placement;
+    const Side side = sideOf(placement);
+    const int alignment = (placement - 1) % 3;
+    if (side == Side::LeftOf || side == Side::RightOf)
+        return placementOf(Side(int(side) ^ 1), alignment);
+    // Alignments 1 (start) and 2 (end) swap; 0 (centred) stays.
+    return placementOf(side, alignment == 0 ? 0 : 3 - alignment);
 }
 
 } // namespace
@@ -58,9 +73,24 @@ QWidget *TeachingTipPrivate::presentationWindow() const
     return target ? compat::widgetPresentationWindow(target) : nullptr;
 }
 
+bool TeachingTipPrivate::rightToLeft() const
+{
+    return q->layoutDirection() == Qt::RightToLeft;
+}
+
+QRect TeachingTipPrivate::mirroredInWindow(const QRect &rect) const
+{
+    const QWidget *window = presentationWindow();
+    if (!rightToLeft() || !window)
+        return rect;
+    QRect mirrored = rect;
+    mirrored.moveLeft(window->width() - rect.left() - std::max(0, rect.width()));
+    return mirrored;
+}
+
 QRect TeachingTipPrivate::surfaceRect() const
 {
-    return overlay::overlaySurfaceRect(presentationWindow());
+    return mirroredInWindow(overlay::overlaySurfaceRect(presentationWindow()));
 }
 
 QRect TeachingTipPrivate::targetRectInTopLevel() const
@@ -70,27 +100,87 @@ QRect TeachingTipPrivate::targetRectInTopLevel() const
     return overlay::presentedRectInTopLevel(target);
 }
 
+Placement TeachingTipPrivate::onScreen(Placement placement) const
+{
+    return rightToLeft() ? mirrored(placement) : placement;
+}
+
 Placement TeachingTipPrivate::resolvedPlacement() const
 {
-    return preferredPlacement == TeachingTip::Auto ? resolveAutoPlacement(cardSize) : preferredPlacement;
+    return onScreen(logicalPlacement());
+}
+
+Placement TeachingTipPrivate::logicalPlacement() const
+{
+    if (preferredPlacement == TeachingTip::Auto)
+        return resolveAutoPlacement(cardSize);
+    return placementClearOfTarget(preferredPlacement);
+}
+
+QPoint TeachingTipPrivate::placedCardTopLeft(Placement placement) const
+{
+    const QPoint card
+        = clampCardTopLeft(cardTopLeftForPlacement(placement, logicalTargetRect(), cardSize), cardSize);
+    return mirroredInWindow(QRect(card, cardSize)).topLeft();
+}
+
+QRect TeachingTipPrivate::logicalTargetRect() const
+{
+    return mirroredInWindow(targetRectInTopLevel());
+}
+
+Placement TeachingTipPrivate::placementClearOfTarget(Placement wanted) const
+{
+    const QRect targetRect = logicalTargetRect();
+    if (!targetRect.isValid() || sideOf(wanted) == Side::None)
+        return wanted;
+    const auto placedCard = [&](Placement placement) {
+        return QRect(
+            clampCardTopLeft(cardTopLeftForPlacement(placement, targetRect, cardSize), cardSize), cardSize);
+    };
+    if (!placedCard(wanted).intersects(targetRect))
+        return wanted;
+    // The card kept inside the window would lie over the target, its tail pointing at nothing. The
+    // opposite side with the same alignment comes first, as a flip does.
+    if (const Placement flip = flipped(wanted); !placedCard(flip).intersects(targetRect))
+        return flip;
+
+    // Else, of the placements that leave the target free, the one whose card lies nearest to where it
+    // was asked for; ties go to the first in the order of the names.
+    const QPoint asked = QRect(cardTopLeftForPlacement(wanted, targetRect, cardSize), cardSize).center();
+    Placement best = wanted;
+    qint64 bestDistance = std::numeric_limits<qint64>::max();
+    for (int named = TeachingTip::Top; named <= TeachingTip::RightBottom; ++named) {
+        const auto candidate = Placement(named);
+        const QRect card = placedCard(candidate);
+        if (card.intersects(targetRect))
+            continue;
+        const QPoint delta = card.center() - asked;
+        const qint64 distance = qint64(delta.x()) * delta.x() + qint64(delta.y()) * delta.y();
+        if (distance < bestDistance) {
+            best = candidate;
+            bestDistance = distance;
+        }
+    }
+    return best;
 }
 
 Placement TeachingTipPrivate::resolveAutoPlacement(const QSize &card) const
 {
-    const QRect target = targetRectInTopLevel();
-    if (!target.isValid())
+    const QRect targetRect = logicalTargetRect();
+    if (!targetRect.isValid())
         return TeachingTip::Bottom;
     const QRect surface = surfaceRect();
 
-    if (cardTopLeftForPlacement(TeachingTip::Bottom, target, card).y() + card.height()
+    if (cardTopLeftForPlacement(TeachingTip::Bottom, targetRect, card).y() + card.height()
         < surface.bottom() - kAutoRoom)
         return TeachingTip::Bottom;
-    if (cardTopLeftForPlacement(TeachingTip::Top, target, card).y() > surface.top() + kAutoRoom)
+    if (cardTopLeftForPlacement(TeachingTip::Top, targetRect, card).y() > surface.top() + kAutoRoom)
         return TeachingTip::Top;
-    if (cardTopLeftForPlacement(TeachingTip::Right, target, card).x() + card.width()
+    if (cardTopLeftForPlacement(TeachingTip::Right, targetRect, card).x() + card.width()
         < surface.right() - kAutoRoom)
         return TeachingTip::Right;
-    if (cardTopLeftForPlacement(TeachingTip::Left, target, card).x() > surface.left() + kAutoRoom)
+    if (cardTopLeftForPlacement(TeachingTip::Left, targetRect, card).x() > surface.left() + kAutoRoom)
         return TeachingTip::Left;
     return TeachingTip::Bottom;
 }
@@ -215,15 +305,14 @@ QPoint TeachingTip::computePosition() const
 {
     if (!d->presentationWindow())
         return Popup::computePosition();
-    const Placement placement = d->resolvedPlacement();
+    const Placement logical = d->logicalPlacement();
+    const Placement placement = d->onScreen(logical);
     // Auto can land on another side as the target moves; the tail then needs its room elsewhere.
     if (isOpen() && size() != d->widgetSizeFor(placement))
         d->updateWidgetSize();
     else if (isOpen())
         d->syncContentHostGeometry();
-    const QPoint card = d->clampCardTopLeft(
-        d->cardTopLeftForPlacement(placement, d->targetRectInTopLevel(), d->cardSize), d->cardSize);
-    return d->widgetTopLeftForCardTopLeft(card, placement);
+    return d->widgetTopLeftForCardTopLeft(d->placedCardTopLeft(logical), placement);
 }
 
 QWidget *TeachingTip::automaticPositionAnchor() const

@@ -59,11 +59,32 @@ public:
     bool targetAlive() const { return !target.isNull(); }
     int tailGap() const;
     QWidget *presentationWindow() const;
-    /// Where overlays may go in the presentation window; invalid without one.
+
+    // Placement works in a frame of its own: right to left, the target window is mirrored, the card
+    // placed there as left to right, and its place mirrored back. The words of the placements then name
+    // the leading and trailing sides, and a tip right to left is the exact mirror of one left to right.
+    bool rightToLeft() const;
+    /// \a rect, in the target window's coordinates, mirrored across that window right to left.
+    QRect mirroredInWindow(const QRect &rect) const;
+    /// Where overlays may go in the presentation window, in the placement frame; invalid without one.
     QRect surfaceRect() const;
+    /// The target in its window's coordinates; invalid without a window.
     QRect targetRectInTopLevel() const;
+    /// The target in the placement frame.
+    QRect logicalTargetRect() const;
+    /// \a placement of the placement frame as it lies on screen: mirrored right to left.
+    TeachingTip::PreferredPlacement onScreen(TeachingTip::PreferredPlacement placement) const;
+    /// Where the card goes, on screen.
     TeachingTip::PreferredPlacement resolvedPlacement() const;
+    /// Where the card goes in the placement frame: the automatic side, or the one asked for unless its
+    /// card would lie over the target there.
+    TeachingTip::PreferredPlacement logicalPlacement() const;
+    /// \a wanted, or the flip or the nearest placement whose card leaves the target free when
+    /// \a wanted's card, kept inside the window, would cover it.
+    TeachingTip::PreferredPlacement placementClearOfTarget(TeachingTip::PreferredPlacement wanted) const;
     TeachingTip::PreferredPlacement resolveAutoPlacement(const QSize &card) const;
+    /// The card's top-left in the target window for \a placement of the placement frame.
+    QPoint placedCardTopLeft(TeachingTip::PreferredPlacement placement) const;
     QPoint cardTopLeftForPlacement(
         TeachingTip::PreferredPlacement placement, const QRect &target, const QSize &card) const;
     QPoint clampCardTopLeft(const QPoint &cardTopLeft, const QSize &card) const;

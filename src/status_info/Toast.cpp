@@ -739,8 +739,15 @@ Toast::Toast(QWidget *parent)
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_TranslucentBackground);
     d->coordinator = new overlay::OverlayCoordinator(this, this);
-    connect(d->coordinator, &overlay::OverlayCoordinator::hostGeometryChanged, this,
-        [this] { syncGeometry(false); });
+    connect(d->coordinator, &overlay::OverlayCoordinator::hostGeometryChanged, this, [this] {
+        // The stacks of an edge give way to each other, so they are placed together, by the first toast
+        // of the edge to hear of the change.
+        QWidget *host = d->liveHost();
+        if (!host || !d->open)
+            syncGeometry(false);
+        else if (ToastPrivate::firstOfEdge(host, d->placement) == this)
+            ToastPrivate::syncEdge(host, d->placement, false);
+    });
     connect(d->coordinator, &overlay::OverlayCoordinator::hostDestroyed, this,
         [this] { d->onHostDestroyed(); });
     d->buildChildren();

@@ -27,7 +27,8 @@ class ToastPrivate;
     duration timer; the toast then fades out when the timer runs out, its action or close button is
     used, or dismiss() is called, and reports why through dismissedWithReason(). Open toasts of one
     window and placement form a stack ordered by age, the oldest at the window edge; a stack re-lays
-    itself whenever a member comes, goes or changes size.
+    itself whenever a member comes, goes or changes size. Stacks of one edge that would overlap (wide
+    cards at large text sizes) stand one below the other instead.
 
     showToast() and showOrUpdateToast() create managed toasts: they delete themselves after their
     dismissal, and a stack keeps at most maximumVisible() of them, evicting the oldest at once.
@@ -191,12 +192,18 @@ public:
     static QList<Toast *> openToastsFor(QWidget *host, Placement placement);
     /// The managed toasts of that stack, oldest first.
     static QList<Toast *> managedOpenToastsFor(QWidget *host, Placement placement);
-    /// Moves every toast of that stack to its place, oldest first.
+    /// Moves every toast of that stack to its place, oldest first, and the stacks beside it at the same
+    /// edge of \a host with it, which make room for one another.
     static void relayoutHostStack(QWidget *host, Placement placement);
 
     /// Distance of this toast's card from its stack's edge position: the older cards plus 8 px gaps.
     int stackOffset() const;
-    /// The top-left the toast belongs at in its host; its current position without a host.
+    /*!
+        The top-left the toast belongs at in its host; its current position without a host. A stack
+        whose cards would come within 8 px of a stack before it at the same edge (in the order start,
+        centre, end) stands below that stack, or above it at the bottom edge, so that stacks never
+        overlap.
+    */
     QPoint resolvedEndPosition() const;
     /// Sizes the toast and moves it to its place, smoothly when \a animate and motion allow it.
     void syncGeometry(bool animate);

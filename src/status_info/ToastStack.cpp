@@ -15,6 +15,7 @@
 #include <QtWidgets/QLayout>
 
 #include <algorithm>
+#include <array>
 
 namespace velora::status_info {
 
@@ -36,6 +37,80 @@ quint64 stackOrder(const Toast *toast)
 bool isManaged(const Toast *toast)
 {
     return toast->property(kManagedToastProperty).toBool();
+}
+
+// The placements of one window edge, in the order in which their stacks make room for one another.
+std::array<Toast::Placement, 3> edgePlacements(Toast::Placement placement)
+{
+    if (Toast::isTopPlacement(placement))
+        return { Toast::TopStart, Toast::Top, Toast::TopEnd };
+    return { Toast::BottomStart, Toast::Bottom, Toast::BottomEnd };
+}
+
+// The left edge of a card of cardWidth for placement in area, inset by margins.
+int cardLeftIn(
+    const QRect &area, Toast::Placement placement, const QMargins &margins, int cardWidth, bool rightToLeft)
+{
+    const int leftX = area.left() + margins.left();
+    const int rightX = area.right() - margins.right() - cardWidth + 1;
+    if (Toast::isStartPlacement(placement))
+        return rightToLeft ? rightX : leftX;
+    if (Toast::isEndPlacement(placement))
+        return rightToLeft ? leftX : rightX;
+    // A card wider than the room between the margins keeps its start edge at the left margin.
+    return rightX >= leftX
+        ? std::max(leftX, std::min(rightX, (area.left() + area.right()) / 2 - cardWidth / 2))
+        : leftX;
+}
+
+// What a stack covers: the columns its cards span and its depth from the edge, gaps included.
+struct StackBand
+{
+    int left = 0;
+    int right = -1;
+    int depth = 0;
+
+    bool isEmpty() const { return depth == 0; }
+    bool comesNear(const StackBand &other) const
+    {
+        return left <= other.right + kStackGap && other.left <= right + kStackGap;
+    }
+};
+
+StackBand bandOf(QWidget *host, Toast::Placement placement, const QRect &area, bool rightToLeft)
+{
+    StackBand band;
+    for (const Toast *toast : Toast::openToastsFor(host, placement)) {
+        const QSize card = toast->visibleCardSizeHint();
+        const int left = cardLeftIn(area, placement, toast->placementMargins(), card.width(), rightToLeft);
+        band.left = band.isEmpty() ? left : std::min(band.left, left);
+        band.right = band.isEmpty() ? left + card.width() - 1 : std::max(band.right, left + card.width() - 1);
+        band.depth += card.height() + kStackGap;
+    }
+    return band;
+}
+
+/*
+    How far the stack of placement stands back from its edge so that it does not overlap the stacks
+    before it at that edge: a stack whose cards would come near an earlier stack's starts below it
+    (above it, at the bottom edge). Wide cards, at large text sizes or in narrow windows, otherwise
+    lie over each other.
+*/
+int edgeShift(QWidget *host, Toast::Placement placement, const QRect &area, bool rightToLeft)
+{
+    const std::array<Toast::Placement, 3> placements = edgePlacements(placement);
+    std::array<StackBand, 3> bands;
+    std::array<int, 3> shifts {};
+    for (std::size_t k = 0; k < placements.size(); ++k) {
+        bands[k] = bandOf(host, placements[k], area, rightToLeft);
+        for (std::size_t j = 0; j < k; ++j) {
+            if (!bands[j].isEmpty() && !bands[k].isEmpty() && bands[j].comesNear(bands[k]))
+                shifts[k] = std::max(shifts[k], shifts[j] + bands[j].depth);
+        }
+        if (placements[k] == placement)
+            return shifts[k];
+    }
+    return 0;
 }
 
 } // namespace
@@ -164,13 +239,36 @@ QList<Toast *> Toast::managedOpenToastsFor(QWidget *host, Placement placement)
 
 void Toast::relayoutHostStack(QWidget *host, Placement placement)
 {
-    QList<QPointer<Toast>> stack;
-    for (Toast *toast : openToastsFor(host, placement))
-        stack.append(toast);
-    for (const QPointer<Toast> &toast : std::as_const(stack)) {
-        if (toast)
-            toast->syncGeometry(true);
+    ToastPrivate::syncEdge(host, placement, true);
+}
+
+void ToastPrivate::syncEdge(QWidget *host, Toast::Placement placement, bool animate)
+{
+    QList<QPointer<Toast>> toasts;
+    for (const Toast::Placement stack : edgePlacements(placement)) {
+        for (Toast *toast : Toast::openToastsFor(host, stack))
+            toasts.append(toast);
     }
+    // Every card takes its size first: where a stack stands depends on the sizes of the stacks before
+    // it at the same edge.
+    for (const QPointer<Toast> &toast : std::as_const(toasts)) {
+        if (toast)
+            toast->d->updateMessageWrapping();
+    }
+    for (const QPointer<Toast> &toast : std::as_const(toasts)) {
+        if (toast)
+            toast->syncGeometry(animate);
+    }
+}
+
+Toast *ToastPrivate::firstOfEdge(QWidget *host, Toast::Placement placement)
+{
+    for (const Toast::Placement stack : edgePlacements(placement)) {
+        const QList<Toast *> toasts = Toast::openToastsFor(host, stack);
+        if (!toasts.isEmpty())
+            return toasts.first();
+    }
+    return nullptr;
 }
 
 int Toast::stackOffset() const
@@ -196,21 +294,10 @@ QPoint Toast::resolvedEndPosition() const
     const int cardWidth = std::max(0, width() - 2 * kToastShadowMargin);
     const int cardHeight = std::max(0, height() - 2 * kToastShadowMargin);
     const QMargins &margins = d->placementMargins;
-    const int offset = stackOffset();
     const bool rightToLeft = host->layoutDirection() == Qt::RightToLeft;
-    const int leftX = area.left() + margins.left();
-    const int rightX = area.right() - margins.right() - cardWidth + 1;
+    const int offset = stackOffset() + (d->open ? edgeShift(host, d->placement, area, rightToLeft) : 0);
 
-    int x = 0;
-    if (isStartPlacement(d->placement)) {
-        x = rightToLeft ? rightX : leftX;
-    } else if (isEndPlacement(d->placement)) {
-        x = rightToLeft ? leftX : rightX;
-    } else {
-        // A card wider than the room between the margins keeps its start edge at the left margin.
-        x = rightX >= leftX ? std::max(leftX, std::min(rightX, (area.left() + area.right()) / 2 - cardWidth / 2))
-                            : leftX;
-    }
+    const int x = cardLeftIn(area, d->placement, margins, cardWidth, rightToLeft);
     const int y = isTopPlacement(d->placement) ? area.top() + margins.top() + offset
                                                : area.bottom() - margins.bottom() - cardHeight - offset + 1;
     return QPoint(x - kToastShadowMargin, y - kToastShadowMargin);

@@ -81,6 +81,10 @@ public:
     void requestDismiss(Toast::DismissReason reason, bool immediate);
     void finalizeDismiss();
     void onHostDestroyed();
+    /// Sizes and places every open toast of \a host at \a placement's edge, all stacks of it.
+    static void syncEdge(QWidget *host, Toast::Placement placement, bool animate);
+    /// The oldest toast of the first stack at \a placement's edge of \a host; null when none is open.
+    static Toast *firstOfEdge(QWidget *host, Toast::Placement placement);
     void syncAccessibleName();
     void announceAccessibility();
     QString accessibleAnnouncementText() const;

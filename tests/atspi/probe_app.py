@@ -36,6 +36,8 @@ loop has handled what the command set off:
     valuetext <name>  answers the control's value text as its accessible interface gives it in process
     combocurrent <i>  makes item i the combo box's current item
     spatial <on|off>  switches the spatial view's presentation; answers the presentation it now has
+    direction <d>     lays the application (app) or the window alone (window) out right to left, or
+                      both left to right again (ltr)
     quit
 """
 from __future__ import annotations
@@ -518,6 +520,13 @@ class Probe(QWidget):
                 self.activateWindow()
         elif verb == "colorsv":
             self.controls["colorpicker"].setSVFromSpectrum(float(args[0]), float(args[1]))
+        elif verb == "direction":
+            QApplication.setLayoutDirection(
+                Qt.LayoutDirection.RightToLeft if args[0] == "app" else Qt.LayoutDirection.LeftToRight)
+            if args[0] == "window":
+                self.setLayoutDirection(Qt.LayoutDirection.RightToLeft)
+            else:
+                self.unsetLayoutDirection()
         elif verb == "quit":
             QApplication.quit()
         else:

@@ -1363,6 +1363,32 @@ def test_tab_leaves_an_open_list(probe, control: str, key: str, lands: str):
         app.command("focus button")
 
 
+# The list of a combo box takes the focus itself, as in Qt's own combo box: the card around it is heard
+# neither as a focus of its own nor as an unnamed pane on the way in, left to right or right to left
+# (the application's direction or the window's alone).
+@pytest.mark.parametrize("direction", ["ltr", "app", "window"])
+def test_open_list_is_the_first_focus(probe, direction: str):
+    app, root = probe
+    box = br.find(root, "combo")
+    app.command(f"direction {direction}")
+    app.command("focus combo")
+    br.wait_until(lambda: "focused" in br.states(box), "focus on combo")
+    log = br.EventLog("object:state-changed:focused")
+    try:
+        app.command("open combo")
+        br.wait_until(lambda: "expanded" in br.states(box), "combo open")
+        br.wait_until(lambda: any(ident(s) != ident(box) for s in focus_gains(log)), "focus in the list")
+        br.pump(0.3)
+        gained = [s for s in focus_gains(log) if ident(s) != ident(box)]
+        HEARD[f"combo opened, {direction}"] = " -> ".join(described(s) for s in gained)
+        assert gained and all(".ComboBoxPopupListView" in ident(s) for s in gained), [ident(s) for s in gained]
+    finally:
+        log.close()
+        app.command("close combo")
+        app.command("direction ltr")
+        app.command("focus button")
+
+
 # A splash holds the keyboard only while it has nothing to let it go to: Tab and Shift+Tab leave it for
 # the controls after and before the area it covers.
 SPLASH_EXITS = [("Tab", "datagrid"), ("shift+Tab", "sync")]

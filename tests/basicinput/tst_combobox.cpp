@@ -3,12 +3,14 @@
 
 #include "AccessibilityEventRecorder.h"
 #include "KeyboardFocusTestSupport.h"
+#include "LayoutDirectionSupport.h"
 
 #include "basicinput/ComboBox.h"
 #include "basicinput/ComboBoxPopup_p.h"
 #include "collections/ListView.h"
 #include "core/MotionPolicy.h"
 #include "core/Resources.h"
+#include "core/ThemeRegistry.h"
 #include "dialogs_flyouts/Flyout.h"
 #include "dialogs_flyouts/overlay/OverlayCoordinator.h"
 #include "dialogs_flyouts/overlay/Presentation.h"
@@ -141,6 +143,10 @@ private Q_SLOTS:
     void accessibleOpenStateFollowsOwnList();
     void accessibleNameValueAndActions();
     void closedBoxChoiceReadFromItsItems();
+    void textsStandOnOneBaseline_data();
+    void textsStandOnOneBaseline();
+    void openingFocusesTheListAlone_data();
+    void openingFocusesTheListAlone();
 };
 
 void ComboBoxTest::initTestCase()
@@ -906,6 +912,108 @@ void ComboBoxTest::closedBoxChoiceReadFromItsItems()
     host.box->clear();
     QCOMPARE(iface->childCount(), 0);
     QVERIFY(!iface->child(0));
+}
+
+namespace {
+
+// The lowest row of dark ink among the columns of \a columns: the baseline under letters without
+// descenders.
+int lowestInkRow(const QImage &image, const QRect &columns)
+{
+    int lowest = -1;
+    for (int y = columns.top(); y <= columns.bottom(); ++y) {
+        for (int x = columns.left(); x <= columns.right(); ++x) {
+            if (image.pixelColor(x, y).lightness() < 110)
+                lowest = y;
+        }
+    }
+    return lowest;
+}
+
+} // namespace
+
+void ComboBoxTest::textsStandOnOneBaseline_data()
+{
+    QTest::addColumn<double>("fontScale");
+    QTest::newRow("font scale 1") << 1.0;
+    QTest::newRow("font scale 2") << 2.0;
+}
+
+// Texts of one font stand on one line, whatever ink they have: a box or row showing "mmmg" beside one
+// showing "Mmm" keeps the letters level, as Qt's own styles place text by the font's metrics.
+void ComboBoxTest::textsStandOnOneBaseline()
+{
+    QFETCH(double, fontScale);
+    velora::ThemeRegistry::instance().setFontScale(fontScale);
+
+    QList<int> boxBaselines;
+    QList<int> rowBaselines;
+    for (const QString &text : { QStringLiteral("mmm"), QStringLiteral("mmmg"), QStringLiteral("Mmm") }) {
+        ComboBox box;
+        box.addItem(text);
+        QTRY_COMPARE(box.font().pixelSize(), box.themeFont(Typography::FontRole::Body).toQFont().pixelSize());
+        box.resize(box.sizeHint());
+        // The first letter, an m or an M, sits on the baseline with every text.
+        const int letter = QFontMetrics(box.font()).horizontalAdvance(QLatin1Char('m')) / 2;
+        const QImage closed = renderBox(box);
+        boxBaselines << lowestInkRow(closed, QRect(box.contentPaddingH(), 2, letter, box.height() - 5));
+
+        QStandardItemModel model;
+        model.appendRow(new QStandardItem(text));
+        velora::basicinput::ComboBoxItemDelegate delegate(&box, nullptr, nullptr);
+        QStyleOptionViewItem option;
+        option.font = box.font();
+        option.fontMetrics = QFontMetrics(box.font());
+        option.rect = QRect(QPoint(0, 0), QSize(400, delegate.sizeHint(option, model.index(0, 0)).height()));
+        option.direction = Qt::LeftToRight;
+        option.state = QStyle::State_Enabled;
+        QImage row(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+        row.fill(Qt::white);
+        QPainter painter(&row);
+        delegate.paint(&painter, option, model.index(0, 0));
+        painter.end();
+        // Text starts 16 px inside the 5 px row inset.
+        rowBaselines << lowestInkRow(row, QRect(21, 0, letter, row.height()));
+    }
+    QVERIFY(boxBaselines.first() > 0 && rowBaselines.first() > 0);
+    QCOMPARE(boxBaselines, QList<int>(3, boxBaselines.first()));
+    QCOMPARE(rowBaselines, QList<int>(3, rowBaselines.first()));
+}
+
+void ComboBoxTest::openingFocusesTheListAlone_data()
+{
+    using zuzezuza::test::Direction;
+    QTest::addColumn<Direction>("direction");
+    for (const Direction direction :
+        { Direction::LeftToRight, Direction::RightToLeftApplication, Direction::RightToLeftWindow })
+        QTest::newRow(zuzezuza::test::directionName(direction)) << direction;
+}
+
+// As in Qt's own combo box the list takes the focus: the card around it is no focus stop of its own,
+// which a screen reader would announce as an unnamed pane on the way into the list.
+void ComboBoxTest::openingFocusesTheListAlone()
+{
+    QFETCH(zuzezuza::test::Direction, direction);
+
+    zuzezuza::test::FocusWindow window;
+    auto *box = new ComboBox;
+    box->addItems({ QStringLiteral("Small"), QStringLiteral("Medium"), QStringLiteral("Large") });
+    window.put(box);
+    const zuzezuza::test::DirectionScope scope(direction, window.window.get());
+    QVERIFY(window.show());
+    box->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(box->hasFocus());
+
+    QList<QPointer<QWidget>> focused;
+    const QMetaObject::Connection watch = connect(qApp, &QApplication::focusChanged, this,
+        [&focused](QWidget *, QWidget *now) { focused << QPointer<QWidget>(now); });
+    const auto unwatch = qScopeGuard([&watch] { disconnect(watch); });
+    QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+    auto *popup = window.window->findChild<Flyout *>(QStringLiteral("ComboBoxPopup"));
+    auto *list = window.window->findChild<ListView *>(QStringLiteral("ComboBoxPopupListView"));
+    QTRY_VERIFY(popup && popup->isOpen() && list->hasFocus());
+    QCOMPARE(focused.size(), 1);
+    QCOMPARE(focused.first().data(), list);
 }
 
 ZUZEZUZA_TEST(ComboBoxTest);

@@ -1,11 +1,16 @@
 #include "TestRunner.h"
 
+#include "KeyboardFocusTestSupport.h"
+#include "LayoutDirectionSupport.h"
 #include "PopupTestSupport.h"
 
 #include "core/Resources.h"
 
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
 
 using velora::dialogs_flyouts::Flyout;
 using zuzezuza::test::CountingFlyout;
@@ -31,6 +36,11 @@ private Q_SLOTS:
     void placementChangeWaitsForNextSync();
     void showAtNullOpensCentred();
     void followsItsAnchor();
+    void tabStaysInsideAnOpenFlyout_data();
+    void tabStaysInsideAnOpenFlyout();
+    void tabLeavesAFlyoutWithNothingToFocus_data();
+    void tabLeavesAFlyoutWithNothingToFocus();
+    void hidingTheFocusedContentLeavesTheFlyoutOpen();
 };
 
 void FlyoutTest::initTestCase()
@@ -229,6 +239,138 @@ void FlyoutTest::followsItsAnchor()
     anchor->move(400, 110);
     QTRY_COMPARE(flyout.pos(), QPoint(313, 133));
     QCOMPARE(flyout.effectiveTheme(), velora::VeloraElement::Theme::Dark);
+}
+
+namespace {
+
+QString focusName()
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return focus ? focus->objectName() : QString();
+}
+
+// A window of the tab stops "before", "opener" and "after", the flyout's anchor being "opener", and a
+// flyout that holds the buttons named \a inside.
+struct FlyoutWindow
+{
+    explicit FlyoutWindow(const QStringList &inside)
+    {
+        opener->setObjectName(QStringLiteral("opener"));
+        window.put(opener);
+        flyout = new Flyout(window.window.get());
+        flyout->setObjectName(QStringLiteral("flyout"));
+        flyout->setAnimationEnabled(false);
+        auto *layout = new QVBoxLayout(flyout);
+        for (const QString &name : inside) {
+            auto *button = new QPushButton(name);
+            button->setObjectName(name);
+            layout->addWidget(button);
+        }
+    }
+
+    zuzezuza::test::FocusWindow window;
+    QPushButton *opener = new QPushButton(QStringLiteral("Share"));
+    Flyout *flyout = nullptr;
+};
+
+} // namespace
+
+void FlyoutTest::tabStaysInsideAnOpenFlyout_data()
+{
+    using zuzezuza::test::Direction;
+    QTest::addColumn<Direction>("direction");
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<QStringList>("walk");
+
+    for (const Direction direction :
+        { Direction::LeftToRight, Direction::RightToLeftApplication, Direction::RightToLeftWindow }) {
+        const char *name = zuzezuza::test::directionName(direction);
+        // The card itself, where the focus starts, is a stop of the ring as in every popup.
+        QTest::addRow("%s, tab", name)
+            << direction << zuzezuza::test::kTab << QStringList { "copy", "email", "flyout", "copy" };
+        QTest::addRow("%s, shift+tab", name)
+            << direction << zuzezuza::test::kShiftTab << QStringList { "email", "copy", "flyout", "email" };
+    }
+}
+
+// The flyout is a child of the window behind it, whose focus chain Qt would follow out of it; the
+// keys go round its content instead, and Escape then gives the focus back to the opener.
+void FlyoutTest::tabStaysInsideAnOpenFlyout()
+{
+    QFETCH(zuzezuza::test::Direction, direction);
+    QFETCH(QKeyCombination, key);
+    QFETCH(QStringList, walk);
+
+    FlyoutWindow host({ QStringLiteral("copy"), QStringLiteral("email") });
+    const zuzezuza::test::DirectionScope scope(direction, host.window.window.get());
+    QVERIFY(host.window.show());
+    host.opener->setFocus(Qt::TabFocusReason);
+    host.flyout->showAt(host.opener);
+    QTRY_VERIFY(zuzezuza::test::focusInside(host.flyout));
+
+    QStringList walked;
+    for (int i = 0; i < walk.size(); ++i) {
+        zuzezuza::test::pressKey(key);
+        walked << focusName();
+    }
+    QCOMPARE(walked, walk);
+    QVERIFY(host.flyout->isOpen());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!host.flyout->isVisible());
+    QCOMPARE(focusName(), QStringLiteral("opener"));
+}
+
+void FlyoutTest::tabLeavesAFlyoutWithNothingToFocus_data()
+{
+    using zuzezuza::test::Direction;
+    QTest::addColumn<Direction>("direction");
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<QString>("lands");
+
+    for (const Direction direction : { Direction::LeftToRight, Direction::RightToLeftWindow }) {
+        const char *name = zuzezuza::test::directionName(direction);
+        QTest::addRow("%s, tab", name) << direction << zuzezuza::test::kTab << QStringLiteral("after");
+        QTest::addRow("%s, shift+tab", name)
+            << direction << zuzezuza::test::kShiftTab << QStringLiteral("before");
+    }
+}
+
+// A flyout with nothing inside to focus holds the focus itself: Tab closes it and goes on from its
+// anchor, as from a drop-down list, rather than leaving it open over a focus behind it.
+void FlyoutTest::tabLeavesAFlyoutWithNothingToFocus()
+{
+    QFETCH(zuzezuza::test::Direction, direction);
+    QFETCH(QKeyCombination, key);
+    QFETCH(QString, lands);
+
+    FlyoutWindow host({});
+    const zuzezuza::test::DirectionScope scope(direction, host.window.window.get());
+    QVERIFY(host.window.show());
+    host.opener->setFocus(Qt::TabFocusReason);
+    host.flyout->showAt(host.opener);
+    QTRY_COMPARE(QApplication::focusWidget(), host.flyout);
+
+    zuzezuza::test::pressKey(key);
+    QTRY_VERIFY(!host.flyout->isVisible());
+    QCOMPARE(focusName(), lands);
+}
+
+// Qt asks for the next focus when it hides the focused widget, as Tab does; the flyout's content (a
+// command row that collapses) moves on from there, and the flyout stays open.
+void FlyoutTest::hidingTheFocusedContentLeavesTheFlyoutOpen()
+{
+    FlyoutWindow host({ QStringLiteral("row") });
+    auto *row = host.flyout->findChild<QPushButton *>(QStringLiteral("row"));
+    row->setFocusPolicy(Qt::ClickFocus);
+    QVERIFY(host.window.show());
+    host.flyout->showAt(host.opener);
+    row->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(row->hasFocus());
+
+    row->hide();
+    QVERIFY(host.flyout->isOpen());
+    QVERIFY(host.flyout->isVisible());
 }
 
 ZUZEZUZA_TEST(FlyoutTest);

@@ -32,7 +32,7 @@ using zuzezuza::test::pressKey;
 
 namespace {
 
-enum class Kind { Dialog, ContentDialog, ModalPopup, ModalTeachingTip, Flyout, ModelessDialog };
+enum class Kind { Dialog, ContentDialog, ModalPopup, ModalTeachingTip, ModelessDialog };
 
 /// One transient surface of a kind, with two buttons of its own, in a window with buttons behind it.
 struct Surface
@@ -86,11 +86,10 @@ Surface makeSurface(Kind kind, FocusWindow &fixture)
         surface.close = [dialog] { dialog->done(0); };
         break;
     }
-    case Kind::ModalPopup:
-    case Kind::Flyout: {
-        Popup *popup = kind == Kind::Flyout ? new Flyout(fixture.after) : new Popup(window);
+    case Kind::ModalPopup: {
+        auto *popup = new Popup(window);
         popup->setAnimationEnabled(false);
-        popup->setModal(kind == Kind::ModalPopup);
+        popup->setModal(true);
         fillWithButtons(popup, surface);
         // The card itself is a tab stop of a popup.
         surface.stops.prepend(popup);
@@ -276,8 +275,8 @@ void ModalFocusTrapTest::focusReturnsWhenTheSurfaceCloses()
 
 void ModalFocusTrapTest::modelessSurfacesLetTabLeave_data()
 {
+    // An open flyout keeps Tab inside as well, not being modal: see its own test.
     QTest::addColumn<Kind>("kind");
-    QTest::newRow("flyout") << Kind::Flyout;
     QTest::newRow("modeless dialog") << Kind::ModelessDialog;
 }
 

@@ -1,6 +1,8 @@
 #include "TestRunner.h"
 
 #include "AccessibilityEventRecorder.h"
+#include "ImageComparison.h"
+#include "LayoutDirectionSupport.h"
 #include "PopupTestSupport.h"
 
 #include "core/Resources.h"
@@ -89,6 +91,8 @@ private Q_SLOTS:
     void autoPlacement();
     void clampsIntoSurface_data();
     void clampsIntoSurface();
+    void rightToLeftIsTheMirror_data();
+    void rightToLeftIsTheMirror();
     void openTipFollowsSettings();
     void followsMovingTarget();
     void autoSideChangesWithTheTarget();
@@ -345,6 +349,9 @@ void TeachingTipTest::autoPlacement()
 
 void TeachingTipTest::clampsIntoSurface_data()
 {
+    using zuzezuza::test::Direction;
+    QTest::addColumn<Direction>("direction");
+    QTest::addColumn<QSize>("window");
     QTest::addColumn<QRect>("surface");
     QTest::addColumn<QRect>("target");
     QTest::addColumn<Placement>("placement");
@@ -352,39 +359,122 @@ void TeachingTipTest::clampsIntoSurface_data()
     QTest::addColumn<Placement>("side");
 
     // The card keeps 4 px from every surface edge: x in [left + 4, right - 363], y likewise, and
-    // keeps its side (and tail) when clamped.
+    // keeps its side (and tail) when clamped beside the target.
+    const QSize large(1000, 800);
     const QRect none;
     const QRect smaller(100, 50, 700, 500);
-    QTest::newRow("off the left") << none << QRect(0, 300, 40, 20) << TeachingTip::Bottom << QPoint(4, 335)
-                                  << TeachingTip::Bottom;
-    QTest::newRow("off the right") << none << QRect(960, 300, 40, 20) << TeachingTip::Bottom
+    const Direction ltr = Direction::LeftToRight;
+    QTest::newRow("off the left") << ltr << large << none << QRect(0, 300, 40, 20) << TeachingTip::Bottom
+                                  << QPoint(4, 335) << TeachingTip::Bottom;
+    QTest::newRow("off the right") << ltr << large << none << QRect(960, 300, 40, 20) << TeachingTip::Bottom
                                    << QPoint(636, 335) << TeachingTip::Bottom;
-    QTest::newRow("above the top") << none << QRect(400, 100, 80, 32) << TeachingTip::Top << QPoint(259, 4)
-                                   << TeachingTip::Top;
-    QTest::newRow("inside a smaller surface")
-        << smaller << QRect(100, 60, 80, 32) << TeachingTip::TopLeft << QPoint(104, 54) << TeachingTip::Top;
-    QTest::newRow("below a smaller surface") << smaller << QRect(400, 400, 80, 32) << TeachingTip::BottomRight
-                                             << QPoint(120, 346) << TeachingTip::Bottom;
+    QTest::newRow("left top, low in a smaller surface")
+        << ltr << large << smaller << QRect(500, 480, 80, 32) << TeachingTip::LeftTop << QPoint(124, 346)
+        << TeachingTip::Left;
+
+    // Clamped, these cards would lie over their targets with their tails pointing at nothing: the
+    // opposite side with the same alignment takes them, or else the nearest placement whose card
+    // leaves the target free.
+    QTest::newRow("left top at the left edge")
+        << ltr << large << none << QRect(40, 300, 80, 32) << TeachingTip::LeftTop << QPoint(135, 300)
+        << TeachingTip::Right;
+    QTest::newRow("above the top") << ltr << large << none << QRect(400, 100, 80, 32) << TeachingTip::Top
+                                   << QPoint(259, 147) << TeachingTip::Bottom;
+    QTest::newRow("top left inside a smaller surface")
+        << ltr << large << smaller << QRect(100, 60, 80, 32) << TeachingTip::TopLeft << QPoint(104, 107)
+        << TeachingTip::Bottom;
+    QTest::newRow("bottom right below a smaller surface")
+        << ltr << large << smaller << QRect(400, 400, 80, 32) << TeachingTip::BottomRight << QPoint(120, 184)
+        << TeachingTip::Top;
+    // Neither beside the target nor across from it: below it, the card's trailing edge nearest.
+    QTest::newRow("no room on either side") << ltr << QSize(500, 800) << none << QRect(210, 300, 80, 32)
+                                            << TeachingTip::LeftTop << QPoint(4, 347) << TeachingTip::Bottom;
+    for (const Direction rtl : { Direction::RightToLeftApplication, Direction::RightToLeftWindow }) {
+        const char *name = zuzezuza::test::directionName(rtl);
+        // Right to left, left top is on the target's right: a target at the left edge has room there.
+        QTest::addRow("%s, left top at the left edge", name)
+            << rtl << large << none << QRect(40, 300, 80, 32) << TeachingTip::LeftTop << QPoint(136, 300)
+            << TeachingTip::Right;
+        QTest::addRow("%s, left top at the right edge", name)
+            << rtl << large << none << QRect(880, 300, 80, 32) << TeachingTip::LeftTop << QPoint(505, 300)
+            << TeachingTip::Left;
+        QTest::addRow("%s, no room on either side", name)
+            << rtl << QSize(500, 800) << none << QRect(210, 300, 80, 32) << TeachingTip::LeftTop
+            << QPoint(136, 347) << TeachingTip::Bottom;
+    }
 }
 
 void TeachingTipTest::clampsIntoSurface()
 {
+    QFETCH(zuzezuza::test::Direction, direction);
+    QFETCH(QSize, window);
     QFETCH(QRect, surface);
     QFETCH(QRect, target);
     QFETCH(Placement, placement);
     QFETCH(QPoint, card);
     QFETCH(Placement, side);
 
-    auto window = shownWindow(QSize(1000, 800));
+    auto top = shownWindow(window);
+    const zuzezuza::test::DirectionScope scope(direction, top.get());
     if (surface.isValid())
-        window->setProperty("veloraOverlaySurfaceRect", surface);
-    QWidget *targetWidget = addTarget(window.get(), target);
-    TeachingTip tip(window.get());
+        top->setProperty("veloraOverlaySurfaceRect", surface);
+    QWidget *targetWidget = addTarget(top.get(), target);
+    TeachingTip tip(top.get());
     tip.setAnimationEnabled(false);
     tip.setPreferredPlacement(placement);
     tip.showAt(targetWidget);
     QCOMPARE(cardInWindow(tip).topLeft(), card);
     QCOMPARE(tailSide(tip), side);
+    QVERIFY(!cardInWindow(tip).intersects(target));
+}
+
+void TeachingTipTest::rightToLeftIsTheMirror_data()
+{
+    using zuzezuza::test::Direction;
+    QTest::addColumn<Direction>("direction");
+    QTest::addColumn<Placement>("placement");
+    QTest::addColumn<QRect>("target");
+
+    for (const Direction rtl : { Direction::RightToLeftApplication, Direction::RightToLeftWindow }) {
+        const char *name = zuzezuza::test::directionName(rtl);
+        QTest::addRow("%s, left top", name) << rtl << TeachingTip::LeftTop << QRect(400, 300, 80, 32);
+        QTest::addRow("%s, left top at the leading edge", name)
+            << rtl << TeachingTip::LeftTop << QRect(40, 300, 80, 32);
+        QTest::addRow("%s, bottom left, wide target", name)
+            << rtl << TeachingTip::BottomLeft << QRect(300, 300, 200, 32);
+        QTest::addRow("%s, right bottom, tall target", name)
+            << rtl << TeachingTip::RightBottom << QRect(400, 300, 80, 200);
+        QTest::addRow("%s, auto with room only on the trailing side", name)
+            << rtl << TeachingTip::Auto << QRect(100, 180, 80, 32);
+    }
+}
+
+// The window right to left, with the target at the mirrored place, is the mirror picture of the window
+// left to right: card, tail and shadow.
+void TeachingTipTest::rightToLeftIsTheMirror()
+{
+    QFETCH(zuzezuza::test::Direction, direction);
+    QFETCH(Placement, placement);
+    QFETCH(QRect, target);
+
+    const QSize size(1000, 400);
+    const auto picture = [&](zuzezuza::test::Direction setting, const QRect &at) {
+        auto window = shownWindow(size);
+        const zuzezuza::test::DirectionScope scope(setting, window.get());
+        TeachingTip tip(window.get());
+        tip.setAnimationEnabled(false);
+        tip.setPreferredPlacement(placement);
+        tip.showAt(addTarget(window.get(), at));
+        return window->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    const QImage leftToRight = picture(zuzezuza::test::Direction::LeftToRight, target);
+    const QRect mirroredTarget(
+        size.width() - target.left() - target.width(), target.top(), target.width(), target.height());
+    const QImage rightToLeft = picture(direction, mirroredTarget);
+    const QImage mirror = leftToRight.mirrored(true, false);
+    QVERIFY(leftToRight != mirror);
+    const int difference = zuzezuza::test::maxChannelDifference(rightToLeft, mirror);
+    QVERIFY2(difference <= 2, qPrintable(QStringLiteral("differs by up to %1").arg(difference)));
 }
 
 void TeachingTipTest::openTipFollowsSettings()

@@ -73,6 +73,17 @@ def flush():
     gc.collect()
 
 
+def until_no_child(parent, cls, rounds: int = 50) -> None:
+    """Runs the event loop, pending deferred deletes and the collector until parent has no child of
+    cls left, or rounds times."""
+    for _ in range(rounds):
+        QtWidgets.QApplication.processEvents()
+        QtWidgets.QApplication.sendPostedEvents(None, QtCore.QEvent.Type.DeferredDelete.value)
+        gc.collect()
+        if not parent.findChildren(cls):
+            return
+
+
 def run_python(code: str) -> subprocess.CompletedProcess:
     """Runs code in a fresh interpreter with the same module path, for import-time behaviour."""
     env = dict(os.environ)

@@ -11,6 +11,8 @@ from PySide6.QtCore import QEvent, QMargins, QPoint, QPointF, QRectF, Qt, QStrin
 from PySide6.QtGui import QAction, QMouseEvent
 from PySide6.QtWidgets import QAbstractItemView, QApplication, QListView, QPushButton, QVBoxLayout, QWidget
 
+from conftest import until_no_child
+
 
 def settle():
     for _ in range(3):
@@ -287,12 +289,7 @@ def test_expired_toasts_leave_their_host(zzr, window):
     assert all(ref() is not None for ref in refs)
     for ref in refs:
         ref().dismiss()
-    for _ in range(50):
-        QApplication.processEvents()
-        QApplication.sendPostedEvents(None, QEvent.Type.DeferredDelete.value)
-        gc.collect()
-        if not window.findChildren(zzr.velora.Toast):
-            break
+    until_no_child(window, zzr.velora.Toast)
     assert not window.findChildren(zzr.velora.Toast)
     assert [ref() for ref in refs] == [None, None, None]
 

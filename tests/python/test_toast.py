@@ -1,13 +1,17 @@
-"""The toast from Python: keyword properties, enumerations, presentation, a borrowed action, subclassing."""
+"""The toast from Python: keyword properties, enumerations, presentation, managed toasts, a borrowed
+action, subclassing."""
 import enum
+import gc
 import textwrap
+import weakref
 
 import pytest
-from PySide6.QtCore import QSize
+import shiboken6
+from PySide6.QtCore import QMargins, QSize
 from PySide6.QtGui import QAction
 from PySide6.QtWidgets import QApplication, QPushButton
 
-from conftest import run_python
+from conftest import run_python, until_no_child
 
 
 def test_enumerations_and_withheld_members(zz):
@@ -19,10 +23,40 @@ def test_enumerations_and_withheld_members(zz):
         ("TopStart", 0), ("Top", 1), ("TopEnd", 2), ("BottomStart", 3), ("Bottom", 4), ("BottomEnd", 5)]
     assert [(e.name, int(e)) for e in toast_cls.DismissReason] == [
         ("Programmatic", 0), ("TimedOut", 1), ("ActionInvoked", 2), ("Evicted", 3), ("CloseButton", 4)]
-    # Presenting goes through its own name; managed toasts come from module functions, not the class.
+    # Presenting goes through its own name.
     assert hasattr(toast_cls, "_present") and not hasattr(toast_cls, "present")
-    for name in ("showToast", "showOrUpdateToast", "onThemeUpdated"):
-        assert not hasattr(toast_cls, name)
+    assert not hasattr(toast_cls, "onThemeUpdated")
+
+
+def test_managed_toasts_from_the_class(zzr, window):
+    T = zzr.velora.Toast
+    # What help() names is there, and takes the arguments after the message by keyword.
+    for name in ("showToast", "showOrUpdateToast"):
+        assert f"{name}()" in T.__doc__
+        assert "placement" in getattr(T, name).__doc__
+    zzr.setMotionMode(zzr.velora.MotionMode.Disabled)
+    button = QPushButton("Save", window)
+    saved = T.showToast(button, "Saved", severity=T.Severity.Success, placement=T.Placement.Bottom)
+    assert saved.parent() is window and saved.isOpen()
+    assert (saved.message(), saved.severity(), saved.placement(), saved.duration()) == (
+        "Saved", T.Severity.Success, T.Placement.Bottom, 2200)
+    syncing = T.showOrUpdateToast(button, "sync", "Syncing 1", durationMs=60000, margins=QMargins(8, 8, 8, 8))
+    again = T.showOrUpdateToast(button, "sync", "Syncing 2", durationMs=60000, margins=QMargins(8, 8, 8, 8))
+    assert again is syncing and again.message() == "Syncing 2" and again.placementMargins() == QMargins(8, 8, 8, 8)
+    assert T.showToast(None, "Nowhere") is None
+    # A misspelt keyword is refused, not ignored.
+    with pytest.raises(AttributeError, match="colour"):
+        T.showToast(button, "Saved", colour=T.Severity.Error)
+
+    # The window's Python object keeps theirs alive until the toasts have deleted themselves.
+    refs = [weakref.ref(saved), weakref.ref(syncing)]
+    del saved, syncing, again
+    gc.collect()
+    assert all(shiboken6.isValid(ref()) for ref in refs)
+    for ref in refs:
+        ref().dismiss()
+    until_no_child(window, T)
+    assert [ref() for ref in refs] == [None, None]
 
 
 def test_keywords_and_present(zzr, window):

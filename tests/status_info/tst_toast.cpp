@@ -7,10 +7,11 @@
 #include "core/FontIcon.h"
 #include "core/IconCatalog.h"
 #include "core/MotionPolicy.h"
-#include "core/Typography.h"
-#include "layout/Card.h"
 #include "core/Resources.h"
+#include "core/ThemeRegistry.h"
+#include "core/Typography.h"
 #include "core/VeloraElement.h"
+#include "layout/Card.h"
 #include "status_info/Toast.h"
 #include "status_info/Toast_p.h"
 #include "textfields/Label.h"
@@ -134,6 +135,8 @@ private Q_SLOTS:
     void centredCardWiderThanMargins();
     void overlaySurfaceRectBoundsStack();
     void stackClosesGapAndFollowsResize();
+    void stacksOfOneEdgeNeverOverlap_data();
+    void stacksOfOneEdgeNeverOverlap();
     void leavingTheStackClosesTheGap_data();
     void leavingTheStackClosesTheGap();
     void reducedOrDisabledMotionMovesAtOnce_data();
@@ -157,6 +160,7 @@ void ToastTest::initTestCase()
 
 void ToastTest::cleanup()
 {
+    velora::ThemeRegistry::instance().setFontScale(1.0);
     MotionPolicy::instance().setMode(MotionPolicy::Full);
     Toast::setMaximumVisible(3);
 }
@@ -826,6 +830,77 @@ void ToastTest::stackClosesGapAndFollowsResize()
     // Deleting an open toast re-lays the others.
     delete toasts[0];
     QCOMPARE(cardPos(toasts[2]).y(), 16);
+}
+
+void ToastTest::stacksOfOneEdgeNeverOverlap_data()
+{
+    QTest::addColumn<double>("fontScale");
+    QTest::addColumn<int>("windowWidth");
+    QTest::addColumn<bool>("rightToLeft");
+    QTest::addColumn<bool>("top");
+    QTest::addColumn<bool>("roomForAll");
+
+    // Title toasts are full width: 380 px at text size 100 %, twice that at 200 %.
+    QTest::newRow("100 %, room beside each other") << 1.0 << 1400 << false << true << true;
+    QTest::newRow("200 %, top") << 2.0 << 1056 << false << true << false;
+    QTest::newRow("200 %, bottom") << 2.0 << 1056 << false << false << false;
+    QTest::newRow("200 %, right to left") << 2.0 << 1056 << true << true << false;
+    QTest::newRow("100 %, narrow window") << 1.0 << 700 << false << false << false;
+}
+
+// Stacks of one window edge that would meet stand one below the other (above, at the bottom edge),
+// never over each other; with room beside each other each stays at the edge, and a stack that goes
+// away gives its room back.
+void ToastTest::stacksOfOneEdgeNeverOverlap()
+{
+    QFETCH(double, fontScale);
+    QFETCH(int, windowWidth);
+    QFETCH(bool, rightToLeft);
+    QFETCH(bool, top);
+    QFETCH(bool, roomForAll);
+
+    velora::ThemeRegistry::instance().setFontScale(fontScale);
+    ToastHost host;
+    host.window.resize(windowWidth, 1200);
+    host.window.setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    const QList<Toast::Placement> placements = top
+        ? QList<Toast::Placement> { Toast::TopStart, Toast::Top, Toast::TopEnd }
+        : QList<Toast::Placement> { Toast::BottomStart, Toast::Bottom, Toast::BottomEnd };
+    QList<Toast *> toasts;
+    for (const Toast::Placement placement : placements) {
+        for (const char *title : { "Uploaded", "Shared" }) {
+            Toast *toast = host.toast(QStringLiteral("Three photos to the family album"));
+            toast->setTitle(QString::fromLatin1(title));
+            toast->setPlacement(placement);
+            QVERIFY(toast->present(&host.window));
+            toasts << toast;
+        }
+    }
+    const auto card = [](const Toast *toast) { return QRect(cardPos(toast), toast->visibleCardSizeHint()); };
+    const auto apart = [&](const QList<Toast *> &shown) {
+        for (int i = 0; i < shown.size(); ++i) {
+            if (!host.window.rect().contains(card(shown[i])))
+                return false;
+            for (int j = i + 1; j < shown.size(); ++j) {
+                if (card(shown[i]).intersects(card(shown[j])))
+                    return false;
+            }
+        }
+        return true;
+    };
+    QVERIFY(apart(toasts));
+    // The first toast of each stack: at the edge when the stacks have room beside each other.
+    const auto atEdge = [&](const Toast *toast) {
+        return top ? card(toast).top() == 16 : card(toast).bottom() == host.window.height() - 17;
+    };
+    QCOMPARE(atEdge(toasts[2]), roomForAll);
+    QCOMPARE(atEdge(toasts[4]), roomForAll);
+
+    // The start stack goes: the others take its room at the edge.
+    toasts[0]->dismiss();
+    toasts[1]->dismiss();
+    QTRY_VERIFY(atEdge(toasts[2]));
+    QVERIFY(apart(toasts.mid(2)));
 }
 
 void ToastTest::leavingTheStackClosesTheGap_data()

@@ -86,6 +86,17 @@ QWidget *firstTabStopWithin(const QWidget *surface)
     return velora::detail::firstTabStopIn(surface);
 }
 
+bool holdsInnerTabStop(const QWidget *surface)
+{
+    if (!surface)
+        return false;
+    for (const QWidget *w = surface->nextInFocusChain(); w && w != surface; w = w->nextInFocusChain()) {
+        if (isTabStopIn(surface, w))
+            return true;
+    }
+    return false;
+}
+
 bool moveFocusWithin(QWidget *surface, bool next)
 {
     if (!surface)

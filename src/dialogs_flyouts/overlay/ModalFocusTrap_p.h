@@ -20,6 +20,8 @@ VELORA_EXPORT bool focusIsWithin(const QWidget *surface);
 /// The first tab stop inside \a surface in focus-chain order (\a surface itself when it is one); null
 /// when there is none.
 VELORA_EXPORT QWidget *firstTabStopWithin(const QWidget *surface);
+/// Whether \a surface holds a tab stop other than itself: content that Tab can walk through.
+VELORA_EXPORT bool holdsInnerTabStop(const QWidget *surface);
 /// Gives \a target focus when it can still take it (alive, visible, enabled, focusable).
 VELORA_EXPORT void giveFocusBack(QWidget *target, Qt::FocusReason reason);
 /*!
