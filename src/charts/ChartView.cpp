@@ -33,11 +33,35 @@ ChartViewPrivate::ChartViewPrivate(ChartView *owner)
     : q(owner)
     , renderer(detail::makeLineRenderer())
 {
-    frameTimer.setSingleShot(true);
-    QObject::connect(&frameTimer, &QTimer::timeout, q, [this] {
+    // A frame clock that ticks while changes keep coming, so that frames come one interval after the
+    // last frame rather than one interval after the first change that followed it: counted from the
+    // change, data arriving about as fast as the frames beat with them and every other frame is lost.
+    // Precise, since a coarse timer may fire 5 % late on every tick.
+    frameTimer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&frameTimer, &QTimer::timeout, q, [this] { onFrameTick(); });
+}
+
+void ChartViewPrivate::onFrameTick()
+{
+    if (!changeSinceFrame) {
+        // One quiet interval may only be a sample that came a little late; the clock stops after two.
+        if (++quietFrames >= 2)
+            frameTimer.stop();
+        return;
+    }
+    changeSinceFrame = false;
+    quietFrames = 0;
+    if (projectionDirty) {
         frameDue = true;
         q->update();
-    });
+    }
+}
+
+void ChartViewPrivate::stopFrameClock()
+{
+    frameTimer.stop();
+    changeSinceFrame = false;
+    quietFrames = 0;
 }
 
 ChartViewPrivate::~ChartViewPrivate() = default;
@@ -86,8 +110,12 @@ void ChartViewPrivate::invalidate(bool immediate)
     if (immediate) {
         frameDue = true;
         q->update();
-    } else if (q->isVisible() && !frameTimer.isActive()) {
-        frameTimer.start(std::max(1, 1000 / maximumFrameRate));
+    } else if (q->isVisible()) {
+        changeSinceFrame = true;
+        if (!frameTimer.isActive()) {
+            quietFrames = 0;
+            frameTimer.start(std::max(1, 1000 / maximumFrameRate));
+        }
     }
 }
 
@@ -532,7 +560,7 @@ void ChartView::showEvent(QShowEvent *event)
 void ChartView::hideEvent(QHideEvent *event)
 {
     // projectionDirty stays as it is, so that a hidden view catches up when it is shown again.
-    d->frameTimer.stop();
+    d->stopFrameClock();
     d->resetTransientCursor();
     // A hidden chart keeps no copy of its pixels; the first paint after showing repaints them anyway.
     d->releaseLayer();

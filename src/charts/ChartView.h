@@ -49,7 +49,8 @@ class VELORA_EXPORT ChartView : public QWidget, public VeloraElement, public QML
     /// Rows all series together may project; clamped to 512..65536. Default 4096.
     Q_PROPERTY(int maximumPointCount READ maximumPointCount WRITE setMaximumPointCount NOTIFY
             maximumPointCountChanged)
-    /// Re-projections per second caused by data changes; clamped to 1..60. Default 30.
+    /// Re-projections per second caused by data changes; clamped to 1..60. Default 30. Data that change
+    /// faster than this are shown at this rate, one frame every 1000 / rate milliseconds.
     Q_PROPERTY(
         int maximumFrameRate READ maximumFrameRate WRITE setMaximumFrameRate NOTIFY maximumFrameRateChanged)
     /// Whether the X range follows the data; cleared by setXRange(). Default true.

@@ -71,6 +71,9 @@ public:
     /// Marks the projection stale. Immediately: the next paint re-projects. Otherwise the frame timer
     /// lets the paint after its next timeout re-project, so bursts of data changes cost one projection.
     void invalidate(bool immediate);
+    /// A tick of the frame clock: the next frame when something changed since the last one.
+    void onFrameTick();
+    void stopFrameClock();
     /// Stores a changed text and invalidates; false when @p value is already stored.
     bool assignText(QString &member, const QString &value);
     void closeReadout();
@@ -146,7 +149,7 @@ public:
     QList<QColor> palette;
     std::unique_ptr<detail::ChartRenderer> renderer;
     QPointer<detail::ChartReadout> readout;
-    QTimer frameTimer;
+    QTimer frameTimer; ///< the frame clock: repeats while changes come, stops after two quiet ticks
     ChartView::ChartType chartType = ChartView::Line;
     QString title;
     QString subtitle;
@@ -162,6 +165,8 @@ public:
     bool loading = false;
     bool keyboardCursor = false;
     bool readoutSyncQueued = false;
+    bool changeSinceFrame = false; ///< a model changed since the last tick of the frame clock
+    int quietFrames = 0; ///< ticks in a row without a change
     Range projectedXRange { 0.0, 1.0 };
     Range projectedYRange { 0.0, 1.0 };
     Range explicitXRange { 0.0, 1.0 };

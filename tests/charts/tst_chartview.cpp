@@ -14,6 +14,7 @@
 #include "charts/Sparkline.h"
 #include "core/ThemeRegistry.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QJsonObject>
 #include <QtCore/QThread>
 #include <QtCore/QTranslator>
@@ -180,6 +181,8 @@ private Q_SLOTS:
     void appendsAreCoalescedToOneProjectionPerFrame();
     void hiddenViewRunsNoTimerAndCatchesUp();
     void frameRateChangeRestartsARunningTimer();
+    void dataFasterThanTheFrameRateReachIt_data();
+    void dataFasterThanTheFrameRateReachIt();
     void changedDevicePixelRatioReprojects();
     void settingsReprojectOnTheNextPaint();
     void loadingProjectsNothingButCounts();
@@ -681,6 +684,61 @@ void ChartViewTest::frameRateChangeRestartsARunningTimer()
     QTRY_VERIFY(!priv(view)->frameTimer.isActive());
     view.setMaximumFrameRate(20);
     QVERIFY(!priv(view)->frameTimer.isActive());
+}
+
+void ChartViewTest::dataFasterThanTheFrameRateReachIt_data()
+{
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("dataInterval"); // milliseconds between two appended samples
+
+    // Samples at 62.5 per second, faster than each rate: a limiter that counts its interval from the
+    // change instead of from the last frame beats with them and drops about every other frame.
+    QTest::newRow("60 per second") << 60 << 16;
+    QTest::newRow("45 per second") << 45 << 16;
+    QTest::newRow("30 per second") << 30 << 16;
+    // Many changes a frame still make one frame each.
+    QTest::newRow("30 per second, samples every 4 ms") << 30 << 4;
+}
+
+void ChartViewTest::dataFasterThanTheFrameRateReachIt()
+{
+    QFETCH(int, rate);
+    QFETCH(int, dataInterval);
+
+    ChartView view;
+    view.resize(400, 300);
+    auto model = modelOf(values({ 1, 2, 3 }));
+    view.addSeries(model.get());
+    view.setMaximumFrameRate(rate);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_VERIFY(!priv(view)->projectionDirty);
+
+    QTimer source;
+    source.setTimerType(Qt::PreciseTimer);
+    int samples = 0;
+    QObject::connect(&source, &QTimer::timeout, &view, [&] {
+        model->appendPoints(values({ double(samples % 7) }, 3 + samples));
+        ++samples;
+    });
+    // The frames shown while samples keep coming, from the first frame the limiter lets through.
+    QSignalSpy first(&source, &QTimer::timeout);
+    source.start(dataInterval);
+    QVERIFY(first.wait());
+    const quint64 start = view.projectionBuildCount();
+    QTRY_VERIFY(view.projectionBuildCount() > start);
+    QElapsedTimer clock;
+    clock.start();
+    const quint64 from = view.projectionBuildCount();
+    const int frames = rate; // about a second of them
+    QTRY_VERIFY_WITH_TIMEOUT(view.projectionBuildCount() >= from + quint64(frames), 5000);
+    const double seconds = clock.elapsed() / 1000.0;
+    source.stop();
+    const double shown = double(view.projectionBuildCount() - from) / seconds;
+    // Never more than one frame per interval, and within a tenth of the rate asked for.
+    const int interval = 1000 / rate;
+    QVERIFY2(shown >= 0.9 * rate && shown <= 1000.0 / interval * 1.05,
+        qPrintable(QStringLiteral("%1 frames per second for %2").arg(shown, 0, 'f', 1).arg(rate)));
 }
 
 void ChartViewTest::changedDevicePixelRatioReprojects()
