@@ -510,9 +510,44 @@ quint64 ChartView::projectionBuildCount() const
     return d->projectionBuildCount;
 }
 
+QSize ChartViewPrivate::textGrowth() const
+{
+    const TextBoxes grown = textBoxes();
+    const TextBoxes fixed;
+    const bool hasTitle = !title.isEmpty();
+    const bool hasSubtitle = !subtitle.isEmpty();
+    QSize growth(0, grown.header(hasTitle, hasSubtitle) - fixed.header(hasTitle, hasSubtitle));
+    switch (renderer->layout()) {
+    case detail::ChartRenderer::CartesianLayout:
+        growth.rwidth() += grown.plotLeft() - fixed.plotLeft();
+        growth.rheight()
+            += grown.plotTopGap() - fixed.plotTopGap() + grown.plotBottomGap() - fixed.plotBottomGap();
+        if (legendVisible && !series.isEmpty())
+            growth.rheight()
+                += int(std::min<qsizetype>(2, series.size())) * (grown.legendPitch() - fixed.legendPitch());
+        break;
+    case detail::ChartRenderer::HorizontalLayout:
+        growth.rwidth()
+            += grown.laneLabelWidth - fixed.laneLabelWidth + grown.laneValueWidth - fixed.laneValueWidth;
+        break;
+    case detail::ChartRenderer::RadialLayout:
+        // Room for the larger disc beside the legend: the disc takes at most 43 % of the width.
+        growth += QSize(int(std::ceil((grown.disc - fixed.disc) / 0.43)), grown.disc - fixed.disc);
+        if (const ChartModel *first = q->model(); legendVisible && first && first->rowCount() > 0)
+            growth.rheight() += std::min(first->rowCount(), 12) * grown.shareGrowth() + grown.labelGrowth();
+        break;
+    default:
+        // A sparkline shows no text.
+        return {};
+    }
+    return growth;
+}
+
 QSize ChartView::sizeHint() const
 {
-    return d->chartType == Sparkline ? QSize(220, 56) : QSize(676, 420);
+    if (d->chartType == Sparkline)
+        return QSize(220, 56);
+    return QSize(676, 420) + d->textGrowth();
 }
 
 QSize ChartView::minimumSizeHint() const
@@ -521,7 +556,7 @@ QSize ChartView::minimumSizeHint() const
         return QSize(32, 20);
     // A donut's centre text needs a hole of some size, and the disc shrinks with the height left by
     // the header and the legend below it.
-    return QSize(240, 220).expandedTo(d->centreRoom());
+    return (QSize(240, 220) + d->textGrowth()).expandedTo(d->centreRoom());
 }
 
 bool ChartView::hasHeightForWidth() const
@@ -535,14 +570,21 @@ int ChartView::heightForWidth(int width) const
         return sizeHint().height();
     const ChartModel *first = model();
     const int rows = first ? std::min(first->rowCount(), 12) : 0;
-    const int legend = rows * 36;
+    const ChartViewPrivate::TextBoxes grown = d->textBoxes();
+    const ChartViewPrivate::TextBoxes fixed;
+    int legend = rows * (36 + grown.shareGrowth());
+    if (rows > 0)
+        legend += grown.labelGrowth();
+    const bool hasTitle = !d->title.isEmpty();
+    const bool hasSubtitle = !d->subtitle.isEmpty();
     int header = 40;
-    if (!d->title.isEmpty())
-        header = d->subtitle.isEmpty() ? 68 : 88;
-    else if (!d->subtitle.isEmpty())
+    if (hasTitle)
+        header = hasSubtitle ? 88 : 68;
+    else if (hasSubtitle)
         header = 60;
-    const int disc = std::clamp(width - 48, 24, 236);
-    return std::max(420, header + disc + legend + 76);
+    header += grown.header(hasTitle, hasSubtitle) - fixed.header(hasTitle, hasSubtitle);
+    const int disc = std::clamp(width - 48, 24, std::max(24, grown.disc));
+    return std::max(sizeHint().height(), header + disc + legend + 76);
 }
 
 void ChartView::resizeEvent(QResizeEvent *event)

@@ -210,6 +210,8 @@ private Q_SLOTS:
     void paintsEveryTypeInEveryTheme();
     void keptLayerPaintsAsDirectPainting_data();
     void keptLayerPaintsAsDirectPainting();
+    void textsGrowWithTheFontScale_data();
+    void textsGrowWithTheFontScale();
 };
 
 void ChartViewTest::newViewHasItsDefaults()
@@ -1478,6 +1480,99 @@ void ChartViewTest::keptLayerPaintsAsDirectPainting()
     const QImage direct = shot(view, ratio + extraRatio);
     priv(view)->layerEnabled = true;
     QVERIFY(direct == after);
+}
+
+void ChartViewTest::textsGrowWithTheFontScale_data()
+{
+    QTest::addColumn<ChartView::ChartType>("type");
+    QTest::addColumn<double>("fontScale");
+    const std::pair<const char *, ChartView::ChartType> types[] = { { "line", ChartView::Line },
+        { "bar", ChartView::Bar }, { "horizontal bar", ChartView::HorizontalBar }, { "pie", ChartView::Pie },
+        { "donut", ChartView::Donut } };
+    for (const auto &[name, type] : types) {
+        for (const double scale : { 1.0, 1.5, 2.0 })
+            QTest::addRow("%s at %g", name, scale) << type << scale;
+    }
+}
+
+// Every text a chart paints fits its box whole, descenders included, at any font scale: nothing is
+// elided that fits at scale 1, no line is cut by its clip, and no two lines overlap. Back at scale 1
+// the chart lays out as before.
+void ChartViewTest::textsGrowWithTheFontScale()
+{
+    QFETCH(ChartView::ChartType, type);
+    QFETCH(double, fontScale);
+    const RegistryScope registry;
+
+    ChartView view(type);
+    view.setTitle(QStringLiteral("Quarterly yield"));
+    view.setSubtitle(QStringLiteral("Forecast against plan, by quarter"));
+    view.setValueSuffix(QStringLiteral(" k"));
+    view.setCenterText(QStringLiteral("48.2 k"));
+    view.setCenterCaption(QStringLiteral("Typical quarter"));
+    const QList<QString> quarters { QStringLiteral("Spring"), QStringLiteral("Summer"),
+        QStringLiteral("Autumn"), QStringLiteral("Winter") };
+    auto forecast = std::make_unique<ChartModel>();
+    forecast->setName(QStringLiteral("Forecast"));
+    forecast->setPoints(values({ 48.2, 31.5, 40.1, 45.7 }), quarters);
+    auto plan = std::make_unique<ChartModel>();
+    plan->setName(QStringLiteral("Quarterly plan"));
+    plan->setPoints(values({ 42.5, 36.8, 38.9, 47.3 }));
+    view.addSeries(forecast.get());
+    view.addSeries(plan.get());
+    priv(view)->layerEnabled = false;
+    view.resize(view.sizeHint());
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    paint(view);
+    const QSize hintAtOne = view.sizeHint();
+    const QSize minimumAtOne = view.minimumSizeHint();
+    const QRectF plotAtOne = view.plotRect();
+    const QRectF legendAtOne = view.legendRect();
+
+    velora::ThemeRegistry::instance().setFontScale(fontScale);
+    const int caption = int(std::lround(12 * fontScale));
+    QTRY_COMPARE(view.themeFont(Typography::FontRole::Caption).pixelSize, caption);
+    view.resize(view.sizeHint());
+    paint(view);
+
+    const QList<zuzezuza::test::PaintedText> texts = zuzezuza::test::paintedTexts(view);
+    QVERIFY(!texts.isEmpty());
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const zuzezuza::test::PaintedText &text = texts.at(i);
+        const QString where = QStringLiteral("\"%1\" at (%2, %3, %4 x %5)")
+                                  .arg(text.text)
+                                  .arg(text.line.x())
+                                  .arg(text.line.y())
+                                  .arg(text.line.width())
+                                  .arg(text.line.height());
+        QVERIFY2(!text.text.contains(QChar(0x2026)), qPrintable(where + QStringLiteral(" is elided")));
+        QVERIFY2(
+            QRectF(view.rect()).contains(text.line), qPrintable(where + QStringLiteral(" leaves the view")));
+        if (!text.clip.isNull()) {
+            QVERIFY2(text.clip.adjusted(-0.5, -0.5, 0.5, 0.5).contains(text.line),
+                qPrintable(where
+                    + QStringLiteral(" is cut by its box (%1, %2, %3 x %4)")
+                          .arg(text.clip.x())
+                          .arg(text.clip.y())
+                          .arg(text.clip.width())
+                          .arg(text.clip.height())));
+        }
+        for (qsizetype j = 0; j < i; ++j) {
+            const QRectF overlap = texts.at(j).line.intersected(text.line);
+            QVERIFY2(overlap.width() <= 1 || overlap.height() <= 1,
+                qPrintable(where + QStringLiteral(" overlaps \"%1\"").arg(texts.at(j).text)));
+        }
+    }
+
+    velora::ThemeRegistry::instance().setFontScale(1.0);
+    QTRY_COMPARE(view.themeFont(Typography::FontRole::Caption).pixelSize, 12);
+    QCOMPARE(view.sizeHint(), hintAtOne);
+    QCOMPARE(view.minimumSizeHint(), minimumAtOne);
+    view.resize(hintAtOne);
+    paint(view);
+    QCOMPARE(view.plotRect(), plotAtOne);
+    QCOMPARE(view.legendRect(), legendAtOne);
 }
 
 ZUZEZUZA_TEST(ChartViewTest);
