@@ -4,6 +4,7 @@
 #include "charts/ChartRenderers_p.h"
 #include "charts/ChartViewAccessibility_p.h"
 #include "charts/ChartView_p.h"
+#include "core/TextGrowth_p.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QThread>
@@ -530,12 +531,19 @@ QSize ChartViewPrivate::textGrowth() const
         growth.rwidth()
             += grown.laneLabelWidth - fixed.laneLabelWidth + grown.laneValueWidth - fixed.laneValueWidth;
         break;
-    case detail::ChartRenderer::RadialLayout:
-        // Room for the larger disc beside the legend: the disc takes at most 43 % of the width.
-        growth += QSize(int(std::ceil((grown.disc - fixed.disc) / 0.43)), grown.disc - fixed.disc);
-        if (const ChartModel *first = q->model(); legendVisible && first && first->rowCount() > 0)
+    case detail::ChartRenderer::RadialLayout: {
+        int legendWidth = 0;
+        if (const ChartModel *first = q->model(); legendVisible && first && first->rowCount() > 0) {
             growth.rheight() += std::min(first->rowCount(), 12) * grown.shareGrowth() + grown.labelGrowth();
+            // The share table beside the disc holds names 260 pixels wide at scale 1.
+            legendWidth = velora::detail::grownWidth(260, *q, Typography::FontRole::Caption) - 260
+                + grown.shareWidth - fixed.shareWidth;
+        }
+        // A larger disc takes at most 43 % of the width, and a taller band below the header.
+        const int discWidth = int(std::ceil(grown.disc / 0.43)) - 676 - legendWidth;
+        growth += QSize(legendWidth + std::max(0, discWidth), grown.disc - fixed.disc);
         break;
+    }
     default:
         // A sparkline shows no text.
         return {};

@@ -244,9 +244,17 @@ ChartViewPrivate::TextBoxes ChartViewPrivate::textBoxes() const
     boxes.centreText = grownHeight(boxes.centreText, element, Role::Title);
     boxes.centreCaption = grownHeight(boxes.centreCaption, element, Role::Caption);
     boxes.emptyTitle = grownHeight(boxes.emptyTitle, element, Role::BodyStrong);
-    // The hole is the box of the centre text.
-    if (renderer->innerRadius() > 0.0 && !(centerText.isEmpty() && centerCaption.isEmpty()))
-        boxes.disc = grownWidth(boxes.disc, element, Role::Title);
+    // The hole is the box of the centre texts: a disc as large as they need, up to the largest disc
+    // grown with their type.
+    const double inner = renderer->innerRadius();
+    if (inner > 0.0 && !(centerText.isEmpty() && centerCaption.isEmpty())) {
+        const double widest
+            = std::max(QFontMetricsF(q->themeFont(Role::Title).toQFont()).horizontalAdvance(centerText),
+                QFontMetricsF(q->themeFont(Role::Caption).toQFont()).horizontalAdvance(centerCaption));
+        const double needed = std::ceil((widest + 21.0) / inner);
+        boxes.disc = int(
+            std::clamp(needed, double(boxes.disc), double(grownWidth(boxes.disc, element, Role::Title))));
+    }
     return boxes;
 }
 

@@ -1486,22 +1486,27 @@ void ChartViewTest::textsGrowWithTheFontScale_data()
 {
     QTest::addColumn<ChartView::ChartType>("type");
     QTest::addColumn<double>("fontScale");
+    QTest::addColumn<bool>("minimum"); // shrunk to its minimum size, else at its size hint
     const std::pair<const char *, ChartView::ChartType> types[] = { { "line", ChartView::Line },
         { "bar", ChartView::Bar }, { "horizontal bar", ChartView::HorizontalBar }, { "pie", ChartView::Pie },
         { "donut", ChartView::Donut } };
     for (const auto &[name, type] : types) {
-        for (const double scale : { 1.0, 1.5, 2.0 })
-            QTest::addRow("%s at %g", name, scale) << type << scale;
+        for (const double scale : { 1.0, 1.5, 2.0 }) {
+            QTest::addRow("%s at %g", name, scale) << type << scale << false;
+            QTest::addRow("%s at %g, smallest", name, scale) << type << scale << true;
+        }
     }
 }
 
 // Every text a chart paints fits its box whole, descenders included, at any font scale: nothing is
-// elided that fits at scale 1, no line is cut by its clip, and no two lines overlap. Back at scale 1
-// the chart lays out as before.
+// elided that fits at scale 1, no line is cut by its clip, and no two lines overlap, also at the
+// smallest size the chart asks for, where texts may be elided. Back at scale 1 the chart lays out as
+// before.
 void ChartViewTest::textsGrowWithTheFontScale()
 {
     QFETCH(ChartView::ChartType, type);
     QFETCH(double, fontScale);
+    QFETCH(bool, minimum);
     const RegistryScope registry;
 
     ChartView view(type);
@@ -1533,7 +1538,11 @@ void ChartViewTest::textsGrowWithTheFontScale()
     velora::ThemeRegistry::instance().setFontScale(fontScale);
     const int caption = int(std::lround(12 * fontScale));
     QTRY_COMPARE(view.themeFont(Typography::FontRole::Caption).pixelSize, caption);
-    view.resize(view.sizeHint());
+    QSize size = minimum ? view.minimumSizeHint() : view.sizeHint();
+    // As a layout gives it: a pie or donut is as tall as its width asks.
+    if (view.hasHeightForWidth())
+        size.setHeight(std::max(size.height(), view.heightForWidth(size.width())));
+    view.resize(size);
     paint(view);
 
     const QList<zuzezuza::test::PaintedText> texts = zuzezuza::test::paintedTexts(view);
@@ -1546,7 +1555,8 @@ void ChartViewTest::textsGrowWithTheFontScale()
                                   .arg(text.line.y())
                                   .arg(text.line.width())
                                   .arg(text.line.height());
-        QVERIFY2(!text.text.contains(QChar(0x2026)), qPrintable(where + QStringLiteral(" is elided")));
+        if (!minimum)
+            QVERIFY2(!text.text.contains(QChar(0x2026)), qPrintable(where + QStringLiteral(" is elided")));
         QVERIFY2(
             QRectF(view.rect()).contains(text.line), qPrintable(where + QStringLiteral(" leaves the view")));
         if (!text.clip.isNull()) {
