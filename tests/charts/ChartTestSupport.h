@@ -1,12 +1,12 @@
 #pragma once
 
 #include "PixelTestSupport.h"
+#include "RecordingDevice.h"
 
 #include <QtCore/QList>
 #include <QtCore/QRectF>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
-#include <QtGui/QPaintDevice>
 #include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
 #include <QtWidgets/QWidget>
@@ -68,43 +68,10 @@ public:
     QList<PaintedText> texts;
 };
 
-class TextRecordingDevice : public QPaintDevice
-{
-public:
-    explicit TextRecordingDevice(const QSize &size)
-        : m_size(size)
-    { }
-    QPaintEngine *paintEngine() const override { return &engine; }
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth:
-            return m_size.width();
-        case PdmHeight:
-            return m_size.height();
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 96;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return int(devicePixelRatioFScale());
-        default:
-            return QPaintDevice::metric(metric);
-        }
-    }
-    mutable TextRecordingEngine engine;
-
-private:
-    QSize m_size;
-};
-
 /// The texts @p widget paints, each with its line box and clip, in the widget's coordinates.
 inline QList<PaintedText> paintedTexts(QWidget &widget)
 {
-    TextRecordingDevice device(widget.size());
+    RecordingDevice<TextRecordingEngine> device(widget.size());
     widget.render(&device);
     return device.engine.texts;
 }

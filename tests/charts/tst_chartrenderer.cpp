@@ -125,35 +125,9 @@ private:
     bool m_antialiased = false;
 };
 
-class RecordingDevice : public QPaintDevice
-{
-public:
-    QPaintEngine *paintEngine() const override { return &engine; }
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth:
-        case PdmHeight:
-            return 400;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 96;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return int(devicePixelRatioFScale());
-        default:
-            return QPaintDevice::metric(metric);
-        }
-    }
-    mutable RecordingEngine engine;
-};
-
 QList<Drawn> record(const ChartRenderer &renderer, const Context &c, const Projection &projection)
 {
-    RecordingDevice device;
+    zuzezuza::test::RecordingDevice<RecordingEngine> device;
     {
         QPainter painter(&device);
         renderer.paint(painter, c, projection);
