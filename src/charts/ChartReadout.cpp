@@ -228,7 +228,7 @@ void ChartReadout::present(
     const auto clampX
         = [&](int x) { return x <= 15 ? 16 : std::min(x, std::max(16, ownerWidth - width - 16)); };
     const auto clampY
-        = [&](int y) { return y <= 15 ? 16 : std::min(y, std::max(16, ownerHeight - bottom - 16)); };
+        = [&](int top) { return top <= 15 ? 16 : std::min(top, std::max(16, ownerHeight - bottom - 16)); };
     QPoint corner(clampX(flipped ? ax - width - 16 : ax + 16), clampY(ay - bottom / 2));
     // A card over what it must leave readable (a pie's legend, which it would only repeat; a donut's
     // centre text) moves off it, and where it can also off what it should rather leave readable (the
@@ -254,9 +254,9 @@ void ChartReadout::present(
         // Of all places, the one that covers the least of the first area, then of the next, and so on;
         // of those, the nearest to the place beside the anchor.
         std::optional<std::pair<QList<qint64>, QPoint>> best;
-        for (const int y : std::as_const(ys)) {
-            for (const int x : std::as_const(xs)) {
-                const QRect card(QPoint(x, y), QSize(width, bottom));
+        for (const int top : std::as_const(ys)) {
+            for (const int left : std::as_const(xs)) {
+                const QRect card(QPoint(left, top), QSize(width, bottom));
                 QList<qint64> cost;
                 for (const QRegion &area : std::as_const(areas)) {
                     qint64 covered = 0;

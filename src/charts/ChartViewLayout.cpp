@@ -229,21 +229,21 @@ ChartViewPrivate::TextBoxes ChartViewPrivate::textBoxes() const
     using velora::detail::grownHeight;
     using velora::detail::grownWidth;
     const VeloraElement &element = *q;
-    TextBoxes boxes;
-    boxes.title = grownHeight(boxes.title, element, Role::Subtitle);
-    boxes.subtitle = grownHeight(boxes.subtitle, element, Role::Caption);
-    boxes.label = grownHeight(boxes.label, element, Role::Caption);
+    TextBoxes grown;
+    grown.title = grownHeight(grown.title, element, Role::Subtitle);
+    grown.subtitle = grownHeight(grown.subtitle, element, Role::Caption);
+    grown.label = grownHeight(grown.label, element, Role::Caption);
     for (int *width :
-        { &boxes.valueLabelWidth, &boxes.xLabelWidth, &boxes.xLabelSlot, &boxes.categoryLabelWidth,
-            &boxes.categorySlot, &boxes.laneLabelWidth, &boxes.laneValueWidth, &boxes.legendTextWidth }) {
+        { &grown.valueLabelWidth, &grown.xLabelWidth, &grown.xLabelSlot, &grown.categoryLabelWidth,
+            &grown.categorySlot, &grown.laneLabelWidth, &grown.laneValueWidth, &grown.legendTextWidth }) {
         *width = grownWidth(*width, element, Role::Caption);
     }
-    boxes.shareText = std::max(grownHeight(boxes.shareText, element, Role::Caption),
-        grownHeight(boxes.shareText, element, Role::BodyStrong));
-    boxes.shareWidth = grownWidth(boxes.shareWidth, element, Role::BodyStrong);
-    boxes.centreText = grownHeight(boxes.centreText, element, Role::Title);
-    boxes.centreCaption = grownHeight(boxes.centreCaption, element, Role::Caption);
-    boxes.emptyTitle = grownHeight(boxes.emptyTitle, element, Role::BodyStrong);
+    grown.shareText = std::max(grownHeight(grown.shareText, element, Role::Caption),
+        grownHeight(grown.shareText, element, Role::BodyStrong));
+    grown.shareWidth = grownWidth(grown.shareWidth, element, Role::BodyStrong);
+    grown.centreText = grownHeight(grown.centreText, element, Role::Title);
+    grown.centreCaption = grownHeight(grown.centreCaption, element, Role::Caption);
+    grown.emptyTitle = grownHeight(grown.emptyTitle, element, Role::BodyStrong);
     // The hole is the box of the centre texts: a disc as large as they need, up to the largest disc
     // grown with their type.
     const double inner = renderer->innerRadius();
@@ -252,10 +252,10 @@ ChartViewPrivate::TextBoxes ChartViewPrivate::textBoxes() const
             = std::max(QFontMetricsF(q->themeFont(Role::Title).toQFont()).horizontalAdvance(centerText),
                 QFontMetricsF(q->themeFont(Role::Caption).toQFont()).horizontalAdvance(centerCaption));
         const double needed = std::ceil((widest + 21.0) / inner);
-        boxes.disc = int(
-            std::clamp(needed, double(boxes.disc), double(grownWidth(boxes.disc, element, Role::Title))));
+        grown.disc = int(
+            std::clamp(needed, double(grown.disc), double(grownWidth(grown.disc, element, Role::Title))));
     }
-    return boxes;
+    return grown;
 }
 
 double ChartViewPrivate::shareLegendHeight(int rows, double rowHeight) const

@@ -338,9 +338,9 @@ void ChartViewPrivate::paintAxes(QPainter &painter) const
         // Grid lines closer than a label is tall would overlap their labels: then every second label
         // is drawn, or only the lowest and the highest, or in a plot lower than a label only the lowest.
         const double room = labelHeight - 0.5;
-        int stride = 1;
-        while (stride < 4 && plot.height() / 4 * stride < room)
-            stride *= 2;
+        int labelStride = 1;
+        while (labelStride < 4 && plot.height() / 4 * labelStride < room)
+            labelStride *= 2;
         for (int i = 0; i <= 4; ++i) {
             const double t = i / 4.0;
             const double y = plot.bottom() - t * plot.height();
@@ -353,7 +353,7 @@ void ChartViewPrivate::paintAxes(QPainter &painter) const
                 line = dark ? QColor(0x3B, 0x3B, 0x3B) : QColor(0xEC, 0xEC, 0xEC);
             painter.setPen(QPen(line, 1.0));
             painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
-            if (i % stride != 0 || (i > 0 && plot.height() < room))
+            if (i % labelStride != 0 || (i > 0 && plot.height() < room))
                 continue;
             painter.setPen(colors.textSecondary);
             const double value = detail::mix(projectedYRange.first, projectedYRange.second, t);

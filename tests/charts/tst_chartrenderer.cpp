@@ -82,14 +82,14 @@ public:
     bool begin(QPaintDevice *) override { return true; }
     bool end() override { return true; }
     Type type() const override { return QPaintEngine::User; }
-    void updateState(const QPaintEngineState &state) override
+    void updateState(const QPaintEngineState &changed) override
     {
-        if (state.state() & DirtyPen)
-            m_pen = state.pen();
-        if (state.state() & DirtyBrush)
-            m_brush = state.brush();
-        if (state.state() & DirtyHints)
-            m_antialiased = state.renderHints().testFlag(QPainter::Antialiasing);
+        if (changed.state() & DirtyPen)
+            m_pen = changed.pen();
+        if (changed.state() & DirtyBrush)
+            m_brush = changed.brush();
+        if (changed.state() & DirtyHints)
+            m_antialiased = changed.renderHints().testFlag(QPainter::Antialiasing);
     }
     void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override { }
     void drawLines(const QLineF *lines, int count) override
