@@ -3164,49 +3164,54 @@ def charts_page() -> QWidget:
         return model
 
     def sized(chart, width=520, height=300):
-        chart.setFixedSize(width, height)
+        # Above font scale 1 a chart asks for more than its hint at scale 1 (676 x 420, a sparkline
+        # 220 x 56), so that its texts fit: the card keeps that growth. Called once the chart has its
+        # texts and series.
+        base = QSize(220, 56) if isinstance(chart, v.Sparkline) else QSize(676, 420)
+        growth = (chart.sizeHint() - base).expandedTo(QSize(0, 0))
+        chart.setFixedSize(QSize(width, height) + growth)
         return chart
 
     revenue = [42, 48, 45, 53, 61, 58, 66, 72, 69, 78, 84, 91]
     costs = [30, 33, 35, 34, 38, 41, 40, 44, 47, 46, 50, 52]
-    line = sized(v.LineChart(title="Revenue", subtitle="Thousands, this year"))
+    line = v.LineChart(title="Revenue", subtitle="Thousands, this year")
     series(line, "Revenue", revenue, months)
     series(line, "Costs", costs, months)
     series(line, "Forecast", [value * 1.08 for value in costs], months)
 
-    area = sized(v.AreaChart(title="Active users", subtitle="Daily average"))
+    area = v.AreaChart(title="Active users", subtitle="Daily average")
     series(area, "Web", [12, 15, 14, 18, 21, 19, 24, 26, 25, 29, 31, 34], months)
     series(area, "Mobile", [8, 9, 11, 12, 12, 15, 17, 16, 19, 22, 21, 25], months)
 
-    bar = sized(v.BarChart(title="Orders per quarter"))
+    bar = v.BarChart(title="Orders per quarter")
     quarters = ["Q1", "Q2", "Q3", "Q4"]
     series(bar, "2025", [120, 135, 128, 160], quarters)
     series(bar, "2026", [138, 149, 162, 181], quarters)
 
-    horizontal = sized(v.HorizontalBarChart(title="Top regions", valueSuffix=" k"))
+    horizontal = v.HorizontalBarChart(title="Top regions", valueSuffix=" k")
     series(horizontal, "Sales", [48.2, 36.5, 29.1, 22.8, 12.4],
            ["North", "West", "South", "East", "Central"])
 
     sources = ["Search", "Direct", "Social", "Email", "Referral"]
-    pie = sized(v.PieChart(title="Traffic sources"))
+    pie = v.PieChart(title="Traffic sources")
     series(pie, "Visits", [44, 25, 15, 10, 6], sources)
 
-    donut = sized(v.DonutChart(title="Storage", centerText="1.2 TB", centerCaption="of 2 TB used"))
+    donut = v.DonutChart(title="Storage", centerText="1.2 TB", centerCaption="of 2 TB used")
     series(donut, "Used", [520, 310, 240, 130], ["Photos", "Video", "Documents", "Other"])
 
-    scatter = sized(v.ScatterChart(title="Response time by load", valueSuffix=" ms"))
+    scatter = v.ScatterChart(title="Response time by load", valueSuffix=" ms")
     series(scatter, "Server A", [18, 22, 21, 27, 30, 29, 35, 41, 40, 47, 52, 58])
     series(scatter, "Server B", [25, 24, 29, 31, 30, 36, 38, 37, 44, 45, 49, 51])
 
-    loading = sized(v.LineChart(title="Conversions", loading=True))
+    loading = v.LineChart(title="Conversions", loading=True)
     series(loading, "Conversions", revenue)
-    empty = sized(v.BarChart(title="Returns"))
+    empty = v.BarChart(title="Returns")
 
     grid = QGridLayout()
     grid.setHorizontalSpacing(16)
     grid.setVerticalSpacing(16)
     for index, chart in enumerate((line, area, bar, horizontal, pie, donut, scatter, loading, empty)):
-        grid.addWidget(chart, index // 2, index % 2)
+        grid.addWidget(sized(chart), index // 2, index % 2)
 
     # Sparklines sit in rows of text, without a card of their own; the names share a column, so that the
     # lines start together.
@@ -3230,9 +3235,10 @@ def charts_page() -> QWidget:
 
     # The chart view itself is not locked to a type: the application switches it, here from a selector bar.
     C = v.ChartView
-    switchable = sized(C(title="Signups", subtitle="The same data as line, area, bars or points"))
+    switchable = C(title="Signups", subtitle="The same data as line, area, bars or points")
     signups = [14, 18, 17, 23, 26, 24, 31, 35, 33, 38, 41, 45]
     series(switchable, "Signups", signups, months)
+    sized(switchable)
     types = [("Line", C.ChartType.Line), ("Area", C.ChartType.Area), ("Bars", C.ChartType.Bar),
              ("Points", C.ChartType.Scatter)]
     chooser = v.SelectorBar(accessibleName="Chart type")

@@ -1,6 +1,7 @@
 #include "charts/ChartReadout_p.h"
 
 #include "charts/ChartView.h"
+#include "core/LayoutDirection_p.h"
 #include "dialogs_flyouts/overlay/PresentationBridge.h"
 #include "textfields/Label.h"
 
@@ -38,6 +39,15 @@ QPixmap swatchPixmap(const QColor &color, double dpr)
     painter.setBrush(color);
     painter.drawRoundedRect(QRectF(0, 0, kSwatch, kSwatch), 2, 2, Qt::AbsoluteSize);
     return pixmap;
+}
+
+// @p region mirrored across the middle of a widget @p width pixels wide.
+QRegion mirroredRegion(const QRegion &region, int width)
+{
+    QRegion mirrored;
+    for (const QRect &rect : region)
+        mirrored += QRect(width - rect.right() - 1, rect.top(), rect.width(), rect.height());
+    return mirrored;
 }
 
 int heightFor(const Label *label, int width, int minimum)
@@ -105,6 +115,12 @@ void ChartReadout::present(
     const int ownerWidth = m_owner->width();
     const int ownerHeight = m_owner->height();
     const int count = int(rows.size());
+    // The card lives in the owner's window, whose direction may differ from the owner's own. It is laid
+    // out from the left and mirrored as a whole: swatches lead, values trail, and it opens on the
+    // anchor's leading side. The labels align their texts by this direction themselves.
+    const Qt::LayoutDirection direction = m_owner->layoutDirection();
+    if (!testAttribute(Qt::WA_SetLayoutDirection) || layoutDirection() != direction)
+        setLayoutDirection(direction);
     m_titleLabel->setText(title);
 
     const int maxRows = ownerHeight - 1 > 154 ? (ownerHeight - 100) / 28 : 1;
@@ -136,8 +152,12 @@ void ChartReadout::present(
     const int width
         = std::min(std::max(nameWidth + valueWidth + 60, std::max(naturalWidth(m_titleLabel) + 32, 224)),
             std::min(std::max(ownerWidth - 32, 96), 360));
+    const QRect outer(0, 0, width + 32, 1);
+    const auto place = [direction, &outer](QWidget *widget, const QRect &rect) {
+        widget->setGeometry(velora::detail::visualRect(direction, outer, rect));
+    };
     const int titleHeight = heightFor(m_titleLabel, width - 32, 24);
-    m_titleLabel->setGeometry(kLeft, kTop, width - 32, titleHeight);
+    place(m_titleLabel, QRect(kLeft, kTop, width - 32, titleHeight));
     m_moreLabel->setText(ChartView::tr("%1 more series").arg(count));
     const int moreHeight = heightFor(m_moreLabel, width - 32, 20);
 
@@ -164,17 +184,17 @@ void ChartReadout::present(
         if (j > 0 && y + height + reserve + 15 >= ownerHeight - 16)
             break;
         const int lineHeight = QFontMetrics(slot.name->font()).height();
-        slot.swatch->setGeometry(kLeft, y + (lineHeight - kSwatch) / 2, kSwatch, kSwatch);
+        place(slot.swatch, QRect(kLeft, y + (lineHeight - kSwatch) / 2, kSwatch, kSwatch));
         if (sideBySide) {
             slot.name->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            slot.name->setGeometry(kNameLeft, y, column, nameHeight);
+            place(slot.name, QRect(kNameLeft, y, column, nameHeight));
             slot.value->setAlignment(Qt::AlignRight | Qt::AlignTop);
-            slot.value->setGeometry(width - valueWidth, y, valueWidth, valueHeight);
+            place(slot.value, QRect(width - valueWidth, y, valueWidth, valueHeight));
         } else {
             slot.name->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            slot.name->setGeometry(kNameLeft, y, width - kNameLeft, nameHeight);
+            place(slot.name, QRect(kNameLeft, y, width - kNameLeft, nameHeight));
             slot.value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            slot.value->setGeometry(kNameLeft, y + nameHeight + 4, width - kNameLeft, valueHeight);
+            place(slot.value, QRect(kNameLeft, y + nameHeight + 4, width - kNameLeft, valueHeight));
         }
         slot.swatch->show();
         slot.name->show();
@@ -189,7 +209,7 @@ void ChartReadout::present(
     }
     if (placed < count) {
         m_moreLabel->setText(ChartView::tr("%1 more series").arg(count - placed));
-        m_moreLabel->setGeometry(kLeft, y, width - 32, moreHeight);
+        place(m_moreLabel, QRect(kLeft, y, width - 32, moreHeight));
         m_moreLabel->show();
         y += moreHeight + 8;
     } else {
@@ -199,13 +219,17 @@ void ChartReadout::present(
     setFixedSize(width + 32, y + 24);
 
     // Beside the anchor, flipped to its left near the right edge, centred on it vertically and kept
-    // 16 pixels inside the owner.
-    const int ax = int(std::round(anchor.x()));
+    // 16 pixels inside the owner. Right to left the same is worked out in the mirrored owner and
+    // mirrored back.
+    const bool mirrored = direction == Qt::RightToLeft;
+    const int ax = int(std::round(mirrored ? ownerWidth - anchor.x() : anchor.x()));
     const int ay = int(std::round(anchor.y()));
     const bool flipped = ax + 16 + width >= ownerWidth - 15;
-    const auto clampX = [&](int x) { return x <= 15 ? 16 : std::min(x, std::max(16, ownerWidth - width - 16)); };
-    const auto clampY = [&](int y) { return y <= 15 ? 16 : std::min(y, std::max(16, ownerHeight - bottom - 16)); };
-    QPoint place(clampX(flipped ? ax - width - 16 : ax + 16), clampY(ay - bottom / 2));
+    const auto clampX
+        = [&](int x) { return x <= 15 ? 16 : std::min(x, std::max(16, ownerWidth - width - 16)); };
+    const auto clampY
+        = [&](int top) { return top <= 15 ? 16 : std::min(top, std::max(16, ownerHeight - bottom - 16)); };
+    QPoint corner(clampX(flipped ? ax - width - 16 : ax + 16), clampY(ay - bottom / 2));
     // A card over what it must leave readable (a pie's legend, which it would only repeat; a donut's
     // centre text) moves off it, and where it can also off what it should rather leave readable (the
     // sector it describes). A place pairs a left edge (beside the anchor on either side, beside any of
@@ -214,10 +238,13 @@ void ChartReadout::present(
     // enough in a small chart, where a card almost as tall as the ring fits clear of them only in a
     // corner the legend leaves free.
     if (std::any_of(avoid.cbegin(), avoid.cend(), [](const QRegion &area) { return !area.isEmpty(); })) {
-        QList<int> xs { place.x(), clampX(flipped ? ax + 16 : ax - width - 16), clampX(16),
+        QList<int> xs { corner.x(), clampX(flipped ? ax + 16 : ax - width - 16), clampX(16),
             clampX(ownerWidth) };
-        QList<int> ys { place.y(), clampY(16), clampY(ownerHeight) };
-        for (const QRegion &area : avoid) {
+        QList<int> ys { corner.y(), clampY(16), clampY(ownerHeight) };
+        QList<QRegion> areas;
+        for (const QRegion &area : avoid)
+            areas.append(mirrored ? mirroredRegion(area, ownerWidth) : area);
+        for (const QRegion &area : std::as_const(areas)) {
             if (area.isEmpty())
                 continue;
             const QRect bounds = area.boundingRect();
@@ -227,24 +254,26 @@ void ChartReadout::present(
         // Of all places, the one that covers the least of the first area, then of the next, and so on;
         // of those, the nearest to the place beside the anchor.
         std::optional<std::pair<QList<qint64>, QPoint>> best;
-        for (const int y : std::as_const(ys)) {
-            for (const int x : std::as_const(xs)) {
-                const QRect card(QPoint(x, y), QSize(width, bottom));
+        for (const int top : std::as_const(ys)) {
+            for (const int left : std::as_const(xs)) {
+                const QRect card(QPoint(left, top), QSize(width, bottom));
                 QList<qint64> cost;
-                for (const QRegion &area : avoid) {
+                for (const QRegion &area : std::as_const(areas)) {
                     qint64 covered = 0;
                     for (const QRect &part : area.intersected(card))
                         covered += qint64(part.width()) * part.height();
                     cost.append(covered);
                 }
-                cost.append((card.topLeft() - place).manhattanLength());
+                cost.append((card.topLeft() - corner).manhattanLength());
                 if (!best || cost < best->first)
                     best = std::pair { cost, card.topLeft() };
             }
         }
-        place = best->second;
+        corner = best->second;
     }
-    setPosition(m_owner, place);
+    if (mirrored)
+        corner.setX(ownerWidth - corner.x() - width);
+    setPosition(m_owner, corner);
     if (!isOpen())
         open();
 }

@@ -52,7 +52,8 @@ public:
     /// it when the owner is gone or there are no rows. The card keeps off the areas of @p avoid (in the
     /// owner's pixels), the first before all others, then the next and so on, as far as one of its
     /// other places beside the anchor, beside, above or below those areas, or in a corner of the owner
-    /// allows it.
+    /// allows it. Right to left (the owner's direction) the card and its place are mirrored: the
+    /// swatches lead, the values trail and it opens on the anchor's leading side.
     void present(const QString &title, const QList<ReadoutRow> &rows, const QPointF &anchor,
         const QList<QRegion> &avoid = {});
 

@@ -4,6 +4,7 @@
 #include "charts/ChartRenderers_p.h"
 #include "charts/ChartViewAccessibility_p.h"
 #include "charts/ChartView_p.h"
+#include "core/TextGrowth_p.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QThread>
@@ -33,11 +34,35 @@ ChartViewPrivate::ChartViewPrivate(ChartView *owner)
     : q(owner)
     , renderer(detail::makeLineRenderer())
 {
-    frameTimer.setSingleShot(true);
-    QObject::connect(&frameTimer, &QTimer::timeout, q, [this] {
+    // A frame clock that ticks while changes keep coming, so that frames come one interval after the
+    // last frame rather than one interval after the first change that followed it: counted from the
+    // change, data arriving about as fast as the frames beat with them and every other frame is lost.
+    // Precise, since a coarse timer may fire 5 % late on every tick.
+    frameTimer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&frameTimer, &QTimer::timeout, q, [this] { onFrameTick(); });
+}
+
+void ChartViewPrivate::onFrameTick()
+{
+    if (!changeSinceFrame) {
+        // One quiet interval may only be a sample that came a little late; the clock stops after two.
+        if (++quietFrames >= 2)
+            frameTimer.stop();
+        return;
+    }
+    changeSinceFrame = false;
+    quietFrames = 0;
+    if (projectionDirty) {
         frameDue = true;
         q->update();
-    });
+    }
+}
+
+void ChartViewPrivate::stopFrameClock()
+{
+    frameTimer.stop();
+    changeSinceFrame = false;
+    quietFrames = 0;
 }
 
 ChartViewPrivate::~ChartViewPrivate() = default;
@@ -86,8 +111,12 @@ void ChartViewPrivate::invalidate(bool immediate)
     if (immediate) {
         frameDue = true;
         q->update();
-    } else if (q->isVisible() && !frameTimer.isActive()) {
-        frameTimer.start(std::max(1, 1000 / maximumFrameRate));
+    } else if (q->isVisible()) {
+        changeSinceFrame = true;
+        if (!frameTimer.isActive()) {
+            quietFrames = 0;
+            frameTimer.start(std::max(1, 1000 / maximumFrameRate));
+        }
     }
 }
 
@@ -482,9 +511,51 @@ quint64 ChartView::projectionBuildCount() const
     return d->projectionBuildCount;
 }
 
+QSize ChartViewPrivate::textGrowth() const
+{
+    const TextBoxes grown = textBoxes();
+    const TextBoxes fixed;
+    const bool hasTitle = !title.isEmpty();
+    const bool hasSubtitle = !subtitle.isEmpty();
+    QSize growth(0, grown.header(hasTitle, hasSubtitle) - fixed.header(hasTitle, hasSubtitle));
+    switch (renderer->layout()) {
+    case detail::ChartRenderer::CartesianLayout:
+        growth.rwidth() += grown.plotLeft() - fixed.plotLeft();
+        growth.rheight()
+            += grown.plotTopGap() - fixed.plotTopGap() + grown.plotBottomGap() - fixed.plotBottomGap();
+        if (legendVisible && !series.isEmpty())
+            growth.rheight()
+                += int(std::min<qsizetype>(2, series.size())) * (grown.legendPitch() - fixed.legendPitch());
+        break;
+    case detail::ChartRenderer::HorizontalLayout:
+        growth.rwidth()
+            += grown.laneLabelWidth - fixed.laneLabelWidth + grown.laneValueWidth - fixed.laneValueWidth;
+        break;
+    case detail::ChartRenderer::RadialLayout: {
+        int legendWidth = 0;
+        if (const ChartModel *first = q->model(); legendVisible && first && first->rowCount() > 0) {
+            growth.rheight() += std::min(first->rowCount(), 12) * grown.shareGrowth() + grown.labelGrowth();
+            // The share table beside the disc holds names 260 pixels wide at scale 1.
+            legendWidth = velora::detail::grownWidth(260, *q, Typography::FontRole::Caption) - 260
+                + grown.shareWidth - fixed.shareWidth;
+        }
+        // A larger disc takes at most 43 % of the width, and a taller band below the header.
+        const int discWidth = int(std::ceil(grown.disc / 0.43)) - 676 - legendWidth;
+        growth += QSize(legendWidth + std::max(0, discWidth), grown.disc - fixed.disc);
+        break;
+    }
+    default:
+        // A sparkline shows no text.
+        return {};
+    }
+    return growth;
+}
+
 QSize ChartView::sizeHint() const
 {
-    return d->chartType == Sparkline ? QSize(220, 56) : QSize(676, 420);
+    if (d->chartType == Sparkline)
+        return QSize(220, 56);
+    return QSize(676, 420) + d->textGrowth();
 }
 
 QSize ChartView::minimumSizeHint() const
@@ -493,7 +564,7 @@ QSize ChartView::minimumSizeHint() const
         return QSize(32, 20);
     // A donut's centre text needs a hole of some size, and the disc shrinks with the height left by
     // the header and the legend below it.
-    return QSize(240, 220).expandedTo(d->centreRoom());
+    return (QSize(240, 220) + d->textGrowth()).expandedTo(d->centreRoom());
 }
 
 bool ChartView::hasHeightForWidth() const
@@ -507,14 +578,21 @@ int ChartView::heightForWidth(int width) const
         return sizeHint().height();
     const ChartModel *first = model();
     const int rows = first ? std::min(first->rowCount(), 12) : 0;
-    const int legend = rows * 36;
+    const ChartViewPrivate::TextBoxes grown = d->textBoxes();
+    const ChartViewPrivate::TextBoxes fixed;
+    int legend = rows * (36 + grown.shareGrowth());
+    if (rows > 0)
+        legend += grown.labelGrowth();
+    const bool hasTitle = !d->title.isEmpty();
+    const bool hasSubtitle = !d->subtitle.isEmpty();
     int header = 40;
-    if (!d->title.isEmpty())
-        header = d->subtitle.isEmpty() ? 68 : 88;
-    else if (!d->subtitle.isEmpty())
+    if (hasTitle)
+        header = hasSubtitle ? 88 : 68;
+    else if (hasSubtitle)
         header = 60;
-    const int disc = std::clamp(width - 48, 24, 236);
-    return std::max(420, header + disc + legend + 76);
+    header += grown.header(hasTitle, hasSubtitle) - fixed.header(hasTitle, hasSubtitle);
+    const int disc = std::clamp(width - 48, 24, std::max(24, grown.disc));
+    return std::max(sizeHint().height(), header + disc + legend + 76);
 }
 
 void ChartView::resizeEvent(QResizeEvent *event)
@@ -532,7 +610,7 @@ void ChartView::showEvent(QShowEvent *event)
 void ChartView::hideEvent(QHideEvent *event)
 {
     // projectionDirty stays as it is, so that a hidden view catches up when it is shown again.
-    d->frameTimer.stop();
+    d->stopFrameClock();
     d->resetTransientCursor();
     // A hidden chart keeps no copy of its pixels; the first paint after showing repaints them anyway.
     d->releaseLayer();

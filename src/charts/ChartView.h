@@ -23,6 +23,10 @@ class ChartViewPrivate;
     the models are coalesced to at most one re-projection per 1000 / maximumFrameRate milliseconds. The
     projection of a series is bounded by the plot's width in device pixels and by maximumPointCount, not
     by the number of rows.
+
+    Above font scale 1 the boxes of the title, subtitle, axis labels, legend and centre texts grow with
+    their text, and the size hints with them, so that larger text is not cut; labels of horizontal bars
+    that would overlap a neighbour's are left out.
 */
 class VELORA_EXPORT ChartView : public QWidget, public VeloraElement, public QMLPlus
 {
@@ -49,7 +53,8 @@ class VELORA_EXPORT ChartView : public QWidget, public VeloraElement, public QML
     /// Rows all series together may project; clamped to 512..65536. Default 4096.
     Q_PROPERTY(int maximumPointCount READ maximumPointCount WRITE setMaximumPointCount NOTIFY
             maximumPointCountChanged)
-    /// Re-projections per second caused by data changes; clamped to 1..60. Default 30.
+    /// Re-projections per second caused by data changes; clamped to 1..60. Default 30. Data that change
+    /// faster than this are shown at this rate, one frame every 1000 / rate milliseconds.
     Q_PROPERTY(
         int maximumFrameRate READ maximumFrameRate WRITE setMaximumFrameRate NOTIFY maximumFrameRateChanged)
     /// Whether the X range follows the data; cleared by setXRange(). Default true.
@@ -157,8 +162,9 @@ public:
     /// How many projections were built since construction.
     quint64 projectionBuildCount() const;
 
+    /// 676 x 420, and 220 x 56 for a sparkline; larger above font scale 1.
     QSize sizeHint() const override;
-    /// 240 x 220, and 32 x 20 for a sparkline. A donut with a centre text or caption asks for enough
+    /// 240 x 220, and 32 x 20 for a sparkline; larger above font scale 1. A donut with a centre text or caption asks for enough
     /// room that its hole holds a short centre text (such as "43 %") whole, for its present title,
     /// subtitle and legend rows.
     QSize minimumSizeHint() const override;

@@ -1,5 +1,7 @@
 #include "charts/ChartView_p.h"
 
+#include "core/TextGrowth_p.h"
+
 #include <QtGui/QFontMetricsF>
 
 #include <algorithm>
@@ -10,6 +12,7 @@ namespace velora::charts {
 namespace {
 
 using Renderer = detail::ChartRenderer;
+using Role = Typography::FontRole;
 
 // Widens an empty range by 5 % of its magnitude, at least 1, on both sides; an end that would
 // overflow stays where it is.
@@ -209,13 +212,65 @@ double roundStep(double least, bool quarters)
     return std::isfinite(step) ? step : 0.0;
 }
 
+int ChartViewPrivate::TextBoxes::header(bool hasTitle, bool hasSubtitle) const
+{
+    int height = 24;
+    if (hasTitle)
+        height += title;
+    if (hasTitle && hasSubtitle)
+        height += 4;
+    if (hasSubtitle)
+        height += subtitle;
+    return height;
+}
+
+ChartViewPrivate::TextBoxes ChartViewPrivate::textBoxes() const
+{
+    using velora::detail::grownHeight;
+    using velora::detail::grownWidth;
+    const VeloraElement &element = *q;
+    TextBoxes grown;
+    grown.title = grownHeight(grown.title, element, Role::Subtitle);
+    grown.subtitle = grownHeight(grown.subtitle, element, Role::Caption);
+    grown.label = grownHeight(grown.label, element, Role::Caption);
+    for (int *width :
+        { &grown.valueLabelWidth, &grown.xLabelWidth, &grown.xLabelSlot, &grown.categoryLabelWidth,
+            &grown.categorySlot, &grown.laneLabelWidth, &grown.laneValueWidth, &grown.legendTextWidth }) {
+        *width = grownWidth(*width, element, Role::Caption);
+    }
+    grown.shareText = std::max(grownHeight(grown.shareText, element, Role::Caption),
+        grownHeight(grown.shareText, element, Role::BodyStrong));
+    grown.shareWidth = grownWidth(grown.shareWidth, element, Role::BodyStrong);
+    grown.centreText = grownHeight(grown.centreText, element, Role::Title);
+    grown.centreCaption = grownHeight(grown.centreCaption, element, Role::Caption);
+    grown.emptyTitle = grownHeight(grown.emptyTitle, element, Role::BodyStrong);
+    // The hole is the box of the centre texts: a disc as large as they need, up to the largest disc
+    // grown with their type.
+    const double inner = renderer->innerRadius();
+    if (inner > 0.0 && !(centerText.isEmpty() && centerCaption.isEmpty())) {
+        const double widest
+            = std::max(QFontMetricsF(q->themeFont(Role::Title).toQFont()).horizontalAdvance(centerText),
+                QFontMetricsF(q->themeFont(Role::Caption).toQFont()).horizontalAdvance(centerCaption));
+        const double needed = std::ceil((widest + 21.0) / inner);
+        grown.disc = int(
+            std::clamp(needed, double(grown.disc), double(grownWidth(grown.disc, element, Role::Title))));
+    }
+    return grown;
+}
+
+double ChartViewPrivate::shareLegendHeight(int rows, double rowHeight) const
+{
+    return (rowHeight + boxes.shareGrowth()) * rows + 32 + boxes.labelGrowth();
+}
+
 void ChartViewPrivate::layout()
 {
     const double w = q->width();
     const double h = q->height();
     const bool hasTitle = !title.isEmpty();
     const bool hasSubtitle = !subtitle.isEmpty();
-    headerHeight = hasTitle ? (hasSubtitle ? 72.0 : 52.0) : (hasSubtitle ? 40.0 : 24.0);
+    boxes = textBoxes();
+    headerHeight = boxes.header(hasTitle, hasSubtitle);
     legendRect = QRectF();
 
     const int code = renderer->layout();
@@ -226,28 +281,35 @@ void ChartViewPrivate::layout()
     double y0 = headerHeight + 16.0;
     if (code == Renderer::CartesianLayout) {
         if (legendVisible && !series.isEmpty()) {
-            const int perRow = std::max(1, int((w - 48) / 130));
+            const int perRow = std::max(1, int((w - 48) / boxes.legendItemWidth()));
             const int rows = std::min(2, int((series.size() + perRow - 1) / perRow));
-            legendRect = QRectF(24, y0, w - 48, 24.0 * rows - 4);
+            legendRect = QRectF(24, y0, w - 48, double(boxes.legendPitch()) * rows - 4);
             y0 += legendRect.height() + 16.0;
         }
-        plotRect = QRectF(64, y0 + 18, std::max(w - 88, 24.0), std::max(h - y0 - 60, 24.0));
+        const double left = boxes.plotLeft();
+        const double top = y0 + boxes.plotTopGap();
+        plotRect = QRectF(
+            left, top, std::max(w - left - 24, 24.0), std::max(h - top - boxes.plotBottomGap(), 24.0));
     } else if (code == Renderer::HorizontalLayout) {
-        plotRect = QRectF(120, y0, std::max(w - 200, 24.0), std::max(h - y0 - 24, 24.0));
+        const double left = 24 + boxes.laneLabelWidth + 16;
+        plotRect = QRectF(
+            left, y0, std::max(w - left - boxes.laneValueWidth - 24, 24.0), std::max(h - y0 - 24, 24.0));
     } else {
         const double avail = std::max(h - y0 - 24, 32.0);
         const ChartModel *first = q->model();
         const int m = first ? std::min(first->rowCount(), 12) : 0;
         if (legendVisible && m > 0 && w <= 519) {
-            const double legendHeight = std::min(0.48 * avail, 32.0 * m + 32);
-            const double s = std::max(std::min({ avail - legendHeight - 20, w - 48, 236.0 }), 24.0);
+            const double legendHeight = std::min(0.48 * avail, shareLegendHeight(m, 32));
+            const double s
+                = std::max(std::min({ avail - legendHeight - 20, w - 48, double(boxes.disc) }), 24.0);
             plotRect = QRectF((w - s) / 2, y0, s, s);
             legendRect = QRectF(24, y0 + s + 20, w - 48, legendHeight);
         } else if (legendVisible && m > 0) {
-            const double s = std::max(std::min({ 0.43 * w, avail, 236.0 }), 32.0);
+            const double s = std::max(std::min({ 0.43 * w, avail, double(boxes.disc) }), 32.0);
             plotRect = QRectF(40, y0 + (avail - s) / 2, s, s);
-            legendRect = QRectF(s + 76, y0 + std::max(0.0, (avail - (36.0 * m + 32)) / 2),
-                std::max(w - s - 100, 32.0), std::min(36.0 * m + 32, avail));
+            const double legendHeight = shareLegendHeight(m, 36);
+            legendRect = QRectF(s + 76, y0 + std::max(0.0, (avail - legendHeight) / 2),
+                std::max(w - s - 100, 32.0), std::min(legendHeight, avail));
         } else {
             const double s = std::max(std::min(avail, w - 48), 24.0);
             plotRect = QRectF((w - s) / 2, y0 + (avail - s) / 2, s, s);
@@ -267,17 +329,18 @@ QSize ChartViewPrivate::centreRoom() const
     // whole pixels of the hole's width less 20.
     const double text = std::ceil(QFontMetricsF(q->themeFont(Typography::FontRole::Title).toQFont())
                                       .horizontalAdvance(QStringLiteral("00 %")));
-    const double disc = std::min((text + 21.0) / inner, 236.0);
-    const bool hasTitle = !title.isEmpty();
-    const bool hasSubtitle = !subtitle.isEmpty();
-    const double y0 = (hasTitle ? (hasSubtitle ? 72.0 : 52.0) : (hasSubtitle ? 40.0 : 24.0)) + 16.0;
+    const TextBoxes grown = textBoxes();
+    const double disc = std::min((text + 21.0) / inner, double(grown.disc));
+    const double y0 = grown.header(!title.isEmpty(), !subtitle.isEmpty()) + 16.0;
     // The narrow layout, the legend below the disc: the legend takes 48 % of the height below the
     // header, or what its rows need when that is less.
     const ChartModel *first = q->model();
     const int rows = first ? std::min(first->rowCount(), 12) : 0;
     double avail = disc;
-    if (legendVisible && rows > 0)
-        avail = std::min((disc + 20.0) / 0.52, disc + 20.0 + 32.0 * rows + 32.0);
+    if (legendVisible && rows > 0) {
+        const double legend = (32.0 + grown.shareGrowth()) * rows + 32.0 + grown.labelGrowth();
+        avail = std::min((disc + 20.0) / 0.52, disc + 20.0 + legend);
+    }
     return QSize(int(std::ceil(disc + 48.0)), int(std::ceil(y0 + 24.0 + avail)));
 }
 

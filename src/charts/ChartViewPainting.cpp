@@ -26,6 +26,20 @@ void drawText(QPainter &painter, const QRectF &rect, int flags, const QString &t
     painter.drawText(rect, flags, shown);
 }
 
+// Draws @p text centred on @p centre in a box of the size of @p box at its top, elided to the box's
+// width and moved inwards as far as it must to stay 4 pixels inside a view @p viewWidth wide: the
+// labels at the ends of an axis would otherwise reach over the card's edge.
+void drawAxisLabel(QPainter &painter, double centre, const QRectF &box, const QString &text, double viewWidth)
+{
+    const QFontMetricsF metrics(painter.font());
+    const QString shown = metrics.elidedText(text, Qt::ElideRight, std::max(0.0, box.width()));
+    const double half = metrics.horizontalAdvance(shown) / 2;
+    if (viewWidth - 8 >= 2 * half)
+        centre = std::clamp(centre, 4 + half, viewWidth - 4 - half);
+    painter.drawText(
+        QRectF(centre - box.width() / 2, box.top(), box.width(), box.height()), Qt::AlignCenter, shown);
+}
+
 } // namespace
 
 QString number(const QWidget *widget, double value)
@@ -236,13 +250,13 @@ void ChartViewPrivate::paintBody(QPainter &painter) const
         if (!title.isEmpty()) {
             painter.setFont(q->themeFont(Role::Subtitle).toQFont());
             painter.setPen(colors.textPrimary);
-            drawText(
-                painter, QRectF(24, 24, textWidth, 28), Qt::AlignLeft | Qt::AlignVCenter, title, textWidth);
+            drawText(painter, QRectF(24, 24, textWidth, boxes.title), Qt::AlignLeft | Qt::AlignVCenter, title,
+                textWidth);
         }
         if (!subtitle.isEmpty()) {
             painter.setFont(q->themeFont(Role::Caption).toQFont());
             painter.setPen(colors.textSecondary);
-            drawText(painter, QRectF(24, title.isEmpty() ? 24 : 56, textWidth, 16),
+            drawText(painter, QRectF(24, boxes.subtitleTop(!title.isEmpty()), textWidth, boxes.subtitle),
                 Qt::AlignLeft | Qt::AlignVCenter, subtitle, textWidth);
         }
         paintAxes(painter);
@@ -267,11 +281,12 @@ void ChartViewPrivate::paintBody(QPainter &painter) const
     if (!sparkline && (renderedPointCount == 0 || loading)) {
         painter.setFont(q->themeFont(Role::BodyStrong).toQFont());
         painter.setPen(colors.textPrimary);
-        painter.drawText(plot.translated(0, -14), Qt::AlignCenter,
+        // The two lines keep apart as they grow: each moves off the middle by half its growth.
+        painter.drawText(plot.translated(0, -14 - (boxes.emptyTitle - 20) / 2.0), Qt::AlignCenter,
             loading ? ChartView::tr("Preparing data") : ChartView::tr("No data yet"));
         painter.setFont(q->themeFont(Role::Caption).toQFont());
         painter.setPen(colors.textSecondary);
-        painter.drawText(plot.translated(0, 14), Qt::AlignCenter,
+        painter.drawText(plot.translated(0, 14 + boxes.labelGrowth() / 2.0), Qt::AlignCenter,
             loading ? ChartView::tr("The chart will appear when ready.")
                     : ChartView::tr("Add a series to see it here."));
     }
@@ -296,8 +311,11 @@ QList<ChartViewPrivate::CentreLine> ChartViewPrivate::centreLines() const
             = QFontMetricsF(font).elidedText(text, Qt::ElideRight, std::max(0, int(textWidth)));
         lines.append({ box, font, colour, shown });
     };
-    add(centerText, Role::Title, colors.textPrimary, QRectF(x, c - 30, textWidth, 36));
-    add(centerCaption, Role::Caption, colors.textSecondary, QRectF(x, c + 8, textWidth, 20));
+    // The two lines stay centred together on the hole as they grow.
+    const double top = c - 30 - (boxes.centreText - 36 + boxes.centreCaption - 20) / 2.0;
+    add(centerText, Role::Title, colors.textPrimary, QRectF(x, top, textWidth, boxes.centreText));
+    add(centerCaption, Role::Caption, colors.textSecondary,
+        QRectF(x, top + boxes.centreText + 2, textWidth, boxes.centreCaption));
     return lines;
 }
 
@@ -311,10 +329,18 @@ void ChartViewPrivate::paintAxes(QPainter &painter) const
     const VeloraElement::Colors &colors = q->themeColorsRef();
     painter.setFont(q->themeFont(Role::Caption).toQFont());
     const QRectF plot = plotRect;
+    const double labelHeight = boxes.label;
+    const double w = q->width();
 
     if (code == Renderer::CartesianLayout) {
         const VeloraElement::Theme theme = q->effectiveTheme();
         const bool dark = theme == VeloraElement::Theme::Dark;
+        // Grid lines closer than a label is tall would overlap their labels: then every second label
+        // is drawn, or only the lowest and the highest, or in a plot lower than a label only the lowest.
+        const double room = labelHeight - 0.5;
+        int labelStride = 1;
+        while (labelStride < 4 && plot.height() / 4 * labelStride < room)
+            labelStride *= 2;
         for (int i = 0; i <= 4; ++i) {
             const double t = i / 4.0;
             const double y = plot.bottom() - t * plot.height();
@@ -327,9 +353,12 @@ void ChartViewPrivate::paintAxes(QPainter &painter) const
                 line = dark ? QColor(0x3B, 0x3B, 0x3B) : QColor(0xEC, 0xEC, 0xEC);
             painter.setPen(QPen(line, 1.0));
             painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+            if (i % labelStride != 0 || (i > 0 && plot.height() < room))
+                continue;
             painter.setPen(colors.textSecondary);
             const double value = detail::mix(projectedYRange.first, projectedYRange.second, t);
-            painter.drawText(QRectF(8, y - 10, 44, 20), Qt::AlignRight | Qt::AlignVCenter, number(q, value));
+            painter.drawText(QRectF(8, y - labelHeight / 2, boxes.valueLabelWidth, labelHeight),
+                Qt::AlignRight | Qt::AlignVCenter, number(q, value));
         }
         painter.setPen(colors.textSecondary);
 
@@ -341,22 +370,23 @@ void ChartViewPrivate::paintAxes(QPainter &painter) const
             const qsizetype n = first.size();
             if (n == 0)
                 return;
-            const qsizetype labels = std::max(1, int(plot.width() / 64));
+            const qsizetype labels = std::max(1, int(plot.width() / boxes.categorySlot));
             const qsizetype stride = std::max<qsizetype>(1, (n + labels - 1) / labels);
             for (qsizetype j = 0; j < n; j += stride) {
                 double x = first.at(j).centre.x();
                 if (projections.size() > 1 && last.size() > j)
                     x = (x + last.at(j).centre.x()) / 2;
-                drawText(painter, QRectF(x - 30, plot.bottom() + 10, 60, 20), Qt::AlignCenter,
-                    category(first.at(j)), 60);
+                drawAxisLabel(painter, x,
+                    QRectF(0, plot.bottom() + 10, boxes.categoryLabelWidth, labelHeight),
+                    category(first.at(j)), w);
             }
             return;
         }
 
         // As many labels as fit, at the multiples of the smallest round step that keeps them within that
         // count: the ends of the range are the data's own, the labels round values inside it.
-        const int k = int(plot.width() / 80);
-        const int n = plot.width() >= 480 ? 6 : k >= 3 ? 3 : k == 2 ? 2 : 1;
+        const int k = int(plot.width() / boxes.xLabelSlot);
+        const int n = k >= 6 ? 6 : k >= 3 ? 3 : k == 2 ? 2 : 1;
         const ChartModel *labelled = q->model();
         const double from = projectedXRange.first;
         const double span = projectedXRange.second - from;
@@ -371,8 +401,8 @@ void ChartViewPrivate::paintAxes(QPainter &painter) const
                 if (!label.isEmpty())
                     text = label;
             }
-            drawText(painter, QRectF(plot.left() + t * plot.width() - 32, plot.bottom() + 10, 64, 20),
-                Qt::AlignCenter, text, 64);
+            drawAxisLabel(painter, plot.left() + t * plot.width(),
+                QRectF(0, plot.bottom() + 10, boxes.xLabelWidth, labelHeight), text, w);
         }
         return;
     }
@@ -381,18 +411,37 @@ void ChartViewPrivate::paintAxes(QPainter &painter) const
     painter.setPen(colors.textSecondary);
     if (projections.isEmpty())
         return;
+    // Lanes closer than a label is tall (the bars of several series in one lane, or many lanes) show
+    // the label of the first of them: overlapping labels would leave none of them readable.
+    QList<double> taken;
+    const auto free = [&taken, labelHeight](double y) {
+        for (const double other : std::as_const(taken)) {
+            if (std::abs(other - y) < labelHeight - 0.5)
+                return false;
+        }
+        taken.append(y);
+        return true;
+    };
     for (const detail::Shape &shape : projections.constFirst().shapes) {
         const double y = shape.track.center().y();
+        if (!free(y))
+            continue;
         const QString text = shape.lastRow - shape.firstRow > 1
             ? ChartView::tr("%1–%2").arg(shape.firstRow + 1).arg(shape.lastRow)
             : category(shape);
-        drawText(painter, QRectF(24, y - 10, 80, 20), Qt::AlignLeft | Qt::AlignVCenter, text, 80);
+        drawText(painter, QRectF(24, y - labelHeight / 2, boxes.laneLabelWidth, labelHeight),
+            Qt::AlignLeft | Qt::AlignVCenter, text, boxes.laneLabelWidth);
     }
+    taken.clear();
     for (const detail::Projection &projection : projections) {
         for (const detail::Shape &shape : projection.shapes) {
             const double y = shape.track.center().y();
-            drawText(painter, QRectF(plot.right() + 12, y - 10, 56, 20), Qt::AlignRight | Qt::AlignVCenter,
-                number(q, shape.value) + valueSuffix, 56);
+            if (!free(y))
+                continue;
+            drawText(painter,
+                QRectF(plot.right() + 12, y - labelHeight / 2, boxes.laneValueWidth, labelHeight),
+                Qt::AlignRight | Qt::AlignVCenter, number(q, shape.value) + valueSuffix,
+                boxes.laneValueWidth);
         }
     }
 }
@@ -413,44 +462,53 @@ void ChartViewPrivate::paintLegend(QPainter &painter) const
         if (projections.isEmpty())
             return;
         painter.setPen(colors.textSecondary);
-        const QRectF heading(legend.left(), legend.top(), legend.width(), 20);
+        const QRectF heading(legend.left(), legend.top(), legend.width(), boxes.label);
         painter.drawText(heading, Qt::AlignLeft | Qt::AlignVCenter, ChartView::tr("Source"));
         painter.drawText(heading, Qt::AlignRight | Qt::AlignVCenter, ChartView::tr("Share"));
         const QList<detail::Shape> &shapes = projections.constFirst().shapes;
-        double rowHeight = (legend.height() - 28) / std::max<qsizetype>(1, shapes.size());
-        rowHeight = rowHeight > 16 ? std::min(rowHeight, 36.0) : 16.0;
-        const double nameWidth = std::max(0, int(legend.width() - 80));
+        const double least = 16.0 + boxes.shareGrowth();
+        double rowHeight = (legend.height() - boxes.shareHeading()) / std::max<qsizetype>(1, shapes.size());
+        rowHeight = rowHeight > least ? std::min(rowHeight, 36.0 + boxes.shareGrowth()) : least;
+        const double text = boxes.shareText;
+        const double shareWidth = boxes.shareWidth;
+        const double nameWidth = std::max(0, int(legend.width() - 20 - shareWidth));
         const QFont strong = q->themeFont(Role::BodyStrong).toQFont();
         for (qsizetype i = 0; i < shapes.size(); ++i) {
             const detail::Shape &shape = shapes.at(i);
-            const double y = legend.top() + 28 + i * rowHeight;
+            const double y = legend.top() + boxes.shareHeading() + i * rowHeight;
             const auto place
                 = [&](const QRectF &rect) { return velora::detail::visualRect(direction, legend, rect); };
             painter.setPen(Qt::NoPen);
             painter.setBrush(seriesColor(shape.colorIndex));
-            painter.drawRoundedRect(place(QRectF(legend.left(), y + 6, 8, 8)), 2, 2);
+            painter.drawRoundedRect(place(QRectF(legend.left(), y + (text - 8) / 2, 8, 8)), 2, 2);
             painter.setBrush(Qt::NoBrush);
             painter.setPen(colors.textPrimary);
-            drawText(painter, place(QRectF(legend.left() + 20, y, nameWidth, 20)),
+            drawText(painter, place(QRectF(legend.left() + 20, y, nameWidth, text)),
                 Qt::AlignLeft | Qt::AlignVCenter, category(shape), nameWidth);
             painter.setFont(strong);
-            painter.drawText(place(QRectF(legend.right() - 60, y, 60, 20)), Qt::AlignRight | Qt::AlignVCenter,
+            painter.drawText(place(QRectF(legend.right() - shareWidth, y, shareWidth, text)),
+                Qt::AlignRight | Qt::AlignVCenter,
                 q->locale().toString(shape.value * 100, 'f', 1) + QLatin1Char('%'));
             painter.setFont(caption);
         }
         return;
     }
 
-    const int perRow = std::max(1, int(legend.width() / 130));
-    const int capacity = legend.height() > 24 ? 2 * perRow : perRow;
+    const double itemWidth = boxes.legendItemWidth();
+    const double pitch = boxes.legendPitch();
+    const double label = boxes.label;
+    // The markers keep their size and stay centred on the growing line.
+    const double centre = boxes.labelGrowth() / 2.0;
+    const int perRow = std::max(1, int(legend.width() / itemWidth));
+    const int capacity = legend.height() > pitch ? 2 * perRow : perRow;
     const int count = int(series.size());
     const int shown = std::min(count, capacity);
     const bool mirrored = direction == Qt::RightToLeft;
     for (int i = 0; i < shown; ++i) {
         const int column = mirrored ? perRow - 1 - i % perRow : i % perRow;
-        const double x = legend.left() + 130.0 * column;
-        const double y = legend.top() + 24.0 * (i / perRow);
-        const QRectF cell(x, y, 130, 20);
+        const double x = legend.left() + itemWidth * column;
+        const double y = legend.top() + pitch * (i / perRow);
+        const QRectF cell(x, y, itemWidth, label);
         const auto place
             = [&](const QRectF &rect) { return velora::detail::visualRect(direction, cell, rect); };
         QString text;
@@ -462,20 +520,20 @@ void ChartViewPrivate::paintLegend(QPainter &painter) const
             case Renderer::BoxMarker:
                 painter.setPen(Qt::NoPen);
                 painter.setBrush(colour);
-                painter.drawRoundedRect(place(QRectF(x + 2, y + 5, 12, 10)), 2, 2);
+                painter.drawRoundedRect(place(QRectF(x + 2, y + centre + 5, 12, 10)), 2, 2);
                 break;
             case Renderer::DotMarker:
                 painter.setPen(Qt::NoPen);
                 painter.setBrush(colour);
-                painter.drawEllipse(place(QRectF(x + 4.5, y + 6.5, 7, 7)));
+                painter.drawEllipse(place(QRectF(x + 4.5, y + centre + 6.5, 7, 7)));
                 break;
             case Renderer::LineMarker: {
                 QPen pen(colour, 2.0);
                 pen.setStyle(detail::seriesPenStyle(i));
                 painter.setPen(pen);
                 // From the leading end, so that a dashed pattern starts there.
-                painter.drawLine(QPointF(velora::detail::visualX(direction, cell, x), y + 10),
-                    QPointF(velora::detail::visualX(direction, cell, x + 16), y + 10));
+                painter.drawLine(QPointF(velora::detail::visualX(direction, cell, x), y + centre + 10),
+                    QPointF(velora::detail::visualX(direction, cell, x + 16), y + centre + 10));
                 break;
             }
             default:
@@ -486,7 +544,8 @@ void ChartViewPrivate::paintLegend(QPainter &painter) const
             text = model ? model->name() : QString();
         }
         painter.setPen(colors.textSecondary);
-        drawText(painter, place(QRectF(x + 24, y, 98, 20)), Qt::AlignLeft | Qt::AlignVCenter, text, 98);
+        drawText(painter, place(QRectF(x + 24, y, boxes.legendTextWidth, label)),
+            Qt::AlignLeft | Qt::AlignVCenter, text, boxes.legendTextWidth);
     }
 }
 

@@ -62,6 +62,49 @@ public:
         bool operator==(const LayerKey &) const = default;
     };
 
+    /*!
+        The boxes the chart's texts are drawn in, and the room the layout keeps for them. At font scale 1
+        they are the chart's fixed sizes; above it each grows with its text, a height by as much as the
+        line height of its type grew and a width with the text's advance, so that larger text is not cut.
+    */
+    struct TextBoxes
+    {
+        int title = 28; ///< the title's line (Subtitle type)
+        int subtitle = 16; ///< the subtitle's line (Caption type)
+        int label = 20; ///< an axis or legend label (Caption type)
+        int valueLabelWidth = 44; ///< a value axis label
+        int xLabelWidth = 64; ///< a numeric X axis label
+        int xLabelSlot = 80; ///< the plot width one numeric X label needs
+        int categoryLabelWidth = 60; ///< a category axis label
+        int categorySlot = 64; ///< the plot width one category label needs
+        int laneLabelWidth = 80; ///< a horizontal bar's category
+        int laneValueWidth = 56; ///< a horizontal bar's value
+        int legendTextWidth = 98; ///< a legend entry's name
+        int shareText = 20; ///< a row of the share table (a Caption name beside a BodyStrong share)
+        int shareWidth = 60; ///< the share column of that table
+        int centreText = 36; ///< a donut's centre text (Title type)
+        int centreCaption = 20; ///< a donut's centre caption (Caption type)
+        int emptyTitle = 20; ///< the first line of the empty state (BodyStrong type)
+        int disc = 236; ///< the largest pie or donut; a donut's grows with its centre text (Title type)
+
+        int labelGrowth() const { return label - 20; }
+        int shareGrowth() const { return shareText - 20; }
+        /// The height of the header above the plot and legend.
+        int header(bool hasTitle, bool hasSubtitle) const;
+        /// The top of the subtitle's line.
+        int subtitleTop(bool hasTitle) const { return hasTitle ? 24 + title + 4 : 24; }
+        int legendItemWidth() const { return legendTextWidth + 32; }
+        int legendPitch() const { return label + 4; }
+        /// The left edge of a cartesian plot, right of the value labels.
+        int plotLeft() const { return 8 + valueLabelWidth + 12; }
+        /// Room above a cartesian plot for the upper half of its top value label.
+        int plotTopGap() const { return 18 + (label - 20) / 2; }
+        /// Room below a cartesian plot for the X labels.
+        int plotBottomGap() const { return 42 + label - 20; }
+        /// The share table's heading and the gap below it.
+        int shareHeading() const { return label + 8; }
+    };
+
     explicit ChartViewPrivate(ChartView *owner);
     ~ChartViewPrivate();
 
@@ -71,6 +114,9 @@ public:
     /// Marks the projection stale. Immediately: the next paint re-projects. Otherwise the frame timer
     /// lets the paint after its next timeout re-project, so bursts of data changes cost one projection.
     void invalidate(bool immediate);
+    /// A tick of the frame clock: the next frame when something changed since the last one.
+    void onFrameTick();
+    void stopFrameClock();
     /// Stores a changed text and invalidates; false when @p value is already stored.
     bool assignText(QString &member, const QString &value);
     void closeReadout();
@@ -93,12 +139,19 @@ public:
     };
 
     // Ranges, layout and projection.
+    /// The text boxes for the view's fonts now.
+    TextBoxes textBoxes() const;
     Range xBounds() const;
     Range yBounds() const;
     void layout();
+    /// The height of a share table of @p rows rows of @p rowHeight pixels at font scale 1, grown with
+    /// the text boxes of the last layout.
+    double shareLegendHeight(int rows, double rowHeight) const;
     /// The smallest size whose hole holds a short centre text whole, for the present header, legend
     /// and rows; empty when the chart has no hole or no centre text.
     QSize centreRoom() const;
+    /// How much more room than at font scale 1 the texts of the chart take, for the size hints.
+    QSize textGrowth() const;
     void project();
     detail::Context context(int series) const;
     int pointBudget() const;
@@ -146,7 +199,7 @@ public:
     QList<QColor> palette;
     std::unique_ptr<detail::ChartRenderer> renderer;
     QPointer<detail::ChartReadout> readout;
-    QTimer frameTimer;
+    QTimer frameTimer; ///< the frame clock: repeats while changes come, stops after two quiet ticks
     ChartView::ChartType chartType = ChartView::Line;
     QString title;
     QString subtitle;
@@ -162,12 +215,15 @@ public:
     bool loading = false;
     bool keyboardCursor = false;
     bool readoutSyncQueued = false;
+    bool changeSinceFrame = false; ///< a model changed since the last tick of the frame clock
+    int quietFrames = 0; ///< ticks in a row without a change
     Range projectedXRange { 0.0, 1.0 };
     Range projectedYRange { 0.0, 1.0 };
     Range explicitXRange { 0.0, 1.0 };
     Range explicitYRange { 0.0, 1.0 };
     double devicePixelRatio = 0.0;
     double headerHeight = 24.0;
+    TextBoxes boxes; ///< the text boxes of the last layout
     int maximumPointCount = 4096;
     int maximumFrameRate = 30;
     int currentSeries = -1;

@@ -1,10 +1,15 @@
 #pragma once
 
 #include "PixelTestSupport.h"
+#include "RecordingDevice.h"
 
+#include <QtCore/QList>
 #include <QtCore/QRectF>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
+#include <QtGui/QPaintEngine>
+#include <QtGui/QPainter>
+#include <QtWidgets/QWidget>
 
 #include <limits>
 
@@ -26,6 +31,49 @@ inline int inkIn(const QImage &image, const QRectF &area, const QColor &backgrou
             ink += differs(image.pixelColor(x, y), background, 24) ? 1 : 0;
     }
     return ink;
+}
+
+/// A text as painted: what was drawn, the box its line takes (ascent to descent), and the clip in force.
+struct PaintedText
+{
+    QString text;
+    QRectF line;
+    QRectF clip; ///< null without a clip
+};
+
+/// Records the texts a widget paints, with the clip each is drawn under, instead of drawing anything.
+class TextRecordingEngine : public QPaintEngine
+{
+public:
+    TextRecordingEngine()
+        : QPaintEngine(QPaintEngine::AllFeatures)
+    { }
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return QPaintEngine::User; }
+    void updateState(const QPaintEngineState &) override { }
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override { }
+    void drawPath(const QPainterPath &) override { }
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override { }
+    void drawTextItem(const QPointF &origin, const QTextItem &item) override
+    {
+        const QTransform transform = painter()->worldTransform();
+        const QRectF line(
+            origin.x(), origin.y() - item.ascent(), item.width(), item.ascent() + item.descent());
+        const QRectF clip
+            = painter()->hasClipping() ? transform.mapRect(painter()->clipBoundingRect()) : QRectF();
+        texts.append({ item.text(), transform.mapRect(line), clip });
+    }
+
+    QList<PaintedText> texts;
+};
+
+/// The texts @p widget paints, each with its line box and clip, in the widget's coordinates.
+inline QList<PaintedText> paintedTexts(QWidget &widget)
+{
+    RecordingDevice<TextRecordingEngine> device(widget.size());
+    widget.render(&device);
+    return device.engine.texts;
 }
 
 } // namespace zuzezuza::test

@@ -16,6 +16,7 @@
 #include <QtGui/QWheelEvent>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWidgets/QStyle>
 
 #include <cmath>
 #include <limits>
@@ -272,6 +273,8 @@ private Q_SLOTS:
     void donutReadoutLeavesTheCentreTextReadable();
     void readoutLayout_data();
     void readoutLayout();
+    void readoutMirrorsRightToLeft_data();
+    void readoutMirrorsRightToLeft();
     void readoutRowsAreReused();
     void readoutWithoutOwnerOrRowsCloses();
 
@@ -1208,6 +1211,103 @@ void ChartInteractionTest::readoutLayout()
         QCOMPARE(card.y(), 16);
     else
         QCOMPARE(card.y(), owner.height() - bottom - 16);
+}
+
+void ChartInteractionTest::readoutMirrorsRightToLeft_data()
+{
+    QTest::addColumn<bool>("application"); // the application right to left, else only the chart
+    QTest::addColumn<QPointF>("anchor"); // left to right; mirrored for the right-to-left card
+    QTest::addColumn<bool>("avoid"); // an area just past the anchor to keep clear
+
+    for (const bool application : { false, true }) {
+        const char *setting = application ? "application" : "chart";
+        QTest::addRow("%s, beside the anchor", setting) << application << QPointF(100, 150) << false;
+        QTest::addRow("%s, flipped at the trailing edge", setting)
+            << application << QPointF(560, 150) << false;
+        QTest::addRow("%s, off an area", setting) << application << QPointF(200, 150) << true;
+    }
+}
+
+// Right to left the card is the mirror of itself left to right: swatches lead and values trail, and it
+// opens on the anchor's leading side, in a right-to-left application as beside a right-to-left chart.
+void ChartInteractionTest::readoutMirrorsRightToLeft()
+{
+    QFETCH(bool, application);
+    QFETCH(QPointF, anchor);
+    QFETCH(bool, avoid);
+    const QSize owner(600, 300);
+
+    struct Shot
+    {
+        QRect card; ///< in the owner's pixels
+        int width = 0;
+        QList<QRect> parts; ///< the shown labels, in the card widget's pixels
+        QList<Qt::Alignment> alignments;
+    };
+    const auto shoot = [&](bool rightToLeft, Shot &shot) {
+        const Qt::LayoutDirection saved = QGuiApplication::layoutDirection();
+        if (rightToLeft && application)
+            QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+        QWidget window;
+        window.resize(owner + QSize(60, 60));
+        auto *host = new QWidget(&window);
+        host->setGeometry(QRect(QPoint(30, 30), owner));
+        if (rightToLeft && !application)
+            host->setLayoutDirection(Qt::RightToLeft);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto place = [&](const QRect &rect) {
+            return rightToLeft
+                ? QRect(owner.width() - rect.right() - 1, rect.y(), rect.width(), rect.height())
+                : rect;
+        };
+        QList<QRegion> areas;
+        if (avoid)
+            areas.append(QRegion(place(QRect(int(anchor.x()) + 8, 0, 240, owner.height()))));
+        const QPointF at = rightToLeft ? QPointF(owner.width() - anchor.x(), anchor.y()) : anchor;
+
+        ChartReadout readout(host);
+        readout.present(QStringLiteral("Mar"),
+            { { QStringLiteral("North"), QStringLiteral("1,234"), Qt::red, true },
+                { QStringLiteral("South"), QStringLiteral("56"), Qt::blue, false } },
+            at, areas);
+        QCoreApplication::processEvents();
+        QVERIFY(readout.isOpen());
+        QCOMPARE(readout.layoutDirection(), rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        shot.width = readout.width();
+        shot.card = QRect(
+            host->mapFrom(&window, readout.mapTo(&window, QPoint(16, 16))), readout.size() - QSize(32, 32));
+        for (const Label *label : readout.findChildren<Label *>(Qt::FindDirectChildrenOnly)) {
+            if (!label->isVisible())
+                continue;
+            shot.parts.append(label->geometry());
+            shot.alignments.append(QStyle::visualAlignment(label->layoutDirection(), label->alignment()));
+        }
+        QGuiApplication::setLayoutDirection(saved);
+    };
+
+    Shot ltr;
+    shoot(false, ltr);
+    Shot rtl;
+    shoot(true, rtl);
+    if (QTest::currentTestFailed())
+        return;
+
+    QCOMPARE(rtl.width, ltr.width);
+    QCOMPARE(rtl.card,
+        QRect(owner.width() - ltr.card.right() - 1, ltr.card.y(), ltr.card.width(), ltr.card.height()));
+    QCOMPARE(rtl.parts.size(), ltr.parts.size());
+    for (qsizetype i = 0; i < ltr.parts.size(); ++i) {
+        const QRect &l = ltr.parts.at(i);
+        QCOMPARE(rtl.parts.at(i), QRect(ltr.width - l.right() - 1, l.y(), l.width(), l.height()));
+        // A text that leads left to right leads right to left too: it stands at the other side.
+        constexpr Qt::Alignment sides = Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter;
+        const Qt::Alignment horizontal = ltr.alignments.at(i) & sides;
+        const Qt::Alignment mirrored = horizontal == Qt::AlignLeft ? Qt::AlignRight
+            : horizontal == Qt::AlignRight                         ? Qt::AlignLeft
+                                                                   : horizontal;
+        QCOMPARE(rtl.alignments.at(i) & sides, mirrored);
+    }
 }
 
 void ChartInteractionTest::readoutRowsAreReused()

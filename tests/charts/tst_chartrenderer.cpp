@@ -82,14 +82,14 @@ public:
     bool begin(QPaintDevice *) override { return true; }
     bool end() override { return true; }
     Type type() const override { return QPaintEngine::User; }
-    void updateState(const QPaintEngineState &state) override
+    void updateState(const QPaintEngineState &changed) override
     {
-        if (state.state() & DirtyPen)
-            m_pen = state.pen();
-        if (state.state() & DirtyBrush)
-            m_brush = state.brush();
-        if (state.state() & DirtyHints)
-            m_antialiased = state.renderHints().testFlag(QPainter::Antialiasing);
+        if (changed.state() & DirtyPen)
+            m_pen = changed.pen();
+        if (changed.state() & DirtyBrush)
+            m_brush = changed.brush();
+        if (changed.state() & DirtyHints)
+            m_antialiased = changed.renderHints().testFlag(QPainter::Antialiasing);
     }
     void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override { }
     void drawLines(const QLineF *lines, int count) override
@@ -125,35 +125,9 @@ private:
     bool m_antialiased = false;
 };
 
-class RecordingDevice : public QPaintDevice
-{
-public:
-    QPaintEngine *paintEngine() const override { return &engine; }
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth:
-        case PdmHeight:
-            return 400;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 96;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return int(devicePixelRatioFScale());
-        default:
-            return QPaintDevice::metric(metric);
-        }
-    }
-    mutable RecordingEngine engine;
-};
-
 QList<Drawn> record(const ChartRenderer &renderer, const Context &c, const Projection &projection)
 {
-    RecordingDevice device;
+    zuzezuza::test::RecordingDevice<RecordingEngine> device;
     {
         QPainter painter(&device);
         renderer.paint(painter, c, projection);

@@ -14,6 +14,7 @@
 #include "charts/Sparkline.h"
 #include "core/ThemeRegistry.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QJsonObject>
 #include <QtCore/QThread>
 #include <QtCore/QTranslator>
@@ -180,6 +181,8 @@ private Q_SLOTS:
     void appendsAreCoalescedToOneProjectionPerFrame();
     void hiddenViewRunsNoTimerAndCatchesUp();
     void frameRateChangeRestartsARunningTimer();
+    void dataFasterThanTheFrameRateReachIt_data();
+    void dataFasterThanTheFrameRateReachIt();
     void changedDevicePixelRatioReprojects();
     void settingsReprojectOnTheNextPaint();
     void loadingProjectsNothingButCounts();
@@ -207,6 +210,8 @@ private Q_SLOTS:
     void paintsEveryTypeInEveryTheme();
     void keptLayerPaintsAsDirectPainting_data();
     void keptLayerPaintsAsDirectPainting();
+    void textsGrowWithTheFontScale_data();
+    void textsGrowWithTheFontScale();
 };
 
 void ChartViewTest::newViewHasItsDefaults()
@@ -681,6 +686,61 @@ void ChartViewTest::frameRateChangeRestartsARunningTimer()
     QTRY_VERIFY(!priv(view)->frameTimer.isActive());
     view.setMaximumFrameRate(20);
     QVERIFY(!priv(view)->frameTimer.isActive());
+}
+
+void ChartViewTest::dataFasterThanTheFrameRateReachIt_data()
+{
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("dataInterval"); // milliseconds between two appended samples
+
+    // Samples at 62.5 per second, faster than each rate: a limiter that counts its interval from the
+    // change instead of from the last frame beats with them and drops about every other frame.
+    QTest::newRow("60 per second") << 60 << 16;
+    QTest::newRow("45 per second") << 45 << 16;
+    QTest::newRow("30 per second") << 30 << 16;
+    // Many changes a frame still make one frame each.
+    QTest::newRow("30 per second, samples every 4 ms") << 30 << 4;
+}
+
+void ChartViewTest::dataFasterThanTheFrameRateReachIt()
+{
+    QFETCH(int, rate);
+    QFETCH(int, dataInterval);
+
+    ChartView view;
+    view.resize(400, 300);
+    auto model = modelOf(values({ 1, 2, 3 }));
+    view.addSeries(model.get());
+    view.setMaximumFrameRate(rate);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_VERIFY(!priv(view)->projectionDirty);
+
+    QTimer source;
+    source.setTimerType(Qt::PreciseTimer);
+    int samples = 0;
+    QObject::connect(&source, &QTimer::timeout, &view, [&] {
+        model->appendPoints(values({ double(samples % 7) }, 3 + samples));
+        ++samples;
+    });
+    // The frames shown while samples keep coming, from the first frame the limiter lets through.
+    QSignalSpy first(&source, &QTimer::timeout);
+    source.start(dataInterval);
+    QVERIFY(first.wait());
+    const quint64 start = view.projectionBuildCount();
+    QTRY_VERIFY(view.projectionBuildCount() > start);
+    QElapsedTimer clock;
+    clock.start();
+    const quint64 from = view.projectionBuildCount();
+    const int frames = rate; // about a second of them
+    QTRY_VERIFY_WITH_TIMEOUT(view.projectionBuildCount() >= from + quint64(frames), 5000);
+    const double seconds = clock.elapsed() / 1000.0;
+    source.stop();
+    const double shown = double(view.projectionBuildCount() - from) / seconds;
+    // Never more than one frame per interval, and within a tenth of the rate asked for.
+    const int interval = 1000 / rate;
+    QVERIFY2(shown >= 0.9 * rate && shown <= 1000.0 / interval * 1.05,
+        qPrintable(QStringLiteral("%1 frames per second for %2").arg(shown, 0, 'f', 1).arg(rate)));
 }
 
 void ChartViewTest::changedDevicePixelRatioReprojects()
@@ -1420,6 +1480,109 @@ void ChartViewTest::keptLayerPaintsAsDirectPainting()
     const QImage direct = shot(view, ratio + extraRatio);
     priv(view)->layerEnabled = true;
     QVERIFY(direct == after);
+}
+
+void ChartViewTest::textsGrowWithTheFontScale_data()
+{
+    QTest::addColumn<ChartView::ChartType>("type");
+    QTest::addColumn<double>("fontScale");
+    QTest::addColumn<bool>("minimum"); // shrunk to its minimum size, else at its size hint
+    const std::pair<const char *, ChartView::ChartType> types[] = { { "line", ChartView::Line },
+        { "bar", ChartView::Bar }, { "horizontal bar", ChartView::HorizontalBar }, { "pie", ChartView::Pie },
+        { "donut", ChartView::Donut } };
+    for (const auto &[name, type] : types) {
+        for (const double scale : { 1.0, 1.5, 2.0 }) {
+            QTest::addRow("%s at %g", name, scale) << type << scale << false;
+            QTest::addRow("%s at %g, smallest", name, scale) << type << scale << true;
+        }
+    }
+}
+
+// Every text a chart paints fits its box whole, descenders included, at any font scale: nothing is
+// elided that fits at scale 1, no line is cut by its clip, and no two lines overlap, also at the
+// smallest size the chart asks for, where texts may be elided. Back at scale 1 the chart lays out as
+// before.
+void ChartViewTest::textsGrowWithTheFontScale()
+{
+    QFETCH(ChartView::ChartType, type);
+    QFETCH(double, fontScale);
+    QFETCH(bool, minimum);
+    const RegistryScope registry;
+
+    ChartView view(type);
+    view.setTitle(QStringLiteral("Quarterly yield"));
+    view.setSubtitle(QStringLiteral("Forecast against plan, by quarter"));
+    view.setValueSuffix(QStringLiteral(" k"));
+    view.setCenterText(QStringLiteral("48.2 k"));
+    view.setCenterCaption(QStringLiteral("Typical quarter"));
+    const QList<QString> quarters { QStringLiteral("Spring"), QStringLiteral("Summer"),
+        QStringLiteral("Autumn"), QStringLiteral("Winter") };
+    auto forecast = std::make_unique<ChartModel>();
+    forecast->setName(QStringLiteral("Forecast"));
+    forecast->setPoints(values({ 48.2, 31.5, 40.1, 45.7 }), quarters);
+    auto plan = std::make_unique<ChartModel>();
+    plan->setName(QStringLiteral("Quarterly plan"));
+    plan->setPoints(values({ 42.5, 36.8, 38.9, 47.3 }));
+    view.addSeries(forecast.get());
+    view.addSeries(plan.get());
+    priv(view)->layerEnabled = false;
+    view.resize(view.sizeHint());
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    paint(view);
+    const QSize hintAtOne = view.sizeHint();
+    const QSize minimumAtOne = view.minimumSizeHint();
+    const QRectF plotAtOne = view.plotRect();
+    const QRectF legendAtOne = view.legendRect();
+
+    velora::ThemeRegistry::instance().setFontScale(fontScale);
+    const int caption = int(std::lround(12 * fontScale));
+    QTRY_COMPARE(view.themeFont(Typography::FontRole::Caption).pixelSize, caption);
+    QSize size = minimum ? view.minimumSizeHint() : view.sizeHint();
+    // As a layout gives it: a pie or donut is as tall as its width asks.
+    if (view.hasHeightForWidth())
+        size.setHeight(std::max(size.height(), view.heightForWidth(size.width())));
+    view.resize(size);
+    paint(view);
+
+    const QList<zuzezuza::test::PaintedText> texts = zuzezuza::test::paintedTexts(view);
+    QVERIFY(!texts.isEmpty());
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const zuzezuza::test::PaintedText &text = texts.at(i);
+        const QString where = QStringLiteral("\"%1\" at (%2, %3, %4 x %5)")
+                                  .arg(text.text)
+                                  .arg(text.line.x())
+                                  .arg(text.line.y())
+                                  .arg(text.line.width())
+                                  .arg(text.line.height());
+        if (!minimum)
+            QVERIFY2(!text.text.contains(QChar(0x2026)), qPrintable(where + QStringLiteral(" is elided")));
+        QVERIFY2(
+            QRectF(view.rect()).contains(text.line), qPrintable(where + QStringLiteral(" leaves the view")));
+        if (!text.clip.isNull()) {
+            QVERIFY2(text.clip.adjusted(-0.5, -0.5, 0.5, 0.5).contains(text.line),
+                qPrintable(where
+                    + QStringLiteral(" is cut by its box (%1, %2, %3 x %4)")
+                          .arg(text.clip.x())
+                          .arg(text.clip.y())
+                          .arg(text.clip.width())
+                          .arg(text.clip.height())));
+        }
+        for (qsizetype j = 0; j < i; ++j) {
+            const QRectF overlap = texts.at(j).line.intersected(text.line);
+            QVERIFY2(overlap.width() <= 1 || overlap.height() <= 1,
+                qPrintable(where + QStringLiteral(" overlaps \"%1\"").arg(texts.at(j).text)));
+        }
+    }
+
+    velora::ThemeRegistry::instance().setFontScale(1.0);
+    QTRY_COMPARE(view.themeFont(Typography::FontRole::Caption).pixelSize, 12);
+    QCOMPARE(view.sizeHint(), hintAtOne);
+    QCOMPARE(view.minimumSizeHint(), minimumAtOne);
+    view.resize(hintAtOne);
+    paint(view);
+    QCOMPARE(view.plotRect(), plotAtOne);
+    QCOMPARE(view.legendRect(), legendAtOne);
 }
 
 ZUZEZUZA_TEST(ChartViewTest);

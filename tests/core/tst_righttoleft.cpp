@@ -1290,6 +1290,43 @@ std::vector<MirrorCase> mirrorCases()
     cases.push_back({ "donut chart legend", [chart] { return chart(new charts::DonutChart); }, {}, {}, shares,
         {}, false, {}, legend });
 
+    // --- Chart read-out -----------------------------------------------------------------------------
+    const auto readout = [](QWidget &control) {
+        return control.window()->findChild<QWidget *>(QStringLiteral("VeloraChartReadout"));
+    };
+    cases.push_back({ "chart read-out",
+        [] {
+            auto *view = new charts::LineChart;
+            std::vector<std::shared_ptr<QObject>> models;
+            for (const QString &name : { kTexts.at(0), kTexts.at(1) }) {
+                auto model = std::make_shared<charts::ChartModel>();
+                model->setName(name);
+                model->setPoints({ QPointF(0, 1), QPointF(1, 3), QPointF(2, 2) }, kTexts);
+                view->addSeries(model.get());
+                models.push_back(model);
+            }
+            Fixture f = inWindow(view, QSize(600, 300));
+            f.keep = models;
+            return f;
+        },
+        [readout](QWidget &control) {
+            as<charts::ChartView>(control).setCurrentPoint(0, 1);
+            QTRY_VERIFY(readout(control) && readout(control)->isVisible());
+        },
+        // Swatches lead, names follow them and values trail.
+        [](QWidget &card) {
+            QList<QRectF> parts;
+            for (const QLabel *label : card.findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+                if (label->isVisible())
+                    parts.append(QRectF(label->geometry()));
+            }
+            return parts;
+        },
+        {}, {}, false, readout,
+        // The card without its rounded corners and shadow, through which the chart shows: the chart's
+        // plot keeps the direction of its data.
+        [](QWidget &card) { return card.rect().adjusted(24, 17, -24, -17); } });
+
     // --- Grid view reorder --------------------------------------------------------------------------
     cases.push_back({ "grid view reorder drag",
         [] {

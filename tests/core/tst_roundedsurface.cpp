@@ -1,3 +1,4 @@
+#include "RecordingDevice.h"
 #include "TestRunner.h"
 
 #include "core/Painting.h"
@@ -58,39 +59,7 @@ private:
     }
 };
 
-class RecordingDevice : public QPaintDevice
-{
-public:
-    QPaintEngine *paintEngine() const override { return &engine; }
-    mutable RecordingEngine engine;
-
-protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth:
-            return 400;
-        case PdmHeight:
-            return 300;
-        case PdmWidthMM:
-        case PdmHeightMM:
-            return 100;
-        case PdmDepth:
-            return 32;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 96;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return int(devicePixelRatioFScale());
-        default:
-            return 0;
-        }
-    }
-};
+using RecordingDevice = zuzezuza::test::RecordingDevice<RecordingEngine>;
 
 bool fuzzyRectEqual(const QRectF &a, const QRectF &b)
 {
@@ -286,7 +255,7 @@ void RoundedSurfaceTest::strokeGeometry()
     QFETCH(QRectF, expectedStroke);
     QFETCH(double, expectedPenWidth);
 
-    RecordingDevice device;
+    RecordingDevice device(QSize(400, 300));
     {
         QPainter painter(&device);
         painter.setTransform(transform);
@@ -338,7 +307,7 @@ void RoundedSurfaceTest::fillGeometry()
     QFETCH(double, borderWidth);
     QFETCH(QRectF, expected);
 
-    RecordingDevice device;
+    RecordingDevice device(QSize(400, 300));
     {
         QPainter painter(&device);
         painter.setTransform(transform);
@@ -373,7 +342,7 @@ void RoundedSurfaceTest::drawsNothing()
     QFETCH(QColor, border);
     QFETCH(double, borderWidth);
 
-    RecordingDevice device;
+    RecordingDevice device(QSize(400, 300));
     QPainter painter(&device);
     painter.setPen(QPen(Qt::red, 3));
     paintRoundedSurface(painter, rect, { fill, border, borderWidth, 8 });
@@ -398,7 +367,7 @@ void RoundedSurfaceTest::restoresPainterState()
     QFETCH(bool, callerAntialiasing);
     QFETCH(bool, expectedAntialiasing);
 
-    RecordingDevice device;
+    RecordingDevice device(QSize(400, 300));
     QPainter painter(&device);
     const QPen pen(Qt::red, 3, Qt::DashLine);
     const QBrush brush(Qt::green, Qt::Dense4Pattern);
