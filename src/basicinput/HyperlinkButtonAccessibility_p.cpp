@@ -145,12 +145,9 @@ void initializeHyperlinkButtonAccessibility(HyperlinkButton *button)
     Q_UNUSED(installed);
     if (!button)
         return;
-    // While the Button part was built, Qt may already have made and cached a push-button interface.
-    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(button);
-    if (iface && iface->role() != QAccessible::Link) {
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+    if (velora::accessibility::detail::dropInterfaceBuiltTooEarly(
+            button, [](QAccessibleInterface *iface) { return iface->role() == QAccessible::Link; }))
         QAccessible::queryAccessibleInterface(button);
-    }
 }
 
 QAccessibleInterface *hyperlinkButtonAccessibilityFactory(const QString &, QObject *object)

@@ -209,13 +209,9 @@ QAccessibleInterface *ensureMenuButtonInterface(QWidget *button)
     Q_UNUSED(installed);
     if (!button)
         return nullptr;
-    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(button);
-    if (iface && iface->role() != QAccessible::ButtonMenu) {
-        // Built while the push-button part was constructed (a name change asks for one); replace it.
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
-        iface = QAccessible::queryAccessibleInterface(button);
-    }
-    return iface;
+    velora::accessibility::detail::dropInterfaceBuiltTooEarly(
+        button, [](QAccessibleInterface *iface) { return iface->role() == QAccessible::ButtonMenu; });
+    return QAccessible::queryAccessibleInterface(button);
 }
 
 void notifyMenu(QWidget *button, bool statesChanged)

@@ -51,4 +51,15 @@ void installAccessibilityFactory(QAccessible::InterfaceFactory factory, Accessib
     factories.insert(after, RegisteredFactory { factory, reach });
 }
 
+bool dropInterfaceBuiltTooEarly(QObject *object, bool (*isOwn)(QAccessibleInterface *iface))
+{
+    if (!object)
+        return false;
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(object);
+    if (!iface || isOwn(iface))
+        return false;
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+    return true;
+}
+
 } // namespace velora::accessibility::detail

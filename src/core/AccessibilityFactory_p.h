@@ -30,4 +30,12 @@ enum class AccessibilityFactoryReach {
 void installAccessibilityFactory(QAccessible::InterfaceFactory factory,
                                  AccessibilityFactoryReach reach = AccessibilityFactoryReach::OwnClasses);
 
+/*!
+    Qt makes and caches an interface for every accessibility event, also for one raised while a control's
+    base class was still being built, when only the base's interface could answer. Drops the cached
+    interface of \a object unless \a isOwn accepts it, so that the next query asks the factories again.
+    Returns whether one was dropped; nothing happens for a null object.
+*/
+bool dropInterfaceBuiltTooEarly(QObject *object, bool (*isOwn)(QAccessibleInterface *iface));
+
 } // namespace velora::accessibility::detail

@@ -98,14 +98,9 @@ void ensureCalendarDatePickerAccessibility(QWidget *picker)
         return true;
     }();
     Q_UNUSED(installed);
-    if (!picker)
-        return;
-    // Qt resolves an interface for every accessibility event, also one raised while the button part
-    // was built, when only the button's interface could answer; the cache would keep that one.
-    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(picker);
-    if (iface && !dynamic_cast<CalendarDatePickerAccessible *>(iface)) {
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
-    }
+    accessibility::detail::dropInterfaceBuiltTooEarly(picker, [](QAccessibleInterface *iface) {
+        return dynamic_cast<CalendarDatePickerAccessible *>(iface) != nullptr;
+    });
 }
 
 QString calendarDatePickerValueText(const QWidget *picker)

@@ -217,13 +217,10 @@ void ensurePickerAccessibilityFactory()
 void ensurePickerRootAccessibility(QWidget *picker)
 {
     ensurePickerAccessibilityFactory();
-    if (!picker || !QAccessible::isActive())
+    if (!QAccessible::isActive())
         return;
-    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(picker);
-    if (iface && iface->role() != QAccessible::ButtonMenu) {
-        // Built while the button part was constructed (a name change asks for one); replace it.
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
-    }
+    accessibility::detail::dropInterfaceBuiltTooEarly(
+        picker, [](QAccessibleInterface *iface) { return iface->role() == QAccessible::ButtonMenu; });
 }
 
 QString pickerRootValueText(const QWidget *picker)

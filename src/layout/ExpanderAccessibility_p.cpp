@@ -95,11 +95,10 @@ void initializeExpanderHeaderAccessibility(QWidget *header)
     Q_UNUSED(installed);
     if (!header)
         return;
-    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(header);
-    if (iface && !dynamic_cast<ExpanderHeaderAccessible *>(iface)) {
-        // Made while the header was being named, before it was recognisable as a header; replace it.
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
-    }
+    // The header may have been named before it was recognisable as a header.
+    accessibility::detail::dropInterfaceBuiltTooEarly(header, [](QAccessibleInterface *iface) {
+        return dynamic_cast<ExpanderHeaderAccessible *>(iface) != nullptr;
+    });
 }
 
 void notifyExpanderAccessibilityExpandedChanged(Expander *expander)
