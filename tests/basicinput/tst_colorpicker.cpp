@@ -561,9 +561,7 @@ void ColorPickerTest::panesWithoutPicker()
 
 void ColorPickerTest::highContrastSpectrumStandsOutFromThePage_data()
 {
-    QTest::addColumn<double>("scale");
-    QTest::newRow("at 1") << 1.0;
-    QTest::newRow("at 1.5") << 1.5;
+    zuzezuza::test::addScaleAndTextRows();
 }
 
 // The spectrum darkens to black at its bottom, the high-contrast theme's page colour: its edge still
@@ -571,7 +569,9 @@ void ColorPickerTest::highContrastSpectrumStandsOutFromThePage_data()
 void ColorPickerTest::highContrastSpectrumStandsOutFromThePage()
 {
     QFETCH(double, scale);
+    QFETCH(double, textScale);
     const zuzezuza::test::ThemeScope theme(int(velora::VeloraElement::Theme::HighContrast));
+    const zuzezuza::test::TextScaleScope text(textScale);
     ShownPicker shown;
     ColorPicker &picker = *shown.picker;
     picker.setColor(Qt::black);

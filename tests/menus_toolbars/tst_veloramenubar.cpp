@@ -1,4 +1,6 @@
+#include "ContrastRatio.h"
 #include "MenuTestSupport.h"
+#include "PixelTestSupport.h"
 #include "TestRunner.h"
 
 #include "core/Resources.h"
@@ -163,6 +165,8 @@ private Q_SLOTS:
     void bareBarKeepsItsHeight();
     void backgroundVisible();
     void paintsItemStates();
+    void itemStatesStandOutInHighContrast_data();
+    void itemStatesStandOutInHighContrast();
     void rightToLeftPaintsAlikeInEitherSetting();
     void displayText_data();
     void displayText();
@@ -393,6 +397,46 @@ void VeloraMenuBarTest::paintsItemStates()
     w.move(w.centreOf(w.view->menuAction()));
     QCOMPARE(w.bar->hoveredAction(), w.view->menuAction());
     QCOMPARE(colourAt(w.view->menuAction()), QColor(Qt::white));
+}
+
+void VeloraMenuBarTest::itemStatesStandOutInHighContrast_data()
+{
+    QTest::addColumn<bool>("pressed");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<double>("textScale");
+    for (const bool pressed : { false, true }) {
+        const char *state = pressed ? "pressed" : "hovered";
+        QTest::newRow(qPrintable(QStringLiteral("%1 at 1").arg(QLatin1String(state)))) << pressed << 1.0 << 1.0;
+        QTest::newRow(qPrintable(QStringLiteral("%1 at 1.5, text at 200 %").arg(QLatin1String(state))))
+            << pressed << 1.5 << 2.0;
+    }
+}
+
+// The high-contrast theme's hover and pressed greys lie 1.3:1 and 2:1 off the bar's black: an item in
+// either state must show a line across it at 3:1 against the item at rest.
+void VeloraMenuBarTest::itemStatesStandOutInHighContrast()
+{
+    QFETCH(bool, pressed);
+    QFETCH(double, scale);
+    QFETCH(double, textScale);
+    const ThemeScope theme(int(velora::VeloraElement::Theme::HighContrast));
+    const TextScaleScope text(textScale);
+    MenuBarWindow w;
+    QVERIFY(w.show());
+    const QColor page = w.bar->themeColors().bgCanvas;
+    const QImage rest = renderOnPage(*w.bar, page, scale);
+    // From beside the bar first: a pointer already resting on the item's centre would not move.
+    w.move(QPoint(w.bar->width() - 2, w.bar->height() / 2));
+    w.move(w.centreOf(w.help));
+    QCOMPARE(w.bar->hoveredAction(), w.help);
+    if (pressed)
+        w.press(w.centreOf(w.help));
+    const QImage marked = renderOnPage(*w.bar, page, scale);
+    if (pressed)
+        w.release(w.centreOf(w.help));
+    const QRect pixels = devicePixels(rest, QRectF(w.bar->veloraActionGeometry(w.help)));
+    const int run = longestRunChangedAtContrast(rest, marked, pixels);
+    QVERIFY2(run >= pixels.width() / 2, qPrintable(QStringLiteral("%1 of %2").arg(run).arg(pixels.width())));
 }
 
 void VeloraMenuBarTest::rightToLeftPaintsAlikeInEitherSetting()

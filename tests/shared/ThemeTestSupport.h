@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ThemeRegistry.h"
 #include "core/VeloraElement.h"
 
 #include <QtTest/QTest>
@@ -27,5 +28,25 @@ public:
     ThemeScope(const ThemeScope &) = delete;
     ThemeScope &operator=(const ThemeScope &) = delete;
 };
+
+/// Sets the registry's font scale (the user's text size) for as long as it lives, 1 again afterwards.
+class TextScaleScope
+{
+public:
+    explicit TextScaleScope(double scale) { velora::ThemeRegistry::instance().setFontScale(scale); }
+    ~TextScaleScope() { velora::ThemeRegistry::instance().setFontScale(1.0); }
+    TextScaleScope(const TextScaleScope &) = delete;
+    TextScaleScope &operator=(const TextScaleScope &) = delete;
+};
+
+/// Adds the columns "scale" (a device pixel ratio) and "textScale" (a font scale): the plain case, and
+/// a fractional ratio with text at 200 %.
+inline void addScaleAndTextRows()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<double>("textScale");
+    QTest::newRow("at 1") << 1.0 << 1.0;
+    QTest::newRow("at 1.5, text at 200 %") << 1.5 << 2.0;
+}
 
 } // namespace zuzezuza::test
