@@ -141,6 +141,23 @@ for name, page in each_page("Light"):
     assert result.stdout == ""
 
 
+def test_every_menu_in_the_gallery_is_the_library_own():
+    # A plain QMenu shows Qt's white menu with small text in every theme; the menus the pages give their
+    # buttons are the library's, themed and on its type ramp.
+    from conftest import run_python
+
+    code = _WITH_GALLERY + """
+from PySide6.QtWidgets import QMenu
+for name, page in each_page("Dark"):
+    for menu in page.findChildren(QMenu):
+        if not isinstance(menu, zz.velora.VeloraMenu):
+            print(name, repr(menu.title()))
+"""
+    result = run_python(code)
+    assert result.returncode == 0, result.stderr[-2000:]
+    assert result.stdout == ""
+
+
 def test_every_tip_in_the_gallery_is_the_library_own():
     # A plain toolTip() shows Qt's own pale square tip in every theme; the gallery is what applications
     # copy, so every tip it gives a widget is a themed one, attached to the widget it describes. Widgets
