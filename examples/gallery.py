@@ -351,12 +351,14 @@ def show_all_rows(view: QWidget, size: QSize, across: bool = False) -> None:
             last, below = below, view.indexBelow(below)
     start, end = view.visualRect(first), view.visualRect(last)
     viewport = view.viewport()
+    # The room before the first row is the room after the last one.
+    span = start.united(end)
     if across:
-        # The room before the first row is the room after the last one.
-        reach = view.width() - viewport.width() + end.right() + 1 + start.left()
+        before = viewport.width() - 1 - start.right() if view.isRightToLeft() else start.left()
+        reach = view.width() - viewport.width() + span.width() + 2 * before
         view.setFixedSize(max(size.width(), reach), size.height())
     else:
-        reach = view.height() - viewport.height() + end.bottom() + 1 + start.top()
+        reach = view.height() - viewport.height() + span.height() + 2 * start.top()
         view.setFixedSize(size.width(), max(size.height(), reach))
 
 
@@ -1306,9 +1308,10 @@ class CardGrid(zz.velora.ScrollViewZoomAwareWidget):
         painter.fillRect(self.rect(), colors["bgCanvas"])
         painter.scale(self._factor, self._factor)
         painter.setFont(self._font)
-        # The painter starts in the application's direction; the captions read in the grid's.
+        # The painter starts in the application's direction; the captions read in the grid's, where
+        # AlignLeading is the grid's leading edge.
         painter.setLayoutDirection(self.layoutDirection())
-        leading = Qt.AlignmentFlag.AlignLeft if not self.isRightToLeft() else Qt.AlignmentFlag.AlignRight
+        leading = Qt.AlignmentFlag.AlignLeading
         unscaled_width = self._unscaled().width()
         for index in range(self.COLUMNS * self.ROWS):
             column, row = index % self.COLUMNS, index // self.COLUMNS
@@ -1413,9 +1416,10 @@ class _LetterSections(QWidget):
 
     def paintEvent(self, event) -> None:  # noqa: N802 (Qt naming)
         painter = QPainter(self)
-        # The painter starts in the application's direction; the texts read in the widget's.
+        # The painter starts in the application's direction; the texts read in the widget's, where
+        # AlignLeading is the widget's leading edge.
         painter.setLayoutDirection(self.layoutDirection())
-        leading = Qt.AlignmentFlag.AlignRight if self.isRightToLeft() else Qt.AlignmentFlag.AlignLeft
+        leading = Qt.AlignmentFlag.AlignLeading
         heading = QFontMetricsF(self._heading)
         body = QFontMetricsF(self._body)
         for index in range(26):
@@ -2229,7 +2233,7 @@ def lists_page() -> QWidget:
     show_all_rows(horizontal, QSize(340, 60), across=True)
     horizontal.setSelectedIndicatorAnimationEnabled(False)
     horizontal.setSelectedIndex(2)
-    grid.addWidget(text_label("Left to right"), 2, 1)
+    grid.addWidget(text_label("Flowing across"), 2, 1)
     grid.addWidget(horizontal, 3, 1, Qt.AlignmentFlag.AlignTop)
 
     seasons = QStandardItemModel()
@@ -2474,10 +2478,10 @@ class _FlipScene(QWidget):
         painter.fillRect(self.rect(), gradient)
         painter.setPen(QColor("white"))
         painter.setFont(zz.fontForRole(zz.FontRole.Title))
-        # The painter starts in the application's direction; the caption reads in the scene's.
+        # The painter starts in the application's direction; the caption reads in the scene's, where
+        # AlignLeading is the scene's leading edge.
         painter.setLayoutDirection(self.layoutDirection())
-        leading = by_direction(self.layoutDirection(), Qt.AlignmentFlag.AlignLeft, Qt.AlignmentFlag.AlignRight)
-        painter.drawText(self.rect().adjusted(20, 0, -20, -36), leading | Qt.AlignmentFlag.AlignBottom,
+        painter.drawText(self.rect().adjusted(20, 0, -20, -36), Qt.AlignmentFlag.AlignLeading | Qt.AlignmentFlag.AlignBottom,
                          self._caption)
 
 
