@@ -1176,7 +1176,10 @@ def dialogs_page() -> QWidget:
         content.setContentsMargins(24, 20, 24, 24)
         content.setSpacing(12)
         content.addWidget(v.Label("Rename file", veloraTypography=zz.FontRole.Subtitle))
-        content.addWidget(v.LineEdit(text="Quarterly report.docx", minimumWidth=260))
+        # 260 px, or the whole file name at the text size in force.
+        name = "Quarterly report.docx"
+        width = QFontMetricsF(zz.fontForRole(zz.FontRole.Body)).horizontalAdvance(name) + 48
+        content.addWidget(v.LineEdit(text=name, minimumWidth=max(260, round(width))))
         rename = B("Rename", veloraStyle=B.ButtonStyle.Accent)
         cancel = B("Cancel")
         rename.clicked.connect(dialog.accept)
@@ -1202,8 +1205,17 @@ def dialogs_page() -> QWidget:
         # window they would cover the gallery, so there the buttons open them.
         if not root.isWindow():
             return
-        for make, x in ((plain_dialog, 40), (content_dialog, 470)):
-            dialog = make(root)
+        dialogs = [make(root) for make in (plain_dialog, content_dialog)]
+        # Side by side below the buttons, 40 px from the page's edges and at least 30 px apart, on a page
+        # grown to hold them at the text size in force before they open over it.
+        sizes = [dialog.sizeHint().expandedTo(dialog.size()) for dialog in dialogs]
+        places = [40, max(470, 40 + sizes[0].width() + 30)]
+        width = places[1] + sizes[1].width() + 40
+        height = 130 + max(size.height() for size in sizes) + 40
+        if width > root.width() or height > root.height():
+            root.resize(max(width, root.width()), max(height, root.height()))
+            QApplication.processEvents()
+        for dialog, x in zip(dialogs, places):
             dialog.setAnimationEnabled(False)
             dialog.open()
             dialog.move(x, max(130, (root.height() - dialog.height()) // 2 + 40))
@@ -1944,7 +1956,6 @@ def expanders_page() -> QWidget:
     layout.addWidget(section("Accordion"))
 
     accordion = v.Accordion()
-    accordion.setFixedWidth(460)
     sections = (
         ("General", "Name, language and region of this device.", True, True),
         ("Notifications", "Which apps may show banners and play sounds.", False, True),
@@ -1963,11 +1974,12 @@ def expanders_page() -> QWidget:
         expander.setEnabled(enabled)
         accordion._addItemWithOwnership(expander, v.WidgetOwnership.Owned)
         expander.setExpanded(opened)
+    # 460 px, or as wide as the headers need at the text size in force.
+    accordion.setFixedWidth(max(460, accordion.sizeHint().width()))
     layout.addWidget(accordion)
 
     layout.addWidget(section("Expander with a form"))
     expander = v.Expander(headerText="Advanced connection settings", animationEnabled=False)
-    expander.setFixedWidth(460)
     form = QWidget()
     form_layout = QVBoxLayout(form)
     form_layout.setContentsMargins(16, 12, 16, 16)
@@ -1983,6 +1995,7 @@ def expanders_page() -> QWidget:
         form_layout.addWidget(field)
     expander._setContentWidgetWithOwnership(form, v.WidgetOwnership.Owned)
     expander.setExpanded(True)
+    expander.setFixedWidth(max(460, expander.sizeHint().width()))
     layout.addWidget(expander)
     layout.addStretch(1)
     return root
@@ -2836,11 +2849,16 @@ def gridview_page() -> QWidget:
         glyph.render(pixmap, QPoint(), QRegion(), QWidget.RenderFlag.DrawChildren)
         return QIcon(pixmap)
 
-    cell = QSize(96, 80)
     places = (("ic_velora_folder_24_regular", "Documents"), ("ic_velora_camera_24_regular", "Pictures"),
               ("ic_velora_music_24_regular", "Music"), ("ic_velora_video_24_regular", "Videos"),
               ("ic_velora_arrow_download_24_regular", "Downloads"), ("ic_velora_star_24_regular", "Favourites"),
               ("ic_velora_cloud_24_regular", "Cloud"), ("ic_velora_home_24_regular", "Home"))
+    # 96 x 80, or as large as the longest name below its 32 px icon needs at the text size in force.
+    metrics = QFontMetricsF(zz.fontForRole(zz.FontRole.Body))
+    cell = QSize(max(96, round(max(metrics.horizontalAdvance(text) for _, text in places)) + 20),
+                 max(80, 32 + round(metrics.height()) + 28))
+    # The views hold four and three columns of cells, as at 100 %.
+    wide, narrow = 4 * (cell.width() + 4) + 12, max(340, 3 * (cell.width() + 4) + 28)
 
     def grid_view(**keywords) -> QWidget:
         model = QStandardItemModel()
@@ -2858,25 +2876,25 @@ def gridview_page() -> QWidget:
     grid = QGridLayout()
     grid.setSpacing(16)
     library = grid_view(headerText="Library")
-    library.setFixedSize(4 * 100 + 12, 250)
+    show_all_rows(library, QSize(wide, 250))
     library.setSelectedIndex(1)
     grid.addWidget(text_label("Header and selection"), 0, 0)
     grid.addWidget(library, 1, 0)
 
     empty = v.GridView(placeholderText="No pictures yet")
     empty.setModel(QStandardItemModel(empty))
-    empty.setFixedSize(340, 250)
+    empty.setFixedSize(narrow, library.height())
     grid.addWidget(text_label("Placeholder"), 0, 1)
     grid.addWidget(empty, 1, 1)
 
     reorder = grid_view(canReorderItems=True)
-    reorder.setFixedSize(4 * 100 + 12, 270)
+    show_all_rows(reorder, QSize(wide, 270))
     grid.addWidget(text_label("Reorder by dragging"), 2, 0)
     grid.addWidget(reorder, 3, 0)
 
     dragging = grid_view(canReorderItems=True)
     dragging.setProperty("selectionMode", 2)
-    dragging.setFixedSize(340, 270)
+    show_all_rows(dragging, QSize(narrow, 270))
     for row in (1, 2, 5):
         dragging.selectionModel().select(dragging.model().index(row, 0), QItemSelectionModel.SelectionFlag.Select)
     grid.addWidget(text_label("In the middle of a drag"), 2, 1)
