@@ -2966,7 +2966,9 @@ def flowview_page() -> QWidget:
         model = QStandardItemModel(view)
         for text, size in entries:
             item = QStandardItem(text)
-            item.setSizeHint(size or QSize(metrics.horizontalAdvance(text) + 28, max(32, metrics.height() + 12)))
+            # A chip as wide as its text; a picture of its own size, or larger where its name needs it.
+            fits = QSize(metrics.horizontalAdvance(text) + 28, max(32, metrics.height() + 12))
+            item.setSizeHint(size.expandedTo(fits) if size else fits)
             model.appendRow(item)
         view.setModel(model)
         view.setItemDelegate(ChipDelegate(view))
@@ -3010,7 +3012,7 @@ def flowview_page() -> QWidget:
     for row in (2, 4, 9):
         dragging.selectionModel().select(dragging.model().index(row, 0),
                                          dragging.selectionModel().SelectionFlag.Select)
-    dragging.setFixedSize(440, 150)
+    show_all_rows(dragging, QSize(440, 150))
     layout.addWidget(dragging)
     layout.addStretch(1)
 
@@ -3287,7 +3289,10 @@ def multiselect_page() -> QWidget:
     # A row the user cannot choose.
     opened.model().item(7).setEnabled(False)
     layout.addLayout(_row(open_cell, disabled_cell, rtl_cell))
-    layout.addSpacing(320)
+    # Room below for the open popup: its search field, "Select all" and its visible rows, at the text size
+    # in force.
+    row_height = max(36, round(QFontMetricsF(zz.fontForRole(zz.FontRole.Body)).height()) + 20)
+    layout.addSpacing(max(320, (opened.maximumVisibleItems() + 2) * row_height + 24))
     layout.addStretch(1)
 
     def show_open() -> None:
