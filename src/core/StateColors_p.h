@@ -114,8 +114,8 @@ inline QColor inkOnFill(const QColor &fill, const QColor &first, const QColor &s
     nothing to draw, in the other themes, whose state fills are tints beside like tints, for no fill,
     and for a fill that stands 3:1 from the surface by itself.
 */
-inline QColor stateOutline(const VeloraElement::Colors &colors, VeloraElement::Theme theme, const QColor &fill,
-    const QColor &surface)
+inline QColor stateOutline(const VeloraElement::Colors &colors, VeloraElement::Theme theme,
+    const QColor &fill, const QColor &surface)
 {
     if (theme != VeloraElement::Theme::HighContrast || !fill.isValid() || fill.alpha() == 0)
         return QColor();

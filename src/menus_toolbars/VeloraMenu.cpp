@@ -547,7 +547,8 @@ void VeloraMenu::paintEvent(QPaintEvent *)
             if (const QColor outline
                 = velora::detail::stateOutline(colors, effectiveTheme(), highlight, colors.bgLayer);
                 outline.isValid()) {
-                painting::paintRoundedSurface(painter, band, { QColor(), outline, 1.0, double(radius.control) });
+                painting::paintRoundedSurface(
+                    painter, band, { QColor(), outline, 1.0, double(radius.control) });
             }
             if (keyboardCurrent) {
                 painting::detail::paintFocusIndicator(

@@ -171,15 +171,7 @@ void TreeItemDelegateTest::parentsSelectionAndDisablingShow()
 
 void TreeItemDelegateTest::rowStatesStandOutInHighContrast_data()
 {
-    QTest::addColumn<QString>("state");
-    QTest::addColumn<double>("scale");
-    QTest::addColumn<double>("textScale");
-    for (const char *state : { "hovered", "pressed", "selected" }) {
-        QTest::newRow(qPrintable(QStringLiteral("%1 at 1").arg(QLatin1String(state))))
-            << QString::fromLatin1(state) << 1.0 << 1.0;
-        QTest::newRow(qPrintable(QStringLiteral("%1 at 1.5, text at 200 %").arg(QLatin1String(state))))
-            << QString::fromLatin1(state) << 1.5 << 2.0;
-    }
+    addScaleAndTextRows({ QStringLiteral("hovered"), QStringLiteral("pressed"), QStringLiteral("selected") });
 }
 
 // The high-contrast theme's hover and selection fills are greys barely off its black (1.3:1, pressed

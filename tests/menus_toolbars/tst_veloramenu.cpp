@@ -482,13 +482,14 @@ void VeloraMenuTest::pointerRowStandsOutInHighContrast()
     const QRect row = menu.actionGeometry(copy);
     // The row current, and the pointer moving over it: the pointer is what made it current.
     menu.setActiveAction(copy);
-    QMouseEvent move(QEvent::MouseMove, QPointF(row.center()), QPointF(menu.mapToGlobal(row.center()) + QPoint(1, 1)),
-        Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(row.center()),
+        QPointF(menu.mapToGlobal(row.center()) + QPoint(1, 1)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(&menu, &move);
     QCOMPARE(menu.activeAction(), copy);
     const QImage pointed = renderOnPage(menu, page, scale);
     // The row's width on the surface, inside the shadow margin.
-    const QRect pixels = devicePixels(rest, QRectF(QRect(QPoint(16, row.top()), QPoint(menu.width() - 17, row.bottom()))));
+    const QRect pixels
+        = devicePixels(rest, QRectF(QRect(QPoint(16, row.top()), QPoint(menu.width() - 17, row.bottom()))));
     const int run = longestRunChangedAtContrast(rest, pointed, pixels);
     QVERIFY2(run >= pixels.width() / 2, qPrintable(QStringLiteral("%1 of %2").arg(run).arg(pixels.width())));
 }

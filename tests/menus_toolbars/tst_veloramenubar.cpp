@@ -401,24 +401,17 @@ void VeloraMenuBarTest::paintsItemStates()
 
 void VeloraMenuBarTest::itemStatesStandOutInHighContrast_data()
 {
-    QTest::addColumn<bool>("pressed");
-    QTest::addColumn<double>("scale");
-    QTest::addColumn<double>("textScale");
-    for (const bool pressed : { false, true }) {
-        const char *state = pressed ? "pressed" : "hovered";
-        QTest::newRow(qPrintable(QStringLiteral("%1 at 1").arg(QLatin1String(state)))) << pressed << 1.0 << 1.0;
-        QTest::newRow(qPrintable(QStringLiteral("%1 at 1.5, text at 200 %").arg(QLatin1String(state))))
-            << pressed << 1.5 << 2.0;
-    }
+    addScaleAndTextRows({ QStringLiteral("hovered"), QStringLiteral("pressed") });
 }
 
 // The high-contrast theme's hover and pressed greys lie 1.3:1 and 2:1 off the bar's black: an item in
 // either state must show a line across it at 3:1 against the item at rest.
 void VeloraMenuBarTest::itemStatesStandOutInHighContrast()
 {
-    QFETCH(bool, pressed);
+    QFETCH(QString, state);
     QFETCH(double, scale);
     QFETCH(double, textScale);
+    const bool pressed = state == QLatin1String("pressed");
     const ThemeScope theme(int(velora::VeloraElement::Theme::HighContrast));
     const TextScaleScope text(textScale);
     MenuBarWindow w;

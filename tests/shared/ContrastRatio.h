@@ -69,8 +69,8 @@ inline int pixelsChangedAtContrast(const QImage &before, const QImage &after, do
 /// opaque renders of one size at a contrast of at least @p ratio. A state shown by a fill or an outline
 /// changes a line across what it marks; a heavier font or a small mark beside the text changes only
 /// short runs.
-inline int longestRunChangedAtContrast(const QImage &before, const QImage &after, const QRect &area,
-    double ratio = 3.0)
+inline int longestRunChangedAtContrast(
+    const QImage &before, const QImage &after, const QRect &area, double ratio = 3.0)
 {
     if (before.size() != after.size())
         return 0;
