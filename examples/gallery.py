@@ -2538,8 +2538,14 @@ def splash_page() -> QWidget:
         panel = QWidget()
         QPushButton("Covered content", panel).move(12, 12)
         splash = v.SplashScreen(panel, presentation=presentation, icon=logo, iconSize=QSize(72, 72), **keywords)
-        # 420 x 320, or what the splash needs for its texts at the text size in force.
-        panel.setFixedSize(QSize(420, 320).expandedTo(splash.sizeHint()))
+        # 420 x 320, grown by what its texts need beyond their room at 100 %: a title that would be
+        # elided, and taller lines with as much room again around them.
+        texts = {name: splash.findChild(QLabel, name) for name in ("splashTitle", "splashSubtitle",
+                                                                     "splashStatusText")}
+        hints = {name: label.sizeHint() if label is not None and label.text() else QSize(0, 0)
+                 for name, label in texts.items()}
+        panel.setFixedSize(max(420, hints["splashTitle"].width() + 72),
+                           max(320, 192 + 2 * sum(hint.height() for hint in hints.values())))
         if presentation == v.SplashScreen.Presentation.Branded:
             splash.setProgress(42, 100)
         else:
