@@ -285,6 +285,7 @@ def follow_direction(widget: QWidget, apply: Callable[[Qt.LayoutDirection], None
 
 
 def by_direction(direction: Qt.LayoutDirection, left_to_right, right_to_left):
+    """Of two values, the one for ``direction``: a glyph, a text or a side that reads one way or the other."""
     return right_to_left if direction == Qt.LayoutDirection.RightToLeft else left_to_right
 
 
