@@ -21,7 +21,10 @@ from PySide6.QtCore import (
     QFile,
     QMargins,
     QMarginsF,
+    QObject,
+    QPoint,
     QPointF,
+    QRect,
     QRectF,
     QSize,
     QSizeF,
@@ -42,6 +45,7 @@ from PySide6.QtGui import (
     QPixmap,
 )
 from PySide6.QtWidgets import (
+    QAbstractScrollArea,
     QApplication,
     QGridLayout,
     QHBoxLayout,
@@ -50,8 +54,10 @@ from PySide6.QtWidgets import (
     QListView,
     QPushButton,
     QScrollArea,
+    QSizePolicy,
     QSlider,
     QStackedWidget,
+    QStyle,
     QToolButton,
     QVBoxLayout,
     QWidget,
@@ -120,8 +126,6 @@ class GlyphIconEngine(QIconEngine):
         return self.scaledPixmap(size, mode, state, 1.0)
 
     def scaledPixmap(self, size: QSize, mode, state, scale: float) -> QPixmap:  # noqa: N802 (Qt naming)
-        from PySide6.QtCore import QRect
-
         pixmap = QPixmap(size * scale)
         pixmap.setDevicePixelRatio(scale)
         pixmap.fill(Qt.GlobalColor.transparent)
@@ -138,6 +142,14 @@ def glyph_icon(key: str) -> QIcon:
     """The icon of a catalog key ("ic_velora_add_20_regular") at whatever size it is drawn: the catalog
     picks the design nearest that size."""
     return QIcon(GlyphIconEngine(key))
+
+
+def paragraph(text: str, role=None) -> QWidget:
+    """A description of a sentence or more: it wraps within the page's width, so that a larger text size
+    makes it taller rather than the page wider than the window."""
+    label = text_label(text, role)
+    label.setWordWrap(True)
+    return label
 
 
 def section(title: str) -> QWidget:
@@ -188,7 +200,11 @@ class GlyphSheet(QWidget):
         # The sheet shows the raw glyphs at their own code points, not resized catalog icons.
         painter.setPen(self.palette().color(QPalette.ColorRole.WindowText))
         for index, code_point in enumerate(self._code_points):
-            x = (index % self._columns) * self._cell + 6
+            column = index % self._columns
+            # Rows read from the leading edge.
+            if self.isRightToLeft():
+                column = self._columns - 1 - column
+            x = column * self._cell + 6
             y = (index // self._columns) * self._cell + 6
             rect = QRectF(x, y, self._pixel_size, self._pixel_size)
             painter.drawText(rect, Qt.AlignmentFlag.AlignCenter, chr(code_point))
@@ -237,13 +253,46 @@ def glyphs_page() -> QWidget:
     layout = QVBoxLayout(root)
     code_points = _legacy_code_points()
     if not code_points:
-        layout.addWidget(text_label("The icon resources are not part of this build."))
+        layout.addWidget(paragraph("The icon resources are not part of this build."))
         return root
     for size in (16, 20):
         layout.addWidget(section(f"Legacy glyphs at {size} px"))
         layout.addWidget(GlyphSheet(size, code_points))
     layout.addStretch(1)
     return root
+
+
+class _DirectionFollower(QObject):
+    """Calls ``apply`` with the widget's layout direction now and whenever it changes: a page is built in the
+    application's direction and may be put into a window of the other one afterwards."""
+
+    def __init__(self, widget: QWidget, apply: Callable[[Qt.LayoutDirection], None]) -> None:
+        super().__init__(widget)
+        self._apply = apply
+        widget.installEventFilter(self)
+        apply(widget.layoutDirection())
+
+    def eventFilter(self, watched, event) -> bool:  # noqa: N802 (Qt naming)
+        if event.type() == QEvent.Type.LayoutDirectionChange:
+            self._apply(watched.layoutDirection())
+        return False
+
+
+def follow_direction(widget: QWidget, apply: Callable[[Qt.LayoutDirection], None]) -> None:
+    """Keeps what depends on the reading direction (a glyph that points forward, a text that names a side)
+    in step with ``widget``'s layout direction."""
+    _DirectionFollower(widget, apply)
+
+
+def by_direction(direction: Qt.LayoutDirection, left_to_right, right_to_left):
+    """Of two values, the one for ``direction``: a glyph, a text or a side that reads one way or the other."""
+    return right_to_left if direction == Qt.LayoutDirection.RightToLeft else left_to_right
+
+
+def from_leading(widget: QWidget, x: float) -> float:
+    """The x of a point ``x`` pixels in from ``widget``'s leading edge: its left, or its right right to left.
+    Scripted pointer positions name a part of a control by where it lies in reading order."""
+    return widget.width() - x if widget.isRightToLeft() else x
 
 
 def show_focused(widget: QWidget) -> None:
@@ -279,6 +328,41 @@ def _focus_in_active_page(widget: QWidget) -> None:
     widget.setFocus(Qt.FocusReason.TabFocusReason)
 
 
+def show_all_rows(view: QWidget, size: QSize, across: bool = False) -> None:
+    """Fixes an item view at the ``size`` of its specimen, taller (wider for a view that flows across) where
+    its rows need more at the text size in force: the specimen shows every row, where a fixed size cut the
+    last ones off at 200 %. The view lays its rows out in a rendering to tell how far they reach, twice:
+    rows that learn their heights as they are painted have them by the second."""
+    room = 3000
+    view.setFixedSize(QSize(room, size.height()) if across else QSize(size.width(), room))
+    for _ in range(2):
+        view.grab()
+        QApplication.processEvents()
+    model = view.model()
+    root = view.rootIndex()
+    if model is None or model.rowCount(root) == 0:
+        view.setFixedSize(size)
+        return
+    first = model.index(0, 0, root)
+    last = model.index(model.rowCount(root) - 1, 0, root)
+    if hasattr(view, "indexBelow"):
+        # A tree's last row on screen is the last one of its open branches.
+        below = view.indexBelow(last)
+        while below.isValid():
+            last, below = below, view.indexBelow(below)
+    start, end = view.visualRect(first), view.visualRect(last)
+    viewport = view.viewport()
+    # The room before the first row is the room after the last one.
+    span = start.united(end)
+    if across:
+        before = viewport.width() - 1 - start.right() if view.isRightToLeft() else start.left()
+        reach = view.width() - viewport.width() + span.width() + 2 * before
+        view.setFixedSize(max(size.width(), reach), size.height())
+    else:
+        reach = view.height() - viewport.height() + span.height() + 2 * start.top()
+        view.setFixedSize(size.width(), max(size.height(), reach))
+
+
 def _row(*widgets: QWidget, align: Qt.AlignmentFlag | None = None) -> QHBoxLayout:
     """Widgets side by side from the left. Fields of different heights line up along ``align``: the bottom
     for boxes with and without a header (the boxes then share one line), the top for fields that grow."""
@@ -290,6 +374,16 @@ def _row(*widgets: QWidget, align: Qt.AlignmentFlag | None = None) -> QHBoxLayou
             row.addWidget(widget, 0, align)
     row.addStretch(1)
     return row
+
+
+def fitted_card(content: QWidget, size: QSize) -> QSize:
+    """The size of a card that holds ``content`` (its filled content host) whole: ``size`` where that holds
+    it, wider where a line of the content needs more, and as tall as the content's layout asks at that
+    width, so that a larger text size grows the card instead of cutting its text off."""
+    layout = content.layout()
+    width = max(size.width(), layout.minimumSize().width())
+    height = layout.heightForWidth(width) if layout.hasHeightForWidth() else layout.sizeHint().height()
+    return QSize(width, max(size.height(), height))
 
 
 @page("buttons")
@@ -324,7 +418,9 @@ def buttons_page() -> QWidget:
     before = B("Add item", veloraLayout=B.ButtonLayout.IconBefore)
     before.setIconGlyph("ic_velora_add_20_regular", 20)
     after = B("Next", veloraLayout=B.ButtonLayout.IconAfter, veloraStyle=B.ButtonStyle.Accent)
-    after.setIconGlyph("ic_velora_chevron_right_20_regular", 20)
+    # Next points the way the text reads.
+    follow_direction(after, lambda direction: after.setIconGlyph(by_direction(
+        direction, "ic_velora_chevron_right_20_regular", "ic_velora_chevron_left_20_regular"), 20))
     only = B("Settings", veloraLayout=B.ButtonLayout.IconOnly, veloraStyle=B.ButtonStyle.Subtle)
     only.setIconGlyph("ic_velora_settings_20_regular", 20)
     zz.velora.ToolTip.attach(only, "Settings")
@@ -420,14 +516,13 @@ def toggles_page() -> QWidget:
 
 @page("menubuttons")
 def menubuttons_page() -> QWidget:
-    from PySide6.QtWidgets import QMenu
-
     B = zz.velora.Button
     root = QWidget()
     layout = QVBoxLayout(root)
 
     def with_menu(button, *entries: str):
-        menu = QMenu(root)
+        # The library's menu: themed, on the type ramp and in the button's direction.
+        menu = zz.velora.VeloraMenu("", root)
         for entry in entries or ("First", "Second", "Third"):
             menu.addAction(entry)
         button.setMenu(menu)
@@ -482,10 +577,12 @@ def menubuttons_page() -> QWidget:
     layout.addStretch(1)
 
     # The pointer states come from the mouse, as a user's would; the buttons need their final size first.
+    # The menu part is the trailing one, the main part the leading one.
     root.adjustSize()
-    _send_mouse(hovered, QEvent.Type.MouseMove, QPointF(hovered.width() - 16, hovered.height() / 2))
+    _send_mouse(hovered, QEvent.Type.MouseMove,
+                QPointF(from_leading(hovered, hovered.width() - 16), hovered.height() / 2))
     for button in (pressed, pressed_accent):
-        _send_mouse(button, QEvent.Type.MouseButtonPress, QPointF(16, button.height() / 2))
+        _send_mouse(button, QEvent.Type.MouseButtonPress, QPointF(from_leading(button, 16), button.height() / 2))
     show_focused(focused)
     return root
 
@@ -555,8 +652,15 @@ class ToolTipPreview(QWidget):
         super().__init__()
         self._tip = zz.velora.ToolTip(animationEnabled=False)
         self._tip.setText(text)
-        self._tip.adjustSize()
-        self.setFixedSize(self._tip.size())
+
+        def follow(direction: Qt.LayoutDirection) -> None:
+            # The tip is a window of its own, which the page's direction does not reach.
+            self._tip.setLayoutDirection(direction)
+            self._tip.adjustSize()
+            self.setFixedSize(self._tip.size())
+            self.update()
+
+        follow_direction(self, follow)
 
     def paintEvent(self, event) -> None:  # noqa: N802 (Qt naming)
         # The tip fades in through its opacity effect; it is never shown here, so paint it without.
@@ -599,14 +703,24 @@ class MenuStage(QWidget):
 
     def __init__(self, menu, submenu, submenu_row) -> None:
         super().__init__()
-        self._menu = menu.grab()
-        self._submenu = submenu.grab()
-        # Where Qt opens a submenu beside its row, after the menu moved it onto its shadow margin.
-        row = menu.actionGeometry(submenu_row)
         self._overlap = 12 + 16
-        self._submenu_top = row.top() - submenu.contentsMargins().top()
-        self.setFixedSize(menu.width() - self._overlap + submenu.width(),
-                          max(menu.height(), self._submenu_top + submenu.height()))
+
+        def render(direction: Qt.LayoutDirection) -> None:
+            # The menus are windows of their own, which a page's direction does not reach: they take the
+            # stage's, and are rendered again in it.
+            for shown in (menu, submenu):
+                shown.setLayoutDirection(direction)
+                shown.resize(shown.sizeHint())
+            self._menu = menu.grab()
+            self._submenu = submenu.grab()
+            # Where Qt opens a submenu beside its row, after the menu moved it onto its shadow margin.
+            row = menu.actionGeometry(submenu_row)
+            self._submenu_top = row.top() - submenu.contentsMargins().top()
+            self.setFixedSize(menu.width() - self._overlap + submenu.width(),
+                              max(menu.height(), self._submenu_top + submenu.height()))
+            self.update()
+
+        follow_direction(self, render)
 
     def paintEvent(self, event) -> None:  # noqa: N802 (Qt naming)
         painter = QPainter(self)
@@ -788,7 +902,7 @@ def textedit_page() -> QWidget:
     _fill_edit_menu(root.edit_menu, root.page_router)
     bar.addMenu(root.edit_menu)
     layout.addWidget(bar)
-    layout.addWidget(text_label("Undo, Redo, Cut, Copy, Paste, Delete and Select All act on the focused field below."))
+    layout.addWidget(paragraph("Undo, Redo, Cut, Copy, Paste, Delete and Select All act on the focused field below."))
 
     def field(text: str = "", placeholder: str = "", **options) -> QWidget:
         edit = v.TextEdit(minimumWidth=260, **options)
@@ -862,41 +976,65 @@ def autosuggest_page() -> QWidget:
     root.setMinimumWidth(760)
     layout = QVBoxLayout(root)
     layout.addWidget(section("Auto-suggest boxes"))
-    layout.addWidget(text_label("Suggestions drop down while typing; Down and Up preview them, Enter chooses one."))
+    layout.addWidget(paragraph("Suggestions drop down while typing; Down and Up preview them, Enter chooses one."))
     titled = A(header="Header", placeholderText="Search documents", minimumWidth=220)
-    right = A(text="Query button right", minimumWidth=220)
-    left = A(text="Query button left", queryButtonPlacement=Place.Left, minimumWidth=220)
+    # Right places the button at the end of the input and Left at its start, whatever the direction.
+    right = A(text="Query button at the end", minimumWidth=220)
+    left = A(text="Query button at the start", queryButtonPlacement=Place.Left, minimumWidth=220)
     layout.addLayout(_row(titled, right, left, align=Qt.AlignmentFlag.AlignBottom))
     disabled = A(header="Disabled", text="Not now", enabled=False, minimumWidth=220)
     read_only = A(header="Read-only", text="Fixed query", readOnly=True, minimumWidth=220)
     plain = A(header="No query button", text="Plain", queryIconVisible=False, minimumWidth=220)
     layout.addLayout(_row(disabled, read_only, plain, align=Qt.AlignmentFlag.AlignBottom))
+    # Each box shows its text whole beside its buttons, at any text size.
+    metrics = QFontMetricsF(zz.fontForRole(zz.FontRole.Body))
+    for box in (titled, right, left, disabled, read_only, plain):
+        shown = box.text() or box.placeholderText()
+        box.setMinimumWidth(max(220, round(metrics.horizontalAdvance(shown) + 3 * metrics.height() + 24)))
 
     layout.addWidget(section("Suggestion list"))
-    layout.addWidget(text_label("Open: the second row is selected from the keyboard, the fourth is hovered and the "
+    layout.addWidget(paragraph("Open: the second row is selected from the keyboard, the fourth is hovered and the "
                             "long one is elided."))
     cities = A(header="City", minimumWidth=300)
     cities.setSuggestions(["Amsterdam", "Antwerp", "Athens",
                            "Auckland, the largest city of New Zealand, on the North Island", "Austin",
                            "Avignon", "Ayutthaya"])
     layout.addLayout(_row(cities))
-    # Room for the list below the box.
-    layout.addSpacing(290)
+    # Room for the list below the box, as tall as the open list is at the text size in force.
+    room = QWidget()
+    room.setFixedHeight(290)
+    layout.addWidget(room)
     layout.addStretch(1)
 
-    # Opened from the keyboard as a user would (F4, then Down twice), laid out first so that the list
-    # opens where the box will stay.
+    def press(*keys) -> None:
+        for key in keys:
+            QApplication.sendEvent(cities, QKeyEvent(QEvent.Type.KeyPress, key, Qt.KeyboardModifier.NoModifier))
+
+    def open_list():
+        # Opened from the keyboard as a user would (F4); every box has a list of its own, the open one
+        # holds the rows.
+        press(Qt.Key.Key_F4)
+        lists = [view for view in root.findChildren(zz.velora.ListView, "AutoSuggestBoxSuggestionList")
+                 if view.model().rowCount() > 0]
+        return lists[0] if lists else None
+
+    # Laid out first so that the list opens where the box will stay; opened once to learn its height.
     root.adjustSize()
-    QApplication.sendEvent(cities, QKeyEvent(QEvent.Type.KeyPress, Qt.Key.Key_F4, Qt.KeyboardModifier.NoModifier))
-    # Every box has a list of its own; the open one holds the rows.
-    lists = [view for view in root.findChildren(zz.velora.ListView, "AutoSuggestBoxSuggestionList")
-             if view.model().rowCount() > 0]
-    suggestion_list = lists[0] if lists else None
+    suggestion_list = open_list()
+    if suggestion_list is not None:
+        surface = suggestion_list
+        while surface.parentWidget() is not None and surface.parentWidget() is not root:
+            surface = surface.parentWidget()
+        if surface.height() > room.height():
+            press(Qt.Key.Key_Escape)
+            room.setFixedHeight(surface.height())
+            root.adjustSize()
+            suggestion_list = open_list()
     if suggestion_list is not None:
         # The screenshot is taken at once; the selection pill would still be on its way.
         suggestion_list.setSelectedIndicatorAnimationEnabled(False)
-    for key in (Qt.Key.Key_Down, Qt.Key.Key_Down):
-        QApplication.sendEvent(cities, QKeyEvent(QEvent.Type.KeyPress, key, Qt.KeyboardModifier.NoModifier))
+    # Down twice selects the second row from the keyboard.
+    press(Qt.Key.Key_Down, Qt.Key.Key_Down)
     if suggestion_list is not None:
         hovered = QPointF(suggestion_list.visualRect(suggestion_list.model().index(3, 0)).center())
         viewport = suggestion_list.viewport()
@@ -913,7 +1051,7 @@ def popups_page() -> QWidget:
     root = QWidget()
     layout = QVBoxLayout(root)
     layout.addWidget(section("Flyout"))
-    layout.addWidget(text_label("A flyout opens next to the button that shows it; Escape or a click elsewhere "
+    layout.addWidget(paragraph("A flyout opens next to the button that shows it; Escape or a click elsewhere "
                             "closes it."))
     share = B("Share", veloraStyle=B.ButtonStyle.Accent)
     share.setIconGlyph("ic_velora_share_20_regular", 20)
@@ -932,8 +1070,9 @@ def popups_page() -> QWidget:
     content.setContentsMargins(16, 12, 16, 16)
     content.setSpacing(8)
     title = zz.velora.Label("Share the report", veloraTypography=zz.FontRole.BodyStrong)
-    body = zz.velora.Label("Anyone with the link can view the quarterly report.\n"
-                           "The link stops working after 7 days.")
+    body = zz.velora.Label("Anyone with the link can view the quarterly report. The link stops working after "
+                           "7 days.")
+    body.setWordWrap(True)
     content.addWidget(title)
     content.addWidget(body)
     content.addSpacing(4)
@@ -959,7 +1098,7 @@ def coachmark_page() -> QWidget:
     root = QWidget()
     layout = QVBoxLayout(root)
     layout.addWidget(section("Coach mark"))
-    layout.addWidget(text_label("A coach mark points at a control to explain it. It follows the control and closes "
+    layout.addWidget(paragraph("A coach mark points at a control to explain it. It follows the control and closes "
                             "on Escape or when the control goes away."))
     export = B("Export")
     export.setIconGlyph("ic_velora_arrow_download_20_regular", 20)
@@ -969,11 +1108,12 @@ def coachmark_page() -> QWidget:
     row.addWidget(export)
     row.addStretch(1)
     layout.addLayout(row)
-    # Room for the coach mark below the button.
-    layout.addSpacing(200)
+    # Room for the coach mark below the button, once the card's size is known.
+    room = QWidget()
+    layout.addWidget(room)
     layout.addStretch(1)
 
-    mark = CoachMark(export, placement=CoachMark.Placement.Bottom, cardSize=QSize(320, 160))
+    mark = CoachMark(export, placement=CoachMark.Placement.Bottom)
     content = QVBoxLayout(mark.contentHost())
     content.setContentsMargins(16, 12, 16, 16)
     content.setSpacing(8)
@@ -987,6 +1127,9 @@ def coachmark_page() -> QWidget:
     got_it = B("Got it", veloraStyle=B.ButtonStyle.Accent)
     got_it.clicked.connect(mark.close)
     content.addLayout(_row(got_it))
+    mark.setCardSize(fitted_card(mark.contentHost(), QSize(320, 160)))
+    # The beak and a gap above the card.
+    room.setFixedHeight(mark.cardSize().height() + 40)
     mark._setTarget(export)
     export.clicked.connect(mark.open)
 
@@ -1008,7 +1151,7 @@ def dialogs_page() -> QWidget:
     root.setMinimumSize(980, 600)
     layout = QVBoxLayout(root)
     layout.addWidget(section("Dialogs"))
-    layout.addWidget(text_label("A dialog lives inside its window: it dims and blocks the window behind it and "
+    layout.addWidget(paragraph("A dialog lives inside its window: it dims and blocks the window behind it and "
                             "returns a result when it closes."))
     result = text_label("")
     show_content = B("Show content dialog", veloraStyle=B.ButtonStyle.Accent)
@@ -1034,7 +1177,10 @@ def dialogs_page() -> QWidget:
         content.setContentsMargins(24, 20, 24, 24)
         content.setSpacing(12)
         content.addWidget(v.Label("Rename file", veloraTypography=zz.FontRole.Subtitle))
-        content.addWidget(v.LineEdit(text="Quarterly report.docx", minimumWidth=260))
+        # 260 px, or the whole file name at the text size in force.
+        name = "Quarterly report.docx"
+        width = QFontMetricsF(zz.fontForRole(zz.FontRole.Body)).horizontalAdvance(name) + 48
+        content.addWidget(v.LineEdit(text=name, minimumWidth=max(260, round(width))))
         rename = B("Rename", veloraStyle=B.ButtonStyle.Accent)
         cancel = B("Cancel")
         rename.clicked.connect(dialog.accept)
@@ -1060,8 +1206,17 @@ def dialogs_page() -> QWidget:
         # window they would cover the gallery, so there the buttons open them.
         if not root.isWindow():
             return
-        for make, x in ((plain_dialog, 40), (content_dialog, 470)):
-            dialog = make(root)
+        dialogs = [make(root) for make in (plain_dialog, content_dialog)]
+        # Side by side below the buttons, 40 px from the page's edges and at least 30 px apart, on a page
+        # grown to hold them at the text size in force before they open over it.
+        sizes = [dialog.sizeHint().expandedTo(dialog.size()) for dialog in dialogs]
+        places = [40, max(470, 40 + sizes[0].width() + 30)]
+        width = places[1] + sizes[1].width() + 40
+        height = 130 + max(size.height() for size in sizes) + 40
+        if width > root.width() or height > root.height():
+            root.resize(max(width, root.width()), max(height, root.height()))
+            QApplication.processEvents()
+        for dialog, x in zip(dialogs, places):
             dialog.setAnimationEnabled(False)
             dialog.open()
             dialog.move(x, max(130, (root.height() - dialog.height()) // 2 + 40))
@@ -1077,7 +1232,7 @@ def teachingtip_page() -> QWidget:
     root.setMinimumWidth(760)
     layout = QVBoxLayout(root)
     layout.addWidget(section("Teaching tip"))
-    layout.addWidget(text_label("A teaching tip points at the control it explains; its own buttons close it."))
+    layout.addWidget(paragraph("A teaching tip points at the control it explains; its own buttons close it."))
     save = B("Save draft", veloraStyle=B.ButtonStyle.Accent)
     sync = B("Sync now")
     row = QHBoxLayout()
@@ -1087,13 +1242,13 @@ def teachingtip_page() -> QWidget:
     row.addWidget(sync)
     row.addSpacing(24)
     layout.addLayout(row)
-    # Room for the tip below the first button.
-    layout.addSpacing(190)
+    # Room for the tip below the first button, once the card's size is known.
+    room = QWidget()
+    layout.addWidget(room)
     layout.addStretch(1)
 
-    def make_tip(target, placement, title: str, text: str, action: str | None) -> None:
+    def make_tip(target, placement, title: str, text: str, action: str | None):
         tip = T(target, preferredPlacement=placement)
-        tip.setCardSize(QSize(290, 150))
         content = QVBoxLayout(tip.contentHost())
         content.setContentsMargins(16, 12, 16, 14)
         content.setSpacing(6)
@@ -1111,33 +1266,46 @@ def teachingtip_page() -> QWidget:
             act.clicked.connect(lambda: tip.closeWithReason(T.CloseReason.ActionButton))
             buttons.insert(0, act)
         content.addLayout(_row(*buttons))
+        tip.setCardSize(fitted_card(tip.contentHost(), QSize(290, 150)))
         target.clicked.connect(lambda: tip._showAt(target))
+        return tip
+
+    tips = [(save, make_tip(save, T.PreferredPlacement.BottomLeft, "Drafts are kept for 30 days",
+                            "Save a draft now and then; it comes back when you open the report again.", "Save now")),
+            (sync, make_tip(sync, T.PreferredPlacement.LeftTop, "Sync when you are ready",
+                            "Changes stay on this device until you sync them with your team.", None))]
+    # Wide enough for both cards side by side, and the tail and a gap below the first one.
+    cards = [tip.cardSize() for _, tip in tips]
+    root.setMinimumWidth(max(760, cards[0].width() + cards[1].width() + sync.sizeHint().width() + 120))
+    room.setFixedHeight(cards[0].height() + 40)
+    root.adjustSize()
+    for target, tip in tips:
         # Shown open, without the fade, so that the page (and its screenshot) shows the tip.
         tip.setAnimationEnabled(False)
         tip._showAt(target)
         tip.setAnimationEnabled(True)
-
-    root.adjustSize()
-    make_tip(save, T.PreferredPlacement.BottomLeft, "Drafts are kept for 30 days",
-             "Save a draft now and then; it comes back when you open the report again.", "Save now")
-    make_tip(sync, T.PreferredPlacement.LeftTop, "Sync when you are ready",
-             "Changes stay on this device until you sync them with your team.", None)
     return root
 
 
 class CardGrid(zz.velora.ScrollViewZoomAwareWidget):
-    """A grid of cards that a zooming scroll view resizes; it paints its cards at the zoomed scale."""
+    """A grid of cards that a zooming scroll view resizes; it paints its cards at the zoomed scale. A card
+    is 88 x 56 or as large as its two lines of caption text need, which start at its leading edge."""
 
-    COLUMNS, ROWS, CARD, GAP = 3, 8, QSize(88, 56), 12
+    COLUMNS, ROWS, GAP, PADDING = 3, 8, 12, 8
 
     def __init__(self) -> None:
         super().__init__()
         self._factor = 1.0
+        self._font = zz.fontForRole(zz.FontRole.Caption)
+        metrics = QFontMetricsF(self._font)
+        texts = [f"Card {self.COLUMNS * self.ROWS}", "Zoom 1.5"]
+        self.card = QSize(max(88, int(max(metrics.horizontalAdvance(t) for t in texts)) + 2 * self.PADDING + 2),
+                          max(56, int(2 * metrics.height() + metrics.leading()) + 2 * self.PADDING - 4))
         self.resize(self._unscaled().toSize())
 
     def _unscaled(self) -> QSizeF:
-        return QSizeF(self.COLUMNS * (self.CARD.width() + self.GAP) + self.GAP,
-                      self.ROWS * (self.CARD.height() + self.GAP) + self.GAP)
+        return QSizeF(self.COLUMNS * (self.card.width() + self.GAP) + self.GAP,
+                      self.ROWS * (self.card.height() + self.GAP) + self.GAP)
 
     def scrollViewUnscaledSize(self) -> QSizeF:  # noqa: N802 (Qt naming)
         return self._unscaled()
@@ -1152,22 +1320,27 @@ class CardGrid(zz.velora.ScrollViewZoomAwareWidget):
         painter.setRenderHint(QPainter.RenderHint.Antialiasing)
         painter.fillRect(self.rect(), colors["bgCanvas"])
         painter.scale(self._factor, self._factor)
-        font = zz.fontForRole(zz.FontRole.Caption)
-        painter.setFont(font)
+        painter.setFont(self._font)
+        # The painter starts in the application's direction; the captions read in the grid's, where
+        # AlignLeading is the grid's leading edge.
+        painter.setLayoutDirection(self.layoutDirection())
+        leading = Qt.AlignmentFlag.AlignLeading
+        unscaled_width = self._unscaled().width()
         for index in range(self.COLUMNS * self.ROWS):
             column, row = index % self.COLUMNS, index // self.COLUMNS
-            x = self.GAP + column * (self.CARD.width() + self.GAP)
-            y = self.GAP + row * (self.CARD.height() + self.GAP)
-            card = QRectF(x + 0.5, y + 0.5, self.CARD.width() - 1, self.CARD.height() - 1)
+            x = self.GAP + column * (self.card.width() + self.GAP)
+            if self.isRightToLeft():
+                x = unscaled_width - x - self.card.width()
+            y = self.GAP + row * (self.card.height() + self.GAP)
+            card = QRectF(x + 0.5, y + 0.5, self.card.width() - 1, self.card.height() - 1)
             painter.setPen(colors["strokeCard"])
             painter.setBrush(colors["bgLayer"])
             painter.drawRoundedRect(card, 6, 6)
+            text = card.adjusted(self.PADDING, self.PADDING - 2, -self.PADDING, -(self.PADDING - 2))
             painter.setPen(colors["textPrimary"])
-            painter.drawText(card.adjusted(8, 6, -8, -6), Qt.AlignmentFlag.AlignLeft | Qt.AlignmentFlag.AlignTop,
-                             f"Card {index + 1}")
+            painter.drawText(text, leading | Qt.AlignmentFlag.AlignTop, f"Card {index + 1}")
             painter.setPen(colors["textSecondary"])
-            painter.drawText(card.adjusted(8, 6, -8, -6),
-                             Qt.AlignmentFlag.AlignLeft | Qt.AlignmentFlag.AlignBottom, "Zoom 1.5")
+            painter.drawText(text, leading | Qt.AlignmentFlag.AlignBottom, "Zoom 1.5")
 
 
 def _overlay_bar_panel(orientation, opacity: float) -> QWidget:
@@ -1181,10 +1354,16 @@ def _overlay_bar_panel(orientation, opacity: float) -> QWidget:
     panel.setAutoFillBackground(True)
     bar = zz.velora.ScrollBar(orientation, panel, maximum=100, pageStep=40, value=30)
     bar.setOpacity(opacity)
-    if orientation == Qt.Orientation.Vertical:
-        bar.setGeometry(panel.width() - bar.thickness(), 0, bar.thickness(), panel.height())
-    else:
-        bar.setGeometry(0, panel.height() - bar.thickness(), panel.width(), bar.thickness())
+
+    def place(direction: Qt.LayoutDirection) -> None:
+        # A vertical bar runs along the trailing edge, the left one right to left.
+        if orientation == Qt.Orientation.Vertical:
+            bar.setGeometry(QStyle.visualRect(direction, panel.rect(), QRect(
+                panel.width() - bar.thickness(), 0, bar.thickness(), panel.height())))
+        else:
+            bar.setGeometry(0, panel.height() - bar.thickness(), panel.width(), bar.thickness())
+
+    follow_direction(panel, place)
     return panel
 
 
@@ -1194,16 +1373,19 @@ def scrolling_page() -> QWidget:
     root = QWidget()
     layout = QVBoxLayout(root)
     layout.addWidget(section("Zoomed scroll view"))
-    layout.addWidget(text_label("Ctrl + wheel or a pinch zooms; the vertical bar is always drawn over the content."))
+    layout.addWidget(paragraph("Ctrl + wheel or a pinch zooms; the vertical bar is always drawn over the content."))
     view = V(verticalScrollBarVisibility=V.ScrollBarVisibility.Visible, zoomMode=V.ZoomMode.Enabled)
-    view.setFixedSize(480, 300)
-    view.setContentWidget(CardGrid())
+    cards = CardGrid()
     zoom = 1.5
+    # Three columns of zoomed cards across and three rows down, at any text size.
+    view.setFixedSize(max(480, round(zoom * cards.width()) + 24), max(300, round(zoom * 3 * (cards.card.height()
+                                                                                               + cards.GAP))))
+    view.setContentWidget(cards)
     view.zoomTo(zoom)
     # Scrolled by two rows of cards, to the middle of the gap above the third: no card is cut under
     # the caption.
-    pitch = CardGrid.CARD.height() + CardGrid.GAP
-    view.scrollTo(0, round(zoom * (2 * pitch + CardGrid.GAP / 2)))
+    pitch = cards.card.height() + cards.GAP
+    view.scrollTo(0, round(zoom * (2 * pitch + cards.GAP / 2)))
     # The overlay bar fades in when used; show it as it looks while scrolling.
     view.viewport().findChild(zz.velora.ScrollBar, "veloraScrollViewFloatingVerticalBar").setOpacity(1.0)
     layout.addWidget(view)
@@ -1227,9 +1409,9 @@ def scrolling_page() -> QWidget:
 
 
 class _LetterSections(QWidget):
-    """Tall content with one heading per letter, 120 px apart, for the annotated scroll bar."""
-
-    SECTION = 120
+    """Tall content with one heading per letter, for the annotated scroll bar: each section holds its
+    heading and a line of text with room to spare at the text size in force (120 px at 100 %), and the
+    texts start at the leading edge."""
 
     def __init__(self) -> None:
         super().__init__()
@@ -1237,22 +1419,35 @@ class _LetterSections(QWidget):
         self._text = colors["textPrimary"]
         self._muted = colors["textSecondary"]
         self._rule = colors["strokeDivider"]
-        self.setFixedSize(360, 26 * self.SECTION)
+        self._heading = zz.fontForRole(zz.FontRole.Subtitle)
+        self._body = zz.fontForRole(zz.FontRole.Body)
+        heading = QFontMetricsF(self._heading)
+        body = QFontMetricsF(self._body)
+        self.section = max(120, int(heading.height() + body.height()) + 64)
+        width = int(body.horizontalAdvance("Entries starting with W")) + 32
+        self.setFixedSize(max(360, width), 26 * self.section)
 
     def paintEvent(self, event) -> None:  # noqa: N802 (Qt naming)
         painter = QPainter(self)
-        heading = zz.fontForRole(zz.FontRole.Subtitle)
-        body = zz.fontForRole(zz.FontRole.Body)
+        # The painter starts in the application's direction; the texts read in the widget's, where
+        # AlignLeading is the widget's leading edge.
+        painter.setLayoutDirection(self.layoutDirection())
+        leading = Qt.AlignmentFlag.AlignLeading
+        heading = QFontMetricsF(self._heading)
+        body = QFontMetricsF(self._body)
         for index in range(26):
-            top = index * self.SECTION
+            top = index * self.section
             painter.setPen(self._rule)
             painter.drawLine(16, top + 4, self.width() - 16, top + 4)
-            painter.setFont(heading)
+            letter = chr(ord("A") + index)
+            lines = QRectF(16, top + 12, self.width() - 32, heading.height())
+            painter.setFont(self._heading)
             painter.setPen(self._text)
-            painter.drawText(16, top + 36, chr(ord("A") + index))
-            painter.setFont(body)
+            painter.drawText(lines, leading | Qt.AlignmentFlag.AlignTop, letter)
+            painter.setFont(self._body)
             painter.setPen(self._muted)
-            painter.drawText(16, top + 64, f"Entries starting with {chr(ord('A') + index)}")
+            painter.drawText(lines.translated(0, heading.height() + 4).adjusted(0, 0, 0, body.height()),
+                             leading | Qt.AlignmentFlag.AlignTop, f"Entries starting with {letter}")
 
 
 @page("pagers")
@@ -1262,16 +1457,18 @@ def pagers_page() -> QWidget:
     root = QWidget()
     layout = QVBoxLayout(root)
     layout.addWidget(section("Annotated scroll bar"))
-    layout.addWidget(text_label("The letters jump to their sections; the bar follows the view."))
+    layout.addWidget(paragraph("The letters jump to their sections; the bar follows the view."))
     view = v.ScrollView()
-    view.setFixedSize(380, 320)
-    view.setContentWidget(_LetterSections())
+    sections = _LetterSections()
+    # Three sections in view, and the bar as tall as the view.
+    view.setFixedSize(sections.width() + 20, max(320, round(2.7 * sections.section)))
+    view.setContentWidget(sections)
     bar = v.AnnotatedScrollBar()
-    bar.setFixedHeight(320)
-    bar.setLabels([v.AnnotatedScrollBarLabel(chr(ord("A") + i), i * _LetterSections.SECTION, f"Section {chr(ord('A') + i)}")
+    bar.setFixedHeight(view.height())
+    bar.setLabels([v.AnnotatedScrollBarLabel(chr(ord("A") + i), i * sections.section, f"Section {chr(ord('A') + i)}")
                    for i in range(26)])
     bar.connectToScrollView(view)
-    view.scrollTo(0, 7 * _LetterSections.SECTION)
+    view.scrollTo(0, 7 * sections.section)
     layout.addLayout(_row(view, bar))
 
     layout.addWidget(section("Pips pagers"))
@@ -1311,14 +1508,14 @@ def pagers_page() -> QWidget:
     layout.addLayout(grid)
     layout.addStretch(1)
 
-    # The pointer rests on the fourth pip, as a user's would, and brings the buttons out; the pager needs
-    # its final size first.
+    # The pointer rests on the fourth pip, counted from the leading edge, as a user's would, and brings the
+    # buttons out; the pager needs its final size first.
     root.adjustSize()
     pointed = pagers["Pointer over a pip"]
     button = pointed.property("navigationButtonSize")
     cell = pointed.property("pipCellSize")
-    _send_mouse(pointed, QEvent.Type.MouseMove, QPointF(
-        (pointed.width() - pointed.sizeHint().width()) // 2 + button + 3.5 * cell, pointed.height() / 2))
+    _send_mouse(pointed, QEvent.Type.MouseMove, QPointF(from_leading(
+        pointed, (pointed.width() - pointed.sizeHint().width()) // 2 + button + 3.5 * cell), pointed.height() / 2))
     QApplication.sendEvent(pointed, QEvent(QEvent.Type.Enter))
     return root
 
@@ -1359,7 +1556,7 @@ def stackview_page() -> QWidget:
     root = QWidget()
     layout = QVBoxLayout(root)
     layout.addWidget(section("Stack view"))
-    layout.addWidget(text_label("Open goes one level deeper; Back, Backspace or Alt+Left return. "
+    layout.addWidget(paragraph("Open goes one level deeper; Back, Backspace or Alt+Left return. "
                             "The pickers set how the next step moves."))
 
     view = StackView(transitionType=Type.SlideFade)
@@ -1412,7 +1609,8 @@ def stackview_page() -> QWidget:
 
 
 def _window_snapshot(effect, active: bool, size: QSize, *, chrome: bool = False, maximized: bool = False,
-                     title: str = "", frame_only: bool = False) -> QPixmap:
+                     title: str = "", frame_only: bool = False,
+                     direction: Qt.LayoutDirection = Qt.LayoutDirection.LeftToRight) -> QPixmap:
     """A library window rendered into a pixmap: windows are top-level and cannot sit inside a page. An
     active snapshot shows and activates the window for a moment, since activity is the platform's. With
     custom chrome the window's TitleBar (``window.titleBar()``) draws the title and caption buttons;
@@ -1420,13 +1618,17 @@ def _window_snapshot(effect, active: bool, size: QSize, *, chrome: bool = False,
     the frame, whose cut edges would otherwise show the shadow's wedges at the corners."""
     windowing = zz.velora.windowing
     window = windowing.Window(backdropEffect=effect)
+    window.setLayoutDirection(direction)
     window.setMinimumSize(0, 0)
     if chrome:
         window.setCustomWindowChromeEnabled(True)
         window.setCaptionButtonToolTips("Minimize", "Maximize", "Close", "Restore down")
         if title:
             label = zz.velora.Label(title)
-            label.setAlignment(Qt.AlignmentFlag.AlignVCenter | Qt.AlignmentFlag.AlignLeft)
+            # At the title bar's leading edge: a label places text by the text's own direction, and a
+            # title in a left-to-right script would stay at the left of a right-to-left bar.
+            label.setAlignment(Qt.AlignmentFlag.AlignVCenter | by_direction(
+                direction, Qt.AlignmentFlag.AlignLeft, Qt.AlignmentFlag.AlignRight))
             window.titleBar().setContentWidget(label)
     window.resize(size)
     if active:
@@ -1470,16 +1672,19 @@ def _clipped_to_rounded_rect(pixmap: QPixmap, rect: QRectF, radius: float) -> QP
     return clipped
 
 
-def _snapshot_label(pixmap: QPixmap, caption: str, outlined: bool = False) -> QWidget:
-    """A snapshot over its caption; ``outlined`` draws its bounds, for a surface of the page's own colour."""
+def _snapshot_label(render: Callable[[Qt.LayoutDirection], QPixmap], caption: str,
+                    outlined: bool = False) -> QWidget:
+    """A snapshot over its caption; ``outlined`` draws its bounds, for a surface of the page's own colour.
+    ``render`` makes the snapshot in a direction, again whenever the page's direction changes, so that the
+    window pictured reads as the page does."""
     box = QWidget()
     layout = QVBoxLayout(box)
     layout.setContentsMargins(0, 0, 0, 0)
     layout.setSpacing(4)
     image = QLabel()
-    image.setPixmap(pixmap)
     layout.addWidget(Outlined(image) if outlined else image, 0, Qt.AlignmentFlag.AlignLeft)
     layout.addWidget(zz.velora.Label(caption, veloraTypography=zz.FontRole.Caption))
+    follow_direction(box, lambda direction: image.setPixmap(render(direction)))
     return box
 
 
@@ -1489,25 +1694,28 @@ def window_page() -> QWidget:
     root = QWidget()
     layout = QVBoxLayout(root)
     layout.addWidget(section("Title bar and caption buttons"))
-    layout.addWidget(text_label("With custom chrome the window draws its own title bar; a press on free title-bar "
+    layout.addWidget(paragraph("With custom chrome the window draws its own title bar; a press on free title-bar "
                             "space drags the window, a double-click maximizes or restores it."))
     strips = QGridLayout()
     strips.setHorizontalSpacing(16)
     strips.setVerticalSpacing(12)
+    def title_strip(active: bool, maximized: bool, direction) -> QPixmap:
+        window = _window_snapshot(effects.Mica, active, QSize(440, 80), chrome=True, maximized=maximized,
+                                  title="Quarterly report", frame_only=True, direction=direction)
+        # A normal custom-chrome window has a transparent shadow margin around its frame.
+        ratio = window.devicePixelRatio()
+        margin = 0 if maximized else int(16 * ratio)
+        return window.copy(margin, margin, window.width() - 2 * margin, int(36 * ratio))
+
     for row, maximized in enumerate((False, True)):
         for column, active in enumerate((True, False)):
-            window = _window_snapshot(effects.Mica, active, QSize(440, 80), chrome=True, maximized=maximized,
-                                      title="Quarterly report", frame_only=True)
-            # A normal custom-chrome window has a transparent shadow margin around its frame.
-            ratio = window.devicePixelRatio()
-            margin = 0 if maximized else int(16 * ratio)
-            strip = window.copy(margin, margin, window.width() - 2 * margin, int(36 * ratio))
             caption = f"{'Active' if active else 'Inactive'}, {'maximized' if maximized else 'normal'}"
-            strips.addWidget(_snapshot_label(strip, caption), row, column)
+            strips.addWidget(_snapshot_label(lambda direction, active=active, maximized=maximized: title_strip(
+                active, maximized, direction), caption), row, column)
     layout.addLayout(strips)
 
     layout.addWidget(section("Backdrops"))
-    layout.addWidget(text_label("Mica and Acrylic are painted by the window when the desktop cannot render them; "
+    layout.addWidget(paragraph("Mica and Acrylic are painted by the window when the desktop cannot render them; "
                             "an inactive window shows them calmer. HighContrast keeps every window on the "
                             "theme's solid colour."))
     swatches = QGridLayout()
@@ -1515,10 +1723,10 @@ def window_page() -> QWidget:
     swatches.setVerticalSpacing(12)
     for column, effect in enumerate((effects.Solid, effects.Mica, effects.Acrylic)):
         for row, active in enumerate((True, False)):
-            pixmap = _window_snapshot(effect, active, QSize(200, 120))
             caption = f"{effect.name}, {'active' if active else 'inactive'}"
             # A solid high-contrast window is as black as the page around it.
-            swatches.addWidget(_snapshot_label(pixmap, caption, outlined=True), row, column)
+            swatches.addWidget(_snapshot_label(lambda direction, effect=effect, active=active: _window_snapshot(
+                effect, active, QSize(200, 120), direction=direction), caption, outlined=True), row, column)
     layout.addLayout(swatches)
     layout.addStretch(1)
     return root
@@ -1530,16 +1738,17 @@ def customchrome_page() -> QWidget:
     root = QWidget()
     layout = QVBoxLayout(root)
     layout.addWidget(section("Custom chrome"))
-    layout.addWidget(text_label("A custom-chrome window draws its own rounded frame with a soft shadow in a "
+    layout.addWidget(paragraph("A custom-chrome window draws its own rounded frame with a soft shadow in a "
                             "transparent margin and a one-pixel stroke; its edges and corners resize it."))
     grid = QGridLayout()
     grid.setHorizontalSpacing(8)
     grid.setVerticalSpacing(8)
     for row, effect in enumerate((effects.Mica, effects.Acrylic)):
         for column, active in enumerate((True, False)):
-            pixmap = _window_snapshot(effect, active, QSize(380, 230), chrome=True, title="Design review")
             caption = f"{effect.name}, {'active' if active else 'inactive'}"
-            grid.addWidget(_snapshot_label(pixmap, caption), row, column)
+            grid.addWidget(_snapshot_label(lambda direction, effect=effect, active=active: _window_snapshot(
+                effect, active, QSize(380, 230), chrome=True, title="Design review", direction=direction),
+                caption), row, column)
     layout.addLayout(grid)
     layout.addStretch(1)
     return root
@@ -1580,7 +1789,7 @@ def particlebackdrop_page() -> QWidget:
     layout = QVBoxLayout(root)
     layout.addWidget(section("Particle backdrop"))
     if zz.currentTheme() == zz.velora.Theme.HighContrast:
-        layout.addWidget(text_label("The high-contrast theme turns particles off: a solid backdrop paints only "
+        layout.addWidget(paragraph("The high-contrast theme turns particles off: a solid backdrop paints only "
                                     "its background colour, a transparent one paints nothing."))
     grid = QGridLayout()
     grid.setHorizontalSpacing(16)
@@ -1611,7 +1820,7 @@ def splitview_page() -> QWidget:
     root.setMinimumWidth(760)
     layout = QVBoxLayout(root)
     layout.addWidget(section("Split view"))
-    layout.addWidget(text_label("Drag a handle, or focus it with Tab and use the arrow keys (Shift for single pixels), "
+    layout.addWidget(paragraph("Drag a handle, or focus it with Tab and use the arrow keys (Shift for single pixels), "
                             "Home and End."))
 
     def pane(parent: QWidget, title: str, lines: tuple[str, ...], layer: bool) -> QWidget:
@@ -1630,29 +1839,33 @@ def splitview_page() -> QWidget:
         widget.setAccessibleName(title)
         return widget
 
+    # Each pane starts at its own size or at what its texts need, whichever is more; the sidebar may shrink
+    # to 120 px or to its widest word.
     outer = v.SplitView()
-    outer.setMinimumHeight(320)
+    folders = pane(outer, "Folders", ("Inbox", "Drafts", "Archive", "Sent"), True)
     sidebar = v.SplitViewPaneOptions()
-    sidebar.minimumSize = 120
-    sidebar.preferredSize = 180
-    outer._addPaneWithOwnership(pane(outer, "Folders", ("Inbox", "Drafts", "Archive", "Sent"), True),
-                                v.WidgetOwnership.Owned, sidebar)
+    sidebar.minimumSize = max(120, folders.minimumSizeHint().width())
+    sidebar.preferredSize = max(180, folders.sizeHint().width())
+    outer._addPaneWithOwnership(folders, v.WidgetOwnership.Owned, sidebar)
 
     inner = v.SplitView(outer, orientation=Qt.Orientation.Vertical)
+    message_list = pane(inner, "Messages", ("Quarterly report", "Team lunch on Friday"), False)
+    preview = pane(inner, "Preview", ("The figures for the third quarter are in.",), False)
     messages = v.SplitViewPaneOptions()
-    messages.preferredSize = 130
-    inner._addPaneWithOwnership(pane(inner, "Messages", ("Quarterly report", "Team lunch on Friday"), False),
-                                v.WidgetOwnership.Owned, messages)
-    inner._addPaneWithOwnership(pane(inner, "Preview", ("The figures for the third quarter are in.",), False),
-                                v.WidgetOwnership.Owned)
+    messages.preferredSize = max(130, message_list.sizeHint().height())
+    inner._addPaneWithOwnership(message_list, v.WidgetOwnership.Owned, messages)
+    inner._addPaneWithOwnership(preview, v.WidgetOwnership.Owned)
     fill = v.SplitViewPaneOptions()
     fill.fill = True
     outer._addPaneWithOwnership(inner, v.WidgetOwnership.Owned, fill)
 
+    about = pane(outer, "Details", ("From: Dana", "Received: 09:12", "Size: 48 KB"), True)
     details = v.SplitViewPaneOptions()
-    details.preferredSize = 190
-    outer._addPaneWithOwnership(pane(outer, "Details", ("From: Dana", "Received: 09:12", "Size: 48 KB"), True),
-                                v.WidgetOwnership.Owned, details)
+    details.preferredSize = max(190, about.sizeHint().width())
+    outer._addPaneWithOwnership(about, v.WidgetOwnership.Owned, details)
+    # Tall enough for the message list and the preview below it.
+    outer.setMinimumHeight(max(320, messages.preferredSize + preview.sizeHint().height() + 16,
+                               folders.sizeHint().height(), about.sizeHint().height()))
     layout.addWidget(outer, 1)
 
     # The handle after the sidebar takes the focus and shows its pill. Focus needs a shown, active window;
@@ -1679,7 +1892,8 @@ def cards_page() -> QWidget:
     for column, appearance in enumerate(v.Card.Appearance):
         for row, border in enumerate((True, False)):
             card = v.Card(appearance=appearance, borderVisible=border)
-            card.setFixedSize(220, 84)
+            # 220 x 84, or what its two lines need at a larger text size.
+            card.setMinimumSize(220, 84)
             inner = QVBoxLayout(card)
             inner.setContentsMargins(16, 12, 16, 12)
             inner.addWidget(v.Label(appearance.name, veloraTypography=zz.FontRole.BodyStrong))
@@ -1690,7 +1904,7 @@ def cards_page() -> QWidget:
 
     layout.addWidget(section("Dividers"))
     strip = v.Card()
-    strip.setFixedSize(460, 120)
+    strip.setMinimumSize(460, 120)
     strip_layout = QHBoxLayout(strip)
     strip_layout.setContentsMargins(16, 12, 16, 12)
     column = QVBoxLayout()
@@ -1705,11 +1919,11 @@ def cards_page() -> QWidget:
     strip_layout.addWidget(v.Label("Vertical"))
     strip_layout.addWidget(v.Divider(Qt.Orientation.Vertical, leadingInset=20, trailingInset=20))
     strip_layout.addWidget(v.Label("Inset 20"))
-    layout.addWidget(strip)
+    layout.addWidget(strip, 0, Qt.AlignmentFlag.AlignLeft)
 
     layout.addWidget(section("Fields"))
     form = v.Card()
-    form.setFixedWidth(460)
+    form.setMinimumWidth(460)
     form_layout = QVBoxLayout(form)
     form_layout.setContentsMargins(16, 16, 16, 16)
     form_layout.setSpacing(12)
@@ -1730,7 +1944,7 @@ def cards_page() -> QWidget:
         edit.setPlaceholderText(caption)
         field._setEditorWithOwnership(edit, v.WidgetOwnership.Owned)
         form_layout.addWidget(field)
-    layout.addWidget(form)
+    layout.addWidget(form, 0, Qt.AlignmentFlag.AlignLeft)
     layout.addStretch(1)
     return root
 
@@ -1743,7 +1957,6 @@ def expanders_page() -> QWidget:
     layout.addWidget(section("Accordion"))
 
     accordion = v.Accordion()
-    accordion.setFixedWidth(460)
     sections = (
         ("General", "Name, language and region of this device.", True, True),
         ("Notifications", "Which apps may show banners and play sounds.", False, True),
@@ -1762,11 +1975,12 @@ def expanders_page() -> QWidget:
         expander.setEnabled(enabled)
         accordion._addItemWithOwnership(expander, v.WidgetOwnership.Owned)
         expander.setExpanded(opened)
+    # 460 px, or as wide as the headers need at the text size in force.
+    accordion.setFixedWidth(max(460, accordion.sizeHint().width()))
     layout.addWidget(accordion)
 
     layout.addWidget(section("Expander with a form"))
     expander = v.Expander(headerText="Advanced connection settings", animationEnabled=False)
-    expander.setFixedWidth(460)
     form = QWidget()
     form_layout = QVBoxLayout(form)
     form_layout.setContentsMargins(16, 12, 16, 16)
@@ -1782,6 +1996,7 @@ def expanders_page() -> QWidget:
         form_layout.addWidget(field)
     expander._setContentWidgetWithOwnership(form, v.WidgetOwnership.Owned)
     expander.setExpanded(True)
+    expander.setFixedWidth(max(460, expander.sizeHint().width()))
     layout.addWidget(expander)
     layout.addStretch(1)
     return root
@@ -1937,7 +2152,6 @@ def filedropzone_page() -> QWidget:
     def zone(width: int, state: str) -> QWidget:
         widget = v.FileDropZone()
         widget.setFixedWidth(width)
-        widget.setFixedHeight(widget.heightForWidth(width))
         if state == "hint":
             widget.setHintText("PNG, JPG or PDF, up to 10 MB each")
         elif state == "error":
@@ -1952,6 +2166,8 @@ def filedropzone_page() -> QWidget:
         elif state == "disabled":
             widget.setHintText("Uploads are paused")
             widget.setEnabled(False)
+        # As tall as the zone asks for its texts at that width, the hint and the error included.
+        widget.setFixedHeight(widget.heightForWidth(width))
         return widget
 
     states = (("Idle", "idle"), ("With a hint", "hint"), ("In error", "error"), ("Drag active", "drag"),
@@ -1978,7 +2194,7 @@ def lists_page() -> QWidget:
     root.setMinimumWidth(760)
     layout = QVBoxLayout(root)
     layout.addWidget(section("List view"))
-    layout.addWidget(text_label("Rows are selected on release; the accent pill marks the selection. "
+    layout.addWidget(paragraph("Rows are selected on release; the accent pill marks the selection. "
                             "The first list reorders by dragging a row."))
     grid = QGridLayout()
     grid.setSpacing(16)
@@ -1996,7 +2212,7 @@ def lists_page() -> QWidget:
     with_header.setIconSize(QSize(16, 16))
     with_header.setModel(files)
     keep(with_header, files)
-    with_header.setFixedSize(340, 300)
+    show_all_rows(with_header, QSize(340, 300))
     with_header.setSelectedIndicatorAnimationEnabled(False)
     with_header.setSelectedIndex(1)
     grid.addWidget(text_label("Header, icons and the selection pill"), 0, 0)
@@ -2009,7 +2225,7 @@ def lists_page() -> QWidget:
     multiple.setProperty("selectionMode", 2)
     multiple.setModel(fruit)
     keep(multiple, fruit)
-    multiple.setFixedSize(340, 300)
+    show_all_rows(multiple, QSize(340, 300))
     multiple.setSelectedIndicatorAnimationEnabled(False)
     for row in (0, 2, 3):
         multiple.selectionModel().select(fruit.index(row, 0), QItemSelectionModel.SelectionFlag.Select)
@@ -2018,7 +2234,7 @@ def lists_page() -> QWidget:
 
     empty = v.ListView(placeholderText="No items to show")
     empty.setModel(QStandardItemModel(empty))
-    empty.setFixedSize(340, 120)
+    show_all_rows(empty, QSize(340, 120))
     grid.addWidget(text_label("Placeholder"), 2, 0)
     grid.addWidget(empty, 3, 0)
 
@@ -2028,10 +2244,10 @@ def lists_page() -> QWidget:
     horizontal = v.ListView(flow=QListView.Flow.LeftToRight)
     horizontal.setModel(steps)
     keep(horizontal, steps)
-    horizontal.setFixedSize(340, 60)
+    show_all_rows(horizontal, QSize(340, 60), across=True)
     horizontal.setSelectedIndicatorAnimationEnabled(False)
     horizontal.setSelectedIndex(2)
-    grid.addWidget(text_label("Left to right"), 2, 1)
+    grid.addWidget(text_label("Flowing across"), 2, 1)
     grid.addWidget(horizontal, 3, 1, Qt.AlignmentFlag.AlignTop)
 
     seasons = QStandardItemModel()
@@ -2040,7 +2256,7 @@ def lists_page() -> QWidget:
     disabled = v.ListView()
     disabled.setModel(seasons)
     keep(disabled, seasons)
-    disabled.setFixedSize(340, 130)
+    show_all_rows(disabled, QSize(340, 130))
     disabled.setSelectedIndicatorAnimationEnabled(False)
     disabled.setSelectedIndex(1)
     disabled.setEnabled(False)
@@ -2063,7 +2279,7 @@ def tree_page() -> QWidget:
     root.setMinimumWidth(760)
     layout = QVBoxLayout(root)
     layout.addWidget(section("Tree view"))
-    layout.addWidget(text_label("Selecting a folder checks it with its contents; a folder with some of its "
+    layout.addWidget(paragraph("Selecting a folder checks it with its contents; a folder with some of its "
                             "contents checked shows a partial box. Rows reorder by dragging."))
     grid = QGridLayout()
     grid.setSpacing(16)
@@ -2100,13 +2316,13 @@ def tree_page() -> QWidget:
     # Selecting the folder checks and selects its files and leaves the last of them current; the pill
     # marks the current row, so the folder the page picked is made current again.
     tree.selectionModel().setCurrentIndex(model.indexFromItem(reports), QItemSelectionModel.SelectionFlag.NoUpdate)
-    tree.setFixedSize(360, 340)
+    show_all_rows(tree, QSize(360, 340))
     grid.addWidget(text_label("Three levels, check boxes and the selection pill"), 0, 0)
     grid.addWidget(tree, 1, 0)
 
     empty = v.TreeView(placeholderText="No folders to show", headerText="Shared")
     empty.setModel(QStandardItemModel(empty))
-    empty.setFixedSize(340, 160)
+    show_all_rows(empty, QSize(340, 160))
     grid.addWidget(text_label("Empty tree with placeholder"), 0, 1)
     side = QVBoxLayout()
     side.setSpacing(16)
@@ -2123,7 +2339,7 @@ def tree_page() -> QWidget:
     plain.setParent(disabled)
     disabled.setSelectedItem(plain.index(1, 0))
     disabled.setEnabled(False)
-    disabled.setFixedSize(340, 160)
+    show_all_rows(disabled, QSize(340, 160))
     side.addWidget(disabled)
     side.addStretch(1)
     grid.addLayout(side, 1, 1)
@@ -2189,16 +2405,6 @@ def drawer_flip_page() -> QWidget:
     frame = v.Card()
     # The window's canvas, so that the drawer's own layer reads as a panel above it.
     frame.setAppearance(v.Card.Appearance.Canvas)
-    frame.setFixedSize(460, 300)
-    frame_layout = QVBoxLayout(frame)
-    frame_layout.setContentsMargins(216, 16, 16, 16)
-    frame_layout.addWidget(v.Label("Library", veloraTypography=zz.FontRole.Subtitle))
-    frame_layout.addWidget(v.Label("Drag in from the left."))
-    frame_layout.addWidget(v.Label("Escape closes."))
-    frame_layout.addStretch(1)
-    toggle = v.Button("Toggle drawer")
-    frame_layout.addWidget(toggle)
-    drawer = v.DrawerView(frame, animationEnabled=False, drawerLength=196, dim=False, modal=False)
     panel = QWidget()
     panel_layout = QVBoxLayout(panel)
     panel_layout.setContentsMargins(16, 16, 16, 16)
@@ -2207,8 +2413,31 @@ def drawer_flip_page() -> QWidget:
     for item in ("Home", "Albums", "Artists", "Playlists", "Settings"):
         panel_layout.addWidget(v.Label(item))
     panel_layout.addStretch(1)
+    # 196 px, or as wide as the panel's texts; the frame holds the panel and leaves the rest beside it.
+    length = max(196, panel.sizeHint().width())
+    frame.setMinimumSize(length + 264, max(300, panel.sizeHint().height() + 2))
+    frame_layout = QVBoxLayout(frame)
+    frame_layout.addWidget(v.Label("Library", veloraTypography=zz.FontRole.Subtitle))
+    side = v.Label()
+    frame_layout.addWidget(side)
+    frame_layout.addWidget(v.Label("Escape closes."))
+    frame_layout.addStretch(1)
+    toggle = v.Button("Toggle drawer")
+    frame_layout.addWidget(toggle)
+    drawer = v.DrawerView(frame, animationEnabled=False, drawerLength=length, dim=False, modal=False)
     drawer._setContentWidgetWithOwnership(panel, v.WidgetOwnership.Owned)
     toggle.clicked.connect(lambda: drawer.setIsOpen(not drawer.isOpen()))
+
+    def along(direction) -> None:
+        # The drawer comes in from the side text starts on, and the frame's texts keep clear of it. The
+        # drawer's edges are the window's own sides, whatever the direction: the side is chosen here.
+        leading = by_direction(direction, v.DrawerView.DrawerEdge.Left, v.DrawerView.DrawerEdge.Right)
+        drawer.setEdge(leading)
+        side.setText(by_direction(direction, "Drag in from the left.", "Drag in from the right."))
+        clear = length + 20
+        frame_layout.setContentsMargins(*by_direction(direction, (clear, 16, 16, 16), (16, 16, clear, 16)))
+        if drawer.isOpen():
+            QTimer.singleShot(0, open_in_frame)
 
     def open_in_frame() -> None:
         window = frame.window()
@@ -2218,12 +2447,13 @@ def drawer_flip_page() -> QWidget:
         drawer.setAvailableMargins(QMargins(top_left.x() + 1, top_left.y() + 1, right + 1, bottom + 1))
         drawer.open()
 
+    follow_direction(frame, along)
     # Once the page has its final size.
     QTimer.singleShot(0, open_in_frame)
     row.addWidget(frame)
 
     card = v.Card()
-    card.setFixedSize(440, 300)
+    card.setFixedSize(440, frame.minimumHeight())
     card_layout = QVBoxLayout(card)
     card_layout.setContentsMargins(16, 16, 16, 16)
     flip = v.FlipView()
@@ -2231,7 +2461,7 @@ def drawer_flip_page() -> QWidget:
     scenes = (("#7fb2e5", "#5f86ad", "Morning"), ("#355c7d", "#9a5a73", "Dusk"),
               ("#2b5876", "#5b5588", "Night"), ("#56ab2f", "#4f8a3a", "Meadow"))
     for top, bottom, caption in scenes:
-        flip._addPageWithOwnership(_flip_scene(QColor(top), QColor(bottom), caption), v.WidgetOwnership.Owned)
+        flip._addPageWithOwnership(_FlipScene(QColor(top), QColor(bottom), caption), v.WidgetOwnership.Owned)
     card_layout.addWidget(flip)
     row.addWidget(card)
     row.addStretch(1)
@@ -2240,30 +2470,36 @@ def drawer_flip_page() -> QWidget:
     return root
 
 
-def _flip_scene(top: QColor, bottom: QColor, caption: str) -> QLabel:
-    """A painted stand-in for a photo in the flip view: a gradient with a caption."""
-    from PySide6.QtGui import QLinearGradient
+class _FlipScene(QWidget):
+    """A painted stand-in for a photo in the flip view: a gradient with a caption at its leading bottom
+    corner, in the title font of the text size in force."""
 
-    pixmap = QPixmap(408, 268)
-    painter = QPainter(pixmap)
-    gradient = QLinearGradient(0, 0, 0, pixmap.height())
-    gradient.setColorAt(0.0, top)
-    gradient.setColorAt(1.0, bottom)
-    painter.fillRect(pixmap.rect(), gradient)
-    painter.setPen(QColor("white"))
-    painter.setFont(zz.fontForRole(zz.FontRole.Title))
-    painter.drawText(pixmap.rect().adjusted(20, 0, 0, -36), Qt.AlignmentFlag.AlignLeft | Qt.AlignmentFlag.AlignBottom,
-                     caption)
-    painter.end()
-    label = QLabel()
-    label.setPixmap(pixmap)
-    label.setScaledContents(True)
-    label.setAccessibleName(caption)
-    return label
+    def __init__(self, top: QColor, bottom: QColor, caption: str) -> None:
+        super().__init__()
+        self._top, self._bottom, self._caption = top, bottom, caption
+        self.setAccessibleName(caption)
+
+    def sizeHint(self) -> QSize:  # noqa: N802 (Qt naming)
+        return QSize(408, 268)
+
+    def paintEvent(self, event) -> None:  # noqa: N802 (Qt naming)
+        from PySide6.QtGui import QLinearGradient
+
+        painter = QPainter(self)
+        gradient = QLinearGradient(0, 0, 0, self.height())
+        gradient.setColorAt(0.0, self._top)
+        gradient.setColorAt(1.0, self._bottom)
+        painter.fillRect(self.rect(), gradient)
+        painter.setPen(QColor("white"))
+        painter.setFont(zz.fontForRole(zz.FontRole.Title))
+        # The painter starts in the application's direction; the caption reads in the scene's, where
+        # AlignLeading is the scene's leading edge.
+        painter.setLayoutDirection(self.layoutDirection())
+        painter.drawText(self.rect().adjusted(20, 0, -20, -36), Qt.AlignmentFlag.AlignLeading | Qt.AlignmentFlag.AlignBottom,
+                         self._caption)
 
 
 def _splash_logo(size: int = 96):
-    from PySide6.QtCore import QRect
     from PySide6.QtGui import QIcon, QLinearGradient
 
     pixmap = QPixmap(size, size)
@@ -2301,9 +2537,16 @@ def splash_page() -> QWidget:
         (v.SplashScreen.Presentation.Simple, dict(text="Connecting to the server…")),
     ):
         panel = QWidget()
-        panel.setFixedSize(420, 320)
         QPushButton("Covered content", panel).move(12, 12)
         splash = v.SplashScreen(panel, presentation=presentation, icon=logo, iconSize=QSize(72, 72), **keywords)
+        # 420 x 320, grown by what its texts need beyond their room at 100 %: a title that would be
+        # elided, and taller lines with as much room again around them.
+        texts = {name: splash.findChild(QLabel, name) for name in ("splashTitle", "splashSubtitle",
+                                                                     "splashStatusText")}
+        hints = {name: label.sizeHint() if label is not None and label.text() else QSize(0, 0)
+                 for name, label in texts.items()}
+        panel.setFixedSize(max(420, hints["splashTitle"].width() + 72),
+                           max(320, 192 + 2 * sum(hint.height() for hint in hints.values())))
         if presentation == v.SplashScreen.Presentation.Branded:
             splash.setProgress(42, 100)
         else:
@@ -2347,7 +2590,7 @@ def timeline_page() -> QWidget:
     root.setMinimumWidth(980)
     layout = QVBoxLayout(root)
     layout.addWidget(section("Timeline"))
-    layout.addWidget(text_label("Status nodes on a connector line; a status change cross-fades the node. "
+    layout.addWidget(paragraph("Status nodes on a connector line; a status change cross-fades the node. "
                             "Neutral nodes show only their ring, a row with an icon gets a larger node."))
     grid = QGridLayout()
     grid.setSpacing(16)
@@ -2357,7 +2600,7 @@ def timeline_page() -> QWidget:
         model = _timeline_model(rows)
         timeline.setModel(model)
         model.setParent(timeline)
-        timeline.setFixedSize(size)
+        show_all_rows(timeline, size)
         grid.addWidget(text_label(caption), row, column, 1, span)
         grid.addWidget(timeline, row + 1, column, 1, span, Qt.AlignmentFlag.AlignTop)
 
@@ -2396,8 +2639,8 @@ def filelist_page() -> QWidget:
     root = QWidget()
     layout = QVBoxLayout(root)
     layout.addWidget(section("File list view"))
-    layout.addWidget(text_label("Rows report remove and retry requests; the application changes the model. "
-                            "The right column is the same model laid out right to left."))
+    layout.addWidget(paragraph("Rows report remove and retry requests; the application changes the model. "
+                            "The second column is the same model laid out right to left."))
 
     model = QStandardItemModel(root)
     rows = (
@@ -2428,7 +2671,7 @@ def filelist_page() -> QWidget:
         view = v.FileListView(animationEnabled=False)
         view.setLayoutDirection(direction)
         view.setModel(model)
-        view.setFixedSize(420, 560)
+        show_all_rows(view, QSize(420, 560))
         view.setCurrentIndex(model.index(0, 0))
         # Rows learn their heights when painted; paint once so the page shows them settled.
         view.grab()
@@ -2447,16 +2690,7 @@ def toasts_page() -> QWidget:
     T = v.Toast
     S, P = T.Severity, T.Placement
     root = QWidget()
-    root.setMinimumSize(900, 640)
     layout = QVBoxLayout(root)
-    layout.addStretch(1)
-    layout.addWidget(section("Toasts"))
-    layout.addWidget(text_label("Toasts float over their window in stacks per placement, the oldest at the edge.\n"
-                            "This page shows them without animation and without a time-out."))
-    show_plain = v.Button("Show a toast")
-    show_action = v.Button("Show one with an action", veloraStyle=v.Button.ButtonStyle.Accent)
-    layout.addLayout(_row(show_plain, show_action))
-    layout.addStretch(1)
 
     def make(message: str, severity=S.Informational, placement=P.Top, title: str = "") -> QWidget:
         # Parented, so that Python keeps the toast as long as the page.
@@ -2464,22 +2698,47 @@ def toasts_page() -> QWidget:
                  animationEnabled=False, duration=0)
 
     undo = QAction("&Undo", root)
+    with_action = make("Photo moved to the recycle bin", S.Success, P.TopEnd)
+    with_action.setAction(undo)
+    with_action.setClosable(True)
+    stacks = {
+        P.TopStart: [make(message, severity, P.TopStart) for severity, message in (
+            (S.Informational, "New messages arrived"), (S.Success, "Settings saved"), (S.Warning, "Battery is low"),
+            (S.Error, "Upload failed"))],
+        P.TopEnd: [make("Version 2.4 installs when the app restarts.", S.Informational, P.TopEnd, "Update ready"),
+                   with_action],
+        P.Bottom: [make("Copied to the clipboard", S.Success, P.Bottom),
+                   make("Downloading 3 files", S.Informational, P.Bottom)],
+    }
+
+    def extent(toasts) -> QSize:
+        hints = [toast.sizeHint() for toast in toasts]
+        return QSize(max(hint.width() for hint in hints), sum(hint.height() for hint in hints))
+
+    # The stacks at the top and the bottom keep clear of the page's text and of each other, at any text
+    # size: the page is as large as they and its text need, 900 x 640 at the least.
+    top = max(extent(stacks[P.TopStart]).height(), extent(stacks[P.TopEnd]).height())
+    bottom = extent(stacks[P.Bottom]).height()
+    layout.addSpacing(top)
+    layout.addWidget(section("Toasts"))
+    layout.addWidget(paragraph("Toasts float over their window in stacks per placement, the oldest at the edge. "
+                               "This page shows them without animation and without a time-out."))
+    show_plain = v.Button("Show a toast")
+    show_action = v.Button("Show one with an action", veloraStyle=v.Button.ButtonStyle.Accent)
+    layout.addLayout(_row(show_plain, show_action))
+    layout.addStretch(1)
+    layout.addSpacing(bottom)
+    root.setMinimumSize(max(900, extent(stacks[P.TopStart]).width() + extent(stacks[P.TopEnd]).width() + 32),
+                        max(640, layout.sizeHint().height()))
 
     def present_all() -> None:
         # Only a page that is its own window (the screenshot) shows them; inside the gallery window
         # they would cover the gallery, so there the buttons show them.
         if not root.isWindow():
             return
-        for severity, message in ((S.Informational, "New messages arrived"), (S.Success, "Settings saved"),
-                                  (S.Warning, "Battery is low"), (S.Error, "Upload failed")):
-            make(message, severity, P.TopStart)._present(root)
-        make("Version 2.4 installs when the app restarts.", S.Informational, P.TopEnd, "Update ready")._present(root)
-        with_action = make("Photo moved to the recycle bin", S.Success, P.TopEnd)
-        with_action.setAction(undo)
-        with_action.setClosable(True)
-        with_action._present(root)
-        make("Copied to the clipboard", S.Success, P.Bottom)._present(root)
-        make("Downloading 3 files", S.Informational, P.Bottom)._present(root)
+        for toasts in stacks.values():
+            for toast in toasts:
+                toast._present(root)
 
     def show_at(button: QWidget, action: bool) -> None:
         toast = T(button.window(), message="Photo moved to the recycle bin" if action else "Settings saved",
@@ -2511,7 +2770,8 @@ def combobox_page() -> QWidget:
         widget = (cls or v.ComboBox)()
         widget.addItems(fruits)
         widget.setCurrentIndex(current)
-        widget.setFixedWidth(180)
+        # 180 px, or as wide as the longest fruit at the text size in force.
+        widget.setMinimumWidth(180)
         cell = QWidget()
         cell_layout = QVBoxLayout(cell)
         cell_layout.setContentsMargins(0, 0, 0, 0)
@@ -2547,8 +2807,8 @@ def combobox_page() -> QWidget:
 
     pickers = QHBoxLayout()
     pickers.setSpacing(24)
-    # Room under the open box for its six visible rows.
-    pickers.addSpacing(300)
+    # Room under the open box for its six visible rows, as wide as the list.
+    pickers.addSpacing(max(300, open_cell.sizeHint().width() + 24))
     for caption, alpha in (("Colour picker, alpha on", True), ("Alpha off", False)):
         cell = QWidget()
         cell_layout = QVBoxLayout(cell)
@@ -2556,7 +2816,8 @@ def combobox_page() -> QWidget:
         cell_layout.addWidget(text_label(caption))
         picker = v.ColorPicker(alphaEnabled=alpha)
         picker.setColor(QColor(0, 120, 215, 200) if alpha else QColor(202, 80, 16))
-        picker.setFixedSize(320, 500)
+        # 320 x 500, or what its inputs need at the text size in force.
+        picker.setMinimumSize(320, 500)
         cell_layout.addWidget(picker)
         pickers.addWidget(cell, 0, Qt.AlignmentFlag.AlignTop)
     pickers.addStretch(1)
@@ -2583,8 +2844,8 @@ def gridview_page() -> QWidget:
     root.setMinimumWidth(820)
     layout = QVBoxLayout(root)
     layout.addWidget(section("Grid view"))
-    layout.addWidget(text_label("Equal cells that wrap with the width. The lower grids reorder by dragging; "
-                            "the right one is shown in the middle of a drag of three cells."))
+    layout.addWidget(paragraph("Equal cells that wrap with the width. The lower grids reorder by dragging; "
+                            "the second one is shown in the middle of a drag of three cells."))
 
     def icon(key: str) -> QIcon:
         glyph = v.FontIcon(key, iconSize=32)
@@ -2595,11 +2856,16 @@ def gridview_page() -> QWidget:
         glyph.render(pixmap, QPoint(), QRegion(), QWidget.RenderFlag.DrawChildren)
         return QIcon(pixmap)
 
-    cell = QSize(96, 80)
     places = (("ic_velora_folder_24_regular", "Documents"), ("ic_velora_camera_24_regular", "Pictures"),
               ("ic_velora_music_24_regular", "Music"), ("ic_velora_video_24_regular", "Videos"),
               ("ic_velora_arrow_download_24_regular", "Downloads"), ("ic_velora_star_24_regular", "Favourites"),
               ("ic_velora_cloud_24_regular", "Cloud"), ("ic_velora_home_24_regular", "Home"))
+    # 96 x 80, or as large as the longest name below its 32 px icon needs at the text size in force.
+    metrics = QFontMetricsF(zz.fontForRole(zz.FontRole.Body))
+    cell = QSize(max(96, round(max(metrics.horizontalAdvance(text) for _, text in places)) + 20),
+                 max(80, 32 + round(metrics.height()) + 28))
+    # The views hold four and three columns of cells, as at 100 %.
+    wide, narrow = 4 * (cell.width() + 4) + 12, max(340, 3 * (cell.width() + 4) + 28)
 
     def grid_view(**keywords) -> QWidget:
         model = QStandardItemModel()
@@ -2617,25 +2883,25 @@ def gridview_page() -> QWidget:
     grid = QGridLayout()
     grid.setSpacing(16)
     library = grid_view(headerText="Library")
-    library.setFixedSize(4 * 100 + 12, 250)
+    show_all_rows(library, QSize(wide, 250))
     library.setSelectedIndex(1)
     grid.addWidget(text_label("Header and selection"), 0, 0)
     grid.addWidget(library, 1, 0)
 
     empty = v.GridView(placeholderText="No pictures yet")
     empty.setModel(QStandardItemModel(empty))
-    empty.setFixedSize(340, 250)
+    empty.setFixedSize(narrow, library.height())
     grid.addWidget(text_label("Placeholder"), 0, 1)
     grid.addWidget(empty, 1, 1)
 
     reorder = grid_view(canReorderItems=True)
-    reorder.setFixedSize(4 * 100 + 12, 270)
+    show_all_rows(reorder, QSize(wide, 270))
     grid.addWidget(text_label("Reorder by dragging"), 2, 0)
     grid.addWidget(reorder, 3, 0)
 
     dragging = grid_view(canReorderItems=True)
     dragging.setProperty("selectionMode", 2)
-    dragging.setFixedSize(340, 270)
+    show_all_rows(dragging, QSize(narrow, 270))
     for row in (1, 2, 5):
         dragging.selectionModel().select(dragging.model().index(row, 0), QItemSelectionModel.SelectionFlag.Select)
     grid.addWidget(text_label("In the middle of a drag"), 2, 1)
@@ -2680,7 +2946,7 @@ def flowview_page() -> QWidget:
     root.setMinimumWidth(820)
     layout = QVBoxLayout(root)
     layout.addWidget(section("Flow view"))
-    layout.addWidget(text_label("Items of their own sizes flow left to right and wrap into bands as the width runs out."))
+    layout.addWidget(paragraph("Items of their own sizes flow in the reading direction and wrap into bands as the width runs out."))
 
     class ChipDelegate(QStyledItemDelegate):
         """A rounded chip with its text centred; selected chips take the accent."""
@@ -2707,7 +2973,9 @@ def flowview_page() -> QWidget:
         model = QStandardItemModel(view)
         for text, size in entries:
             item = QStandardItem(text)
-            item.setSizeHint(size or QSize(metrics.horizontalAdvance(text) + 28, 32))
+            # A chip as wide as its text; a picture of its own size, or larger where its name needs it.
+            fits = QSize(metrics.horizontalAdvance(text) + 28, max(32, metrics.height() + 12))
+            item.setSizeHint(size.expandedTo(fits) if size else fits)
             model.appendRow(item)
         view.setModel(model)
         view.setItemDelegate(ChipDelegate(view))
@@ -2742,7 +3010,7 @@ def flowview_page() -> QWidget:
     grid.addWidget(empty, 1, 1, Qt.AlignmentFlag.AlignTop)
     layout.addLayout(grid)
 
-    layout.addWidget(text_label("In the middle of a drag: three selected tags are carried to the front of the flow"))
+    layout.addWidget(paragraph("In the middle of a drag: three selected tags are carried to the front of the flow"))
     # A wide first tag leaves room between the indicator in front of it and the carried image.
     carried = [(text, None) for text in ("Accessibility", "Python", "Widgets", "Qt", "Design tokens", "Motion",
                                          "High contrast", "Icons", "Fonts", "Layout", "Scrolling", "Keyboard")]
@@ -2751,7 +3019,7 @@ def flowview_page() -> QWidget:
     for row in (2, 4, 9):
         dragging.selectionModel().select(dragging.model().index(row, 0),
                                          dragging.selectionModel().SelectionFlag.Select)
-    dragging.setFixedSize(440, 150)
+    show_all_rows(dragging, QSize(440, 150))
     layout.addWidget(dragging)
     layout.addStretch(1)
 
@@ -2768,9 +3036,10 @@ def flowview_page() -> QWidget:
         viewport = dragging.viewport()
         start = QPointF(dragging.visualRect(dragging.model().index(2, 0)).center())
         first = dragging.visualRect(dragging.model().index(0, 0))
-        # Nearest to the slot in front of the first tag, and far enough right of it that the carried
-        # image leaves the drop indicator in view.
-        end = QPointF(first.left() + 54, first.center().y())
+        # Nearest to the slot in front of the first tag, and far enough past its leading edge that the
+        # carried image leaves the drop indicator in view.
+        leading = first.right() - 54 if dragging.isRightToLeft() else first.left() + 54
+        end = QPointF(leading, first.center().y())
         held = Qt.MouseButton.LeftButton
         for kind, pos, button, buttons in (
                 (QEvent.Type.MouseButtonPress, start, held, held),
@@ -2803,12 +3072,18 @@ def _fill_command_bar(bar, owner: QWidget, with_secondary: bool = True) -> None:
 
 class CommandBarStage(QWidget):
     """A narrow command bar with its overflow popup open, painted from a rendering: the popup opens only
-    from a bar that is shown, which a page being built is not yet."""
+    from a bar that is shown, which a page being built is not yet. It is rendered again in the stage's
+    direction whenever that changes."""
 
     def __init__(self) -> None:
         super().__init__()
+        self._pixmap = QPixmap()
+        follow_direction(self, self._render)
+
+    def _render(self, direction: Qt.LayoutDirection) -> None:
         host = QWidget()
         host.setAttribute(Qt.WidgetAttribute.WA_DontShowOnScreen)
+        host.setLayoutDirection(direction)
         colors = zz.themeTokensForWidgetForBinding(None)["colors"]
         palette = host.palette()
         palette.setColor(QPalette.ColorRole.Window, colors["bgSolid"])
@@ -2817,16 +3092,31 @@ class CommandBarStage(QWidget):
         host.resize(420, 330)
         bar = zz.velora.CommandBar(host)
         _fill_command_bar(bar, host)
-        bar.setGeometry(0, 0, 230, 48)
+        height = max(48, bar.sizeHint().height())
+        bar.setGeometry(QStyle.visualRect(direction, host.rect(), QRect(0, 0, 230, height)))
         host.show()
         QApplication.processEvents()
-        bar.setOverflowOpen(True)
-        QApplication.processEvents()
-        self._pixmap = host.grab()
+        # The stage holds the open popup whole below the bar, whatever its size at the text size in force:
+        # short of room, a popup is moved up over the bar and its list cut. The stage grows until it is not.
+        for attempt in range(6):
+            bar.setOverflowOpen(True)
+            QApplication.processEvents()
+            popups = [popup for popup in host.findChildren(zz.velora.Popup) if popup.isVisible()]
+            spans = [(popup.mapTo(host, QPoint(0, 0)).y(), popup.mapTo(host, QPoint(0, popup.height())).y())
+                     for popup in popups]
+            if attempt == 5 or all(top >= 0 and bottom < host.height() - 8 for top, bottom in spans):
+                break
+            bar.setOverflowOpen(False)
+            QApplication.processEvents()
+            host.resize(host.width(), host.height() * 3 // 2)
+        # Down to the popup's foot.
+        shown = max([330] + [bottom + 8 for _, bottom in spans])
+        self._pixmap = host.grab(QRect(0, 0, host.width(), min(host.height(), shown)))
         bar.setOverflowOpen(False)
         host.close()
         host.deleteLater()
         self.setFixedSize(self._pixmap.deviceIndependentSize().toSize())
+        self.update()
 
     def paintEvent(self, event) -> None:  # noqa: N802 (Qt naming)
         QPainter(self).drawPixmap(0, 0, self._pixmap)
@@ -2882,7 +3172,7 @@ def command_bar_flyout_page() -> QWidget:
     root = QWidget()
     layout = QVBoxLayout(root)
     layout.addWidget(section("Command bar flyout"))
-    layout.addWidget(text_label("Standard opens expanded and takes focus; Transient opens collapsed and leaves focus "
+    layout.addWidget(paragraph("Standard opens expanded and takes focus; Transient opens collapsed and leaves focus "
                             "where it is, with a More button for the rest."))
     standard_button = B("Edit text")
     transient_button = B("Selection")
@@ -3006,7 +3296,10 @@ def multiselect_page() -> QWidget:
     # A row the user cannot choose.
     opened.model().item(7).setEnabled(False)
     layout.addLayout(_row(open_cell, disabled_cell, rtl_cell))
-    layout.addSpacing(320)
+    # Room below for the open popup: its search field, "Select all" and its visible rows, at the text size
+    # in force.
+    row_height = max(36, round(QFontMetricsF(zz.fontForRole(zz.FontRole.Body)).height()) + 20)
+    layout.addSpacing(max(320, (opened.maximumVisibleItems() + 2) * row_height + 24))
     layout.addStretch(1)
 
     def show_open() -> None:
@@ -3037,7 +3330,7 @@ def datagrid_page() -> QWidget:
     layout = QVBoxLayout(root)
     layout.setSpacing(12)
     layout.addWidget(section("Data grid"))
-    layout.addWidget(text_label("A table over any item model: 200 orders sorted by amount, two selected rows with "
+    layout.addWidget(paragraph("A table over any item model: 200 orders sorted by amount, two selected rows with "
                             "their pill and the pointer over a third; below, a focused cell beside a selected "
                             "one, an empty grid and a grid without border."))
 
@@ -3078,25 +3371,33 @@ def datagrid_page() -> QWidget:
     # Every column as wide as its widest text, its header's sort arrow included, at any text size.
     records.resizeColumnsToContents()
     records.horizontalHeader().setStretchLastSection(True)
-    records.setFixedSize(820, 330)
+    # As wide as its columns, 820 px at the least; 330 px of the 200 rows in view.
+    records.setSizeAdjustPolicy(QAbstractScrollArea.SizeAdjustPolicy.AdjustToContents)
+    records.setSizePolicy(QSizePolicy.Policy.Fixed, QSizePolicy.Policy.Fixed)
+    records.setMinimumWidth(820)
+    records.setFixedHeight(330)
     for row in (1, 2):
         records.selectionModel().select(records.model().index(row, 0),
                                         QItemSelectionModel.SelectionFlag.Select | QItemSelectionModel.SelectionFlag.Rows)
     layout.addWidget(records)
 
-    def first_columns(grid: QWidget, widths: tuple[int, ...]) -> None:
-        # A small grid shows the leading columns whole, the last one taking the rest of the width, rather
-        # than a column cut off at the frame.
+    def first_columns(grid: QWidget, widths: tuple[int, ...], height: int) -> None:
+        # A small grid shows the leading columns whole, each as wide as given or as its texts need, the
+        # last one taking the rest of the width, and all its rows: no column cut off at the frame and no
+        # text cut short at a larger text size.
         for c in range(grid.model().columnCount()):
             grid.setColumnHidden(c, c >= len(widths))
+        # Measured unstretched: a stretched last column would report the width it was stretched to.
+        grid.horizontalHeader().setStretchLastSection(False)
         for c, width in enumerate(widths):
-            grid.setColumnWidth(c, width)
+            grid.resizeColumnToContents(c)
+            grid.setColumnWidth(c, max(width, grid.columnWidth(c)))
+        show_all_rows(grid, QSize(sum(grid.columnWidth(c) for c in range(len(widths))) + 2, height))
         grid.horizontalHeader().setStretchLastSection(True)
 
     focused = v.DataGrid()
     focused.setModel(orders(6, focused))
-    focused.setFixedSize(360, 250)
-    first_columns(focused, (84, 150, 100))
+    first_columns(focused, (84, 150, 100), 250)
     focused.setCurrentIndex(focused.model().index(2, 1))
     focused.selectionModel().clearSelection()
     focused.selectionModel().select(focused.model().index(4, 2), QItemSelectionModel.SelectionFlag.Select)
@@ -3104,13 +3405,11 @@ def datagrid_page() -> QWidget:
     empty = v.DataGrid(placeholderText="No orders match the filter")
     empty.setModel(QStandardItemModel(0, 3, empty))
     empty.model().setHorizontalHeaderLabels(headers[:3])
-    empty.setFixedSize(300, 250)
-    first_columns(empty, (84, 120, 80))
+    first_columns(empty, (84, 120, 80), 250)
 
     borderless = v.DataGrid(borderVisible=False)
     borderless.setModel(orders(5, borderless))
-    borderless.setFixedSize(300, 250)
-    first_columns(borderless, (84, 120, 80))
+    first_columns(borderless, (84, 120, 80), 250)
 
     def captioned(caption: str, widget: QWidget) -> QWidget:
         cell = QWidget()
@@ -3151,7 +3450,7 @@ def charts_page() -> QWidget:
     layout.setContentsMargins(12, 12, 12, 12)
     layout.setSpacing(12)
     layout.addWidget(section("Charts"))
-    layout.addWidget(text_label("The eight chart types, each a card with its title, axes and legend."))
+    layout.addWidget(paragraph("The eight chart types, each a card with its title, axes and legend."))
 
     months = ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"]
 
@@ -3300,6 +3599,9 @@ def navigation_frame(places: list[tuple[str, str, QWidget]]) -> QWidget:
         box_layout = QBoxLayout(direction, box)
         box_layout.setContentsMargins(4, 4, 4, 4)
         back = icon_button("Back", "ic_velora_arrow_left_20_regular")
+        # Back points against the reading direction.
+        follow_direction(back, lambda direction, back=back: back.setIconGlyph(by_direction(
+            direction, "ic_velora_arrow_left_20_regular", "ic_velora_arrow_right_20_regular"), 16))
         back.setEnabled(False)
         pane_button = icon_button("Navigation", "ic_velora_line_horizontal_3_20_regular")
         pane_button.clicked.connect(lambda: view.setPaneOpen(not view.isPaneOpen()))
@@ -3428,17 +3730,21 @@ def stack_content_host_page() -> QWidget:
     layout = QVBoxLayout(root)
     layout.setSpacing(12)
     layout.addWidget(section("Stack content host"))
-    layout.addWidget(text_label("The page host of the navigation view on its own: one page shows at a time and "
+    layout.addWidget(paragraph("The page host of the navigation view on its own: one page shows at a time and "
                                 "the next slides in; a blank page shows only the surface."))
 
     def host(current: int) -> QWidget:
         stack = v.StackContentHost()
-        stack.setFixedSize(360, 140)
         stack.setContentSurface(colors["bgLayerOverlay"], 8, colors["strokeCard"])
+        # 360 x 140, or as large as the largest page asks at the text size in force.
+        size = QSize(360, 140)
         for index, (title, detail) in enumerate((("Inbox", "12 unread messages"),
                                                  ("Drafts", "2 messages not sent yet"),
                                                  ("Sent", "Everything you sent this week"))):
-            stack._insertPageWithOwnership(index, _sample_page(title, detail), v.WidgetOwnership.Owned)
+            page_widget = _sample_page(title, detail)
+            size = size.expandedTo(page_widget.sizeHint())
+            stack._insertPageWithOwnership(index, page_widget, v.WidgetOwnership.Owned)
+        stack.setFixedSize(size)
         stack._insertPageWithOwnership(3, None, v.WidgetOwnership.Owned)  # a blank page
         stack.setCurrentIndex(current, 0, False)
         return stack
@@ -3473,7 +3779,7 @@ def spatial_runtime_page() -> QWidget:
     layout = QVBoxLayout(root)
     layout.setSpacing(12)
     layout.addWidget(section("Spatial runtime"))
-    layout.addWidget(text_label("What the spatial presentation learns about this platform before it uses OpenGL, "
+    layout.addWidget(paragraph("What the spatial presentation learns about this platform before it uses OpenGL, "
                                 "beside a particle backdrop that paints itself."))
 
     ratio = root.devicePixelRatioF()
@@ -3526,7 +3832,7 @@ def spatial_page() -> QWidget:
     layout.setContentsMargins(24, 24, 24, 24)
     layout.setSpacing(12)
     layout.addWidget(section("Spatial view"))
-    layout.addWidget(text_label("Ordinary controls as framed surfaces that tilt toward the pointer and lift on "
+    layout.addWidget(paragraph("Ordinary controls as framed surfaces that tilt toward the pointer and lift on "
                                 "hover. Without full motion, or in HighContrast, the same controls stand flat "
                                 "on a scrolling page."))
 
@@ -3621,7 +3927,7 @@ def tab_view_page() -> QWidget:
     # Margins on the 4 px grid, so that the inspector judges the controls, not the page.
     layout.setContentsMargins(12, 12, 12, 12)
     layout.addWidget(section("Tab view"))
-    layout.addWidget(text_label("Document tabs with close and add buttons; the application keeps the pages. "
+    layout.addWidget(paragraph("Document tabs with close and add buttons; the application keeps the pages. "
                                 "Ctrl+T adds a tab, Ctrl+W closes the selected one, Ctrl+1 to 9 select."))
     layout.addWidget(text_label("Tabs with their pages (tabbed_pages in this file)", zz.FontRole.BodyStrong))
     untitled = iter(range(1, 1000))
@@ -3630,11 +3936,14 @@ def tab_view_page() -> QWidget:
         title = f"Untitled {next(untitled)}"
         return document, title, _sample_page(title, "A new document.")
 
-    documents = tabbed_pages([(document, "Report.docx", _sample_page("Report.docx", "Quarterly figures, draft 3.")),
-                              (mail, "Inbox", _sample_page("Inbox", "12 unread messages.")),
-                              (folder, "Archive", _sample_page("Archive", "Everything older than a year."))],
-                             new_document)
-    documents.setFixedSize(600, 180)
+    pages = [(document, "Report.docx", _sample_page("Report.docx", "Quarterly figures, draft 3.")),
+             (mail, "Inbox", _sample_page("Inbox", "12 unread messages.")),
+             (folder, "Archive", _sample_page("Archive", "Everything older than a year."))]
+    documents = tabbed_pages(pages, new_document)
+    # 600 x 180, or the tabs and the largest page at the text size in force.
+    tallest = max(page_widget.sizeHint().height() for _, _, page_widget in pages)
+    documents.setFixedSize(QSize(600, 180).expandedTo(QSize(documents.sizeHint().width(), tallest + documents.findChild(
+        v.TabView).sizeHint().height())))
     layout.addWidget(Outlined(documents))
 
     def tabs(mode, items, selected: int, width: int = 600) -> QWidget:
@@ -3679,7 +3988,7 @@ def stepper_breadcrumb_page() -> QWidget:
     # Margins on the 4 px grid, so that the inspector judges the controls, not the page.
     layout.setContentsMargins(12, 12, 12, 12)
     layout.addWidget(section("Stepper"))
-    layout.addWidget(text_label("Click a step to go there; the arrows, Home and End move between enabled steps."))
+    layout.addWidget(paragraph("Click a step to go there; the arrows, Home and End move between enabled steps."))
 
     def stepper(orientation) -> QWidget:
         steps = v.Stepper(orientation=orientation)
@@ -3744,7 +4053,7 @@ def pivot_selector_bar_page() -> QWidget:
                ("Drafts", document, False), ("Archive", folder, True), ("Search results", search, True),
                ("Settings", settings, True))
     layout.addWidget(section("Pivot"))
-    layout.addWidget(text_label("Page headers with an accent bar under the selected one. Control+Tab selects the "
+    layout.addWidget(paragraph("Page headers with an accent bar under the selected one. Control+Tab selects the "
                                 "next header; the arrows, Home and End move the focus and Space selects."))
 
     def open_hidden_headers(pivot, hidden) -> None:
@@ -3790,7 +4099,7 @@ def pivot_selector_bar_page() -> QWidget:
     recent, shared, favourite, folder, archive = (
         f"ic_velora_{name}_16_regular" for name in ("history", "people", "star", "folder", "document"))
     layout.addWidget(section("Selector bar"))
-    layout.addWidget(text_label("A row of segments with a sliding underline. Click a segment, or move with the "
+    layout.addWidget(paragraph("A row of segments with a sliding underline. Click a segment, or move with the "
                                 "arrows, Home and End and choose with Space or Enter."))
 
     def selector(items, selected: int, width: int, behavior=B.OverflowBehavior.ScrollButtons) -> QWidget:
@@ -3834,7 +4143,7 @@ def calendar_page() -> QWidget:
     layout = QVBoxLayout(root)
     layout.setSpacing(12)
     layout.addWidget(section("Calendar"))
-    layout.addWidget(text_label("A month calendar with month and year pages, a date range (greyed days lie outside "
+    layout.addWidget(paragraph("A month calendar with month and year pages, a date range (greyed days lie outside "
                                 "it), today filled in the accent colour and a selected day ringed; and date "
                                 "buttons that open it in a flyout."))
 
@@ -3882,39 +4191,41 @@ def date_and_time_pickers_page() -> QWidget:
     layout = QVBoxLayout(root)
     layout.setSpacing(12)
     layout.addWidget(section("Date and time pickers"))
-    layout.addWidget(text_label("A click opens looping wheels over the field; the check mark confirms the new value, "
+    layout.addWidget(paragraph("A click opens looping wheels over the field; the check mark confirms the new value, "
                                 "the cross, Escape or a click outside keeps the old one."))
 
-    def labelled(caption: str, picker: QWidget) -> QHBoxLayout:
-        row = QHBoxLayout()
-        name = text_label(caption)
-        name.setFixedWidth(200)
-        row.addWidget(name)
-        row.addWidget(picker)
-        row.addStretch(1)
-        return row
+    # One grid: the captions share a column as wide as the widest of them (200 px at the least), the
+    # pickers start together beside it.
+    fields = QGridLayout()
+    fields.setColumnMinimumWidth(0, 200)
+    fields.setColumnStretch(2, 1)
+
+    def labelled(caption: str, picker: QWidget) -> None:
+        row = fields.count() // 2
+        fields.addWidget(text_label(caption), row, 0)
+        fields.addWidget(picker, row, 1, Qt.AlignmentFlag.AlignLeft)
 
     empty = D()
     empty.setPlaceholderText(D.DateField.Month, "month")
     empty.setPlaceholderText(D.DateField.Day, "day")
     empty.setPlaceholderText(D.DateField.Year, "year")
-    layout.addLayout(labelled("No date yet", empty))
+    labelled("No date yet", empty)
     for caption, month, day, year in (
             ("Full names", D.MonthFormat.FullMonthName, D.DayFormat.DayInteger, D.YearFormat.FullYear),
             ("With the weekday", D.MonthFormat.AbbreviatedMonthName, D.DayFormat.DayIntegerWithAbbreviatedWeekday,
              D.YearFormat.FullYear),
             ("Numbers", D.MonthFormat.TwoDigitMonth, D.DayFormat.TwoDigitDay, D.YearFormat.TwoDigitYear)):
-        layout.addLayout(labelled(caption, D(selectedDate=QDate(2026, 3, 14), monthFormat=month, dayFormat=day,
-                                             yearFormat=year)))
+        labelled(caption, D(selectedDate=QDate(2026, 3, 14), monthFormat=month, dayFormat=day, yearFormat=year))
     no_time = T(minuteIncrement=15)
     for field, text in ((T.TimeField.Hour, "hour"), (T.TimeField.Minute, "minute"), (T.TimeField.Period, "AM/PM")):
         no_time.setPlaceholderText(field, text)
-    layout.addLayout(labelled("No time yet", no_time))
+    labelled("No time yet", no_time)
     twelve = T(minuteIncrement=15, selectedTime=QTime(9, 45))
-    layout.addLayout(labelled("12-hour, every 15 minutes", twelve))
+    labelled("12-hour, every 15 minutes", twelve)
     twenty_four = T(minuteIncrement=15, selectedTime=QTime(18, 30),
                     clockIdentifier=T.ClockIdentifier.TwentyFourHourClock)
-    layout.addLayout(labelled("24-hour, every 15 minutes", twenty_four))
+    labelled("24-hour, every 15 minutes", twenty_four)
+    layout.addLayout(fields)
 
     # Room for the open wheels below the fields.
     open_date = D(selectedDate=QDate(2026, 3, 14))
@@ -3974,7 +4285,7 @@ def inspector_page() -> QWidget:
     layout = QVBoxLayout(root)
     layout.setSpacing(12)
     layout.addWidget(section("Inspector"))
-    layout.addWidget(text_label("A form with deliberate flaws, and what the inspector reports about it."))
+    layout.addWidget(paragraph("A form with deliberate flaws, and what the inspector reports about it."))
 
     # The flawed form: a clipped label, an icon-only button without a name, a 20 px button, margins off
     # the 4 px grid, a scroll area inside a scroll area and two tool buttons sharing one action.

@@ -53,6 +53,20 @@ void paintKeyboardFocus(QPainter &painter, const QWidget *pane, const ColorPicke
         colors.strokeFocusOuter, colors.strokeFocusInner);
 }
 
+/*
+    The spectrum's bottom edge is black, as is a high-contrast theme's page, where the square merged
+    with the page: there it keeps its bounds in sight with a ring in the theme's strong stroke, as every
+    surface of that theme is outlined, laid in the pixel the square keeps free around it.
+*/
+void paintSpectrumOutline(QPainter &painter, const QWidget *spectrum, const ColorPicker &picker)
+{
+    if (picker.effectiveTheme() != VeloraElement::Theme::HighContrast)
+        return;
+    // Hugging the square's rounded edge from outside.
+    painting::paintRoundedSurface(painter, QRectF(spectrum->rect()),
+        { QColor(), picker.themeColorsRef().strokeStrong, 1.0, picker.themeRadius().control + 1.0 });
+}
+
 } // namespace
 
 ColorSpectrumWidget::ColorSpectrumWidget(ColorPicker *picker)
@@ -186,6 +200,7 @@ void ColorSpectrumWidget::paintEvent(QPaintEvent *)
         painter.drawImage(r.topLeft(),
             square(r.size().toSize(), m_picker->themeRadius().control, devicePixelRatioOf(painter, this)));
     }
+    paintSpectrumOutline(painter, this, *m_picker);
 
     // The marker is kept whole inside the square: at a saturation or brightness at the edge, its
     // centre stops short by its own reach (radius and half the pen) instead of being cut in half.

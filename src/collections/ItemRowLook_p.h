@@ -1,9 +1,13 @@
 #pragma once
 
+#include "core/Painting.h"
+#include "core/StateColors_p.h"
 #include "core/VeloraElement.h"
 
 #include <QtGui/QColor>
 #include <QtGui/QFont>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
 #include <QtWidgets/QStyle>
 
 // How the rows the list and the tree paint by default show their state: one look for both, so that a
@@ -21,6 +25,26 @@ inline QColor itemRowStateFill(const VeloraElement::Colors &colors, QStyle::Stat
     if (state.testFlag(QStyle::State_Selected))
         return colors.subtleSecondary;
     return QColor();
+}
+
+/*!
+    Paints the state of a row of @p view in @p state over its rounded @p rect: the fill of
+    itemRowStateFill(), and where that fill does not stand out from the view's surface (the
+    high-contrast theme) the outline that shows the state instead.
+*/
+inline void paintItemRowState(
+    QPainter &painter, const QRectF &rect, double radius, const VeloraElement &view, QStyle::State state)
+{
+    const VeloraElement::Colors &colors = view.themeColorsRef();
+    const QColor fill = itemRowStateFill(colors, state);
+    if (!fill.isValid() || fill.alpha() == 0)
+        return;
+    QPainterPath path;
+    path.addRoundedRect(rect, radius, radius);
+    painter.fillPath(path, fill);
+    const QColor outline = velora::detail::stateOutline(colors, view.effectiveTheme(), fill, colors.bgLayer);
+    if (outline.isValid())
+        painting::paintRoundedSurface(painter, rect, { QColor(), outline, 1.0, radius });
 }
 
 /// The text font of a selected row: @p font at weight 600.

@@ -7,7 +7,6 @@
 
 #include <QtGui/QCursor>
 #include <QtGui/QPainter>
-#include <QtGui/QPainterPath>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QStyle>
 
@@ -168,13 +167,8 @@ void DefaultListItemDelegate::paint(QPainter *painter, const QStyleOptionViewIte
 
     const bool enabled = option.state & QStyle::State_Enabled;
     const bool selected = option.state & QStyle::State_Selected;
-    const QColor fill = detail::itemRowStateFill(colors, option.state);
     QColor text = enabled ? colors.textPrimary : colors.textDisabled;
-    if (fill.isValid() && fill.alpha() > 0) {
-        QPainterPath path;
-        path.addRoundedRect(fillRect, radius, radius);
-        painter->fillPath(path, fill);
-    }
+    detail::paintItemRowState(*painter, fillRect, radius, *m_view, option.state);
 
     QSize iconSize = option.decorationSize;
     if (iconSize.width() <= 0 || iconSize.height() <= 0)

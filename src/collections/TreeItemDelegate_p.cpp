@@ -11,7 +11,6 @@
 
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
-#include <QtGui/QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -161,11 +160,7 @@ void TreeItemDelegate::paint(
     painter->setLayoutDirection(filled.direction);
     painter->setRenderHints(
         QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
-    if (const QColor fill = itemRowStateFill(colors, filled.state); fill.isValid() && fill.alpha() > 0) {
-        QPainterPath path;
-        path.addRoundedRect(row.fill, radius, radius);
-        painter->fillPath(path, fill);
-    }
+    paintItemRowState(*painter, row.fill, radius, *m_view, filled.state);
     // The fill alone barely parts a selected row from the page and from a hovered row: the accent pill
     // marks it, unless the view's own pill travels to it.
     if (selected && inTreeColumn(index, m_view) && !m_view->selectionIndicatorVisible()) {

@@ -106,4 +106,22 @@ inline QColor inkOnFill(const QColor &fill, const QColor &first, const QColor &s
     return contrastRatio(second, fill) > contrastRatio(first, fill) ? second : first;
 }
 
+/*!
+    The outline that keeps a row or cell in a state (hovered, pressed, selected) apart from the
+    @p surface it lies on where its state @p fill does not. The high-contrast theme's state fills are
+    greys barely off its black (1.3:1 for a hovered row, 2:1 for a pressed one), so there the state is
+    outlined, in the strong stroke or the text ink, whichever reads better on the surface. Invalid,
+    nothing to draw, in the other themes, whose state fills are tints beside like tints, for no fill,
+    and for a fill that stands 3:1 from the surface by itself.
+*/
+inline QColor stateOutline(const VeloraElement::Colors &colors, VeloraElement::Theme theme,
+    const QColor &fill, const QColor &surface)
+{
+    if (theme != VeloraElement::Theme::HighContrast || !fill.isValid() || fill.alpha() == 0)
+        return QColor();
+    if (contrastRatio(blendedOver(fill, surface), surface) >= 3.0)
+        return QColor();
+    return inkOnFill(surface, colors.strokeStrong, colors.textPrimary);
+}
+
 } // namespace velora::detail

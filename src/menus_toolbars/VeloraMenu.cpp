@@ -7,6 +7,7 @@
 #include "core/Painting.h"
 #include "core/Painting_p.h"
 #include "core/ScreenExtent_p.h"
+#include "core/StateColors_p.h"
 #include "menus_toolbars/VeloraMenu_p.h"
 #include "windowing/compatibility/RuntimePlatformCapabilities_p.h"
 
@@ -541,6 +542,13 @@ void VeloraMenu::paintEvent(QPaintEvent *)
                 painter.setBrush(highlight);
                 painter.drawRoundedRect(band, radius.control, radius.control);
                 painter.setBrush(Qt::NoBrush);
+            }
+            // Where the fill is lost on the surface (high contrast), the row is outlined instead.
+            if (const QColor outline
+                = velora::detail::stateOutline(colors, effectiveTheme(), highlight, colors.bgLayer);
+                outline.isValid()) {
+                painting::paintRoundedSurface(
+                    painter, band, { QColor(), outline, 1.0, double(radius.control) });
             }
             if (keyboardCurrent) {
                 painting::detail::paintFocusIndicator(

@@ -3,6 +3,7 @@
 #include "core/KeyboardFocus_p.h"
 #include "core/LayoutDirection_p.h"
 #include "core/Painting_p.h"
+#include "core/StateColors_p.h"
 #include "core/TextGrowth_p.h"
 #include "dialogs_flyouts/overlay/Presentation.h"
 #include "menus_toolbars/VeloraMenuBarAccessibility_p.h"
@@ -770,6 +771,13 @@ void VeloraMenuBar::paintEvent(QPaintEvent *)
             painter.setBrush(background);
             painter.drawRoundedRect(QRectF(item), metrics.cornerRadius, metrics.cornerRadius);
             painter.setBrush(Qt::NoBrush);
+            // Where the fill is lost on the bar (high contrast), the item is outlined instead.
+            if (const QColor outline
+                = velora::detail::stateOutline(colors, effectiveTheme(), background, colors.bgCanvas);
+                outline.isValid()) {
+                painting::paintRoundedSurface(
+                    painter, QRectF(item), { QColor(), outline, 1.0, double(metrics.cornerRadius) });
+            }
         }
         painter.setPen(text);
         painter.drawText(item.adjusted(metrics.itemPadding, 0, -metrics.itemPadding, 0),

@@ -1,5 +1,7 @@
 #include "AccessibilityEventRecorder.h"
 #include "ButtonTestSupport.h"
+#include "ContrastRatio.h"
+#include "PixelTestSupport.h"
 #include "TestRunner.h"
 
 #include "basicinput/ColorPicker.h"
@@ -113,6 +115,8 @@ private Q_SLOTS:
     void spectrumFollowsTheHue_data();
     void spectrumFollowsTheHue();
     void panesWithoutPicker();
+    void highContrastSpectrumStandsOutFromThePage_data();
+    void highContrastSpectrumStandsOutFromThePage();
 
     void accessibleParts();
     void accessibleHueBar_data();
@@ -553,6 +557,46 @@ void ColorPickerTest::panesWithoutPicker()
     QMouseEvent click(
         QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, {});
     QApplication::sendEvent(&spectrum, &click);
+}
+
+void ColorPickerTest::highContrastSpectrumStandsOutFromThePage_data()
+{
+    zuzezuza::test::addScaleAndTextRows();
+}
+
+// The spectrum darkens to black at its bottom, the high-contrast theme's page colour: its edge still
+// shows all round, at 3:1 or more against the page.
+void ColorPickerTest::highContrastSpectrumStandsOutFromThePage()
+{
+    QFETCH(double, scale);
+    QFETCH(double, textScale);
+    const zuzezuza::test::ThemeScope theme(int(velora::VeloraElement::Theme::HighContrast));
+    const zuzezuza::test::TextScaleScope text(textScale);
+    ShownPicker shown;
+    ColorPicker &picker = *shown.picker;
+    picker.setColor(Qt::black);
+    QWidget *spectrum = part(picker, "ColorPicker.Spectrum");
+    const QColor page = picker.themeColorsRef().bgCanvas;
+    const QImage image = zuzezuza::test::renderOnPage(picker, page, scale);
+    const QRectF edge = QRectF(spectrum->geometry());
+    // Half a pixel in from each side, along its middle, clear of the rounded corners.
+    QList<QPointF> points;
+    for (double t = 0.2; t <= 0.8; t += 0.05) {
+        points << QPointF(edge.left() + 0.5, edge.top() + t * edge.height())
+               << QPointF(edge.right() - 0.5, edge.top() + t * edge.height())
+               << QPointF(edge.left() + t * edge.width(), edge.top() + 0.5)
+               << QPointF(edge.left() + t * edge.width(), edge.bottom() - 0.5);
+    }
+    for (const QPointF &point : points) {
+        const QColor seen = zuzezuza::test::pixelAt(image, point);
+        const double ratio = zuzezuza::test::contrastRatio(seen, page, page);
+        QVERIFY2(ratio >= 3.0,
+            qPrintable(QStringLiteral("%1 at (%2, %3): %4")
+                           .arg(seen.name())
+                           .arg(point.x())
+                           .arg(point.y())
+                           .arg(ratio, 0, 'f', 2)));
+    }
 }
 
 void ColorPickerTest::accessibleParts()

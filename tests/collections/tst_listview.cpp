@@ -152,6 +152,8 @@ private Q_SLOTS:
     void painting();
     void disabledListDimsItsPill_data();
     void disabledListDimsItsPill();
+    void rowStatesStandOutInHighContrast_data();
+    void rowStatesStandOutInHighContrast();
     void transparentClear_data();
     void transparentClear();
     void headerTextAndFooter();
@@ -255,6 +257,46 @@ void ListViewTest::painting()
     QVERIFY(!differsIn(image, middle, surface)); // one row at the top, no placeholder
 
     view->setModel(nullptr);
+}
+
+void ListViewTest::rowStatesStandOutInHighContrast_data()
+{
+    zuzezuza::test::addScaleAndTextRows(
+        { QStringLiteral("hovered"), QStringLiteral("pressed"), QStringLiteral("selected") });
+}
+
+// The high-contrast theme's hover and selection fills are greys barely off its black (1.3:1, pressed
+// 2:1): a row in each state must still show a line across it at 3:1 against the row at rest.
+void ListViewTest::rowStatesStandOutInHighContrast()
+{
+    QFETCH(QString, state);
+    QFETCH(double, scale);
+    QFETCH(double, textScale);
+    const zuzezuza::test::ThemeScope theme(int(velora::VeloraElement::Theme::HighContrast));
+    const zuzezuza::test::TextScaleScope text(textScale);
+    ListFixture f(4, QSize(240, 240));
+    f.view->setSelectedIndicatorAnimationEnabled(false);
+    const QColor page = f.view->themeColorsRef().bgLayer;
+    const QRect row = f.view->visualRect(f.model->index(1, 0)).translated(f.view->viewport()->pos());
+    const QImage rest = zuzezuza::test::renderOnPage(*f.view, page, scale);
+    QWidget *viewport = f.view->viewport();
+    const QPointF at(f.centre(1));
+    if (state == QLatin1String("hovered")) {
+        for (const QEvent::Type type : { QEvent::HoverEnter, QEvent::HoverMove }) {
+            QHoverEvent hover(type, at, viewport->mapToGlobal(at), QPointF(-1, -1));
+            QApplication::sendEvent(viewport, &hover);
+        }
+    } else if (state == QLatin1String("pressed")) {
+        sendToList(f.view.get(), QEvent::MouseButtonPress, f.centre(1), Qt::LeftButton, Qt::LeftButton);
+    } else {
+        f.view->setSelectedIndex(1);
+    }
+    const QImage marked = zuzezuza::test::renderOnPage(*f.view, page, scale);
+    const QRect pixels = zuzezuza::test::devicePixels(rest, QRectF(row));
+    const int run = zuzezuza::test::longestRunChangedAtContrast(rest, marked, pixels);
+    QVERIFY2(run >= pixels.width() / 2, qPrintable(QStringLiteral("%1 of %2").arg(run).arg(pixels.width())));
+    if (state == QLatin1String("pressed"))
+        sendToList(f.view.get(), QEvent::MouseButtonRelease, f.centre(1), Qt::LeftButton, Qt::NoButton);
 }
 
 void ListViewTest::transparentClear_data()

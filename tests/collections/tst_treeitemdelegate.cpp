@@ -99,6 +99,8 @@ private Q_SLOTS:
     void viewStartsWithItUntilTheApplicationSetsItsOwn();
     void parentsSelectionAndDisablingShow_data() { addThemeScaleRows(); }
     void parentsSelectionAndDisablingShow();
+    void rowStatesStandOutInHighContrast_data();
+    void rowStatesStandOutInHighContrast();
     void chevronAndCheckBoxAnswerPresses_data();
     void chevronAndCheckBoxAnswerPresses();
     void partsMirrorRightToLeft();
@@ -165,6 +167,46 @@ void TreeItemDelegateTest::parentsSelectionAndDisablingShow()
         QVERIFY2(disabledInk < enabledInk,
             qPrintable(QStringLiteral("ink %1 enabled, %2 disabled").arg(enabledInk).arg(disabledInk)));
     }
+}
+
+void TreeItemDelegateTest::rowStatesStandOutInHighContrast_data()
+{
+    addScaleAndTextRows({ QStringLiteral("hovered"), QStringLiteral("pressed"), QStringLiteral("selected") });
+}
+
+// The high-contrast theme's hover and selection fills are greys barely off its black (1.3:1, pressed
+// 2:1): a row in each state must still show a line across it at 3:1 against the row at rest.
+void TreeItemDelegateTest::rowStatesStandOutInHighContrast()
+{
+    QFETCH(QString, state);
+    QFETCH(double, scale);
+    QFETCH(double, textScale);
+    const ThemeScope theme(int(VeloraElement::Theme::HighContrast));
+    const TextScaleScope text(textScale);
+    Tree tree;
+    QVERIFY(tree.exposed());
+    const QImage rest = tree.row(tree.notes, scale);
+    QWidget *viewport = tree.view->viewport();
+    const QPointF at(tree.view->visualRect(tree.index(tree.notes)).center());
+    const auto mouse = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    };
+    if (state == QLatin1String("selected")) {
+        tree.view->setSelectedItem(tree.index(tree.notes));
+    } else {
+        for (const QEvent::Type type : { QEvent::HoverEnter, QEvent::HoverMove }) {
+            QHoverEvent hover(type, at, viewport->mapToGlobal(at), QPointF(-1, -1));
+            QApplication::sendEvent(viewport, &hover);
+        }
+        if (state == QLatin1String("pressed"))
+            mouse(QEvent::MouseButtonPress, Qt::LeftButton);
+    }
+    const QImage marked = tree.row(tree.notes, scale);
+    const int run = longestRunChangedAtContrast(rest, marked, rest.rect());
+    QVERIFY2(run >= rest.width() / 2, qPrintable(QStringLiteral("%1 of %2").arg(run).arg(rest.width())));
+    if (state == QLatin1String("pressed"))
+        mouse(QEvent::MouseButtonRelease, Qt::NoButton);
 }
 
 void TreeItemDelegateTest::chevronAndCheckBoxAnswerPresses_data()

@@ -75,6 +75,8 @@ private Q_SLOTS:
     void leadingColumnForCheckableOrIcon();
     void submenuIndicatorGeometry();
     void rowHighlight();
+    void pointerRowStandsOutInHighContrast_data();
+    void pointerRowStandsOutInHighContrast();
     void rightToLeftPaintsAlikeInEitherSetting();
     void keyboardCurrentRowStandsOut_data();
     void keyboardCurrentRowStandsOut();
@@ -453,6 +455,43 @@ void VeloraMenuTest::rowHighlight()
         }
     }
     QVERIFY(green);
+}
+
+void VeloraMenuTest::pointerRowStandsOutInHighContrast_data()
+{
+    addScaleAndTextRows();
+}
+
+// The row under the pointer took the high-contrast theme's hover grey, 1.3:1 on the menu's black: it
+// must show a line across the row at 3:1 against the row at rest.
+void VeloraMenuTest::pointerRowStandsOutInHighContrast()
+{
+    QFETCH(double, scale);
+    QFETCH(double, textScale);
+    const ThemeScope theme(int(VeloraElement::Theme::HighContrast));
+    const TextScaleScope text(textScale);
+    velora::MotionPolicy::instance().setMode(velora::MotionPolicy::Disabled);
+    VeloraMenu menu(QStringLiteral("Edit"));
+    menu.addAction(QStringLiteral("Cut"));
+    QAction *copy = menu.addAction(QStringLiteral("Copy"));
+    menu.addAction(QStringLiteral("Paste"));
+    menu.popup(centreOfScreen());
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    const QColor page = menu.themeColors().bgCanvas;
+    const QImage rest = renderOnPage(menu, page, scale);
+    const QRect row = menu.actionGeometry(copy);
+    // The row current, and the pointer moving over it: the pointer is what made it current.
+    menu.setActiveAction(copy);
+    QMouseEvent move(QEvent::MouseMove, QPointF(row.center()),
+        QPointF(menu.mapToGlobal(row.center()) + QPoint(1, 1)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&menu, &move);
+    QCOMPARE(menu.activeAction(), copy);
+    const QImage pointed = renderOnPage(menu, page, scale);
+    // The row's width on the surface, inside the shadow margin.
+    const QRect pixels
+        = devicePixels(rest, QRectF(QRect(QPoint(16, row.top()), QPoint(menu.width() - 17, row.bottom()))));
+    const int run = longestRunChangedAtContrast(rest, pointed, pixels);
+    QVERIFY2(run >= pixels.width() / 2, qPrintable(QStringLiteral("%1 of %2").arg(run).arg(pixels.width())));
 }
 
 // Text with marks of no direction of their own ("...", brackets) reads by the menu's direction, not

@@ -1,4 +1,6 @@
+#include "ContrastRatio.h"
 #include "MenuTestSupport.h"
+#include "PixelTestSupport.h"
 #include "TestRunner.h"
 
 #include "core/Resources.h"
@@ -210,6 +212,8 @@ private Q_SLOTS:
     void bareBarKeepsItsHeight();
     void backgroundVisible();
     void paintsItemStates();
+    void itemStatesStandOutInHighContrast_data();
+    void itemStatesStandOutInHighContrast();
     void rightToLeftPaintsAlikeInEitherSetting();
     void displayText_data();
     void displayText();
@@ -445,6 +449,39 @@ void VeloraMenuBarTest::paintsItemStates()
     w.move(w.centreOf(w.view->menuAction()));
     QCOMPARE(w.bar->hoveredAction(), w.view->menuAction());
     QCOMPARE(colourAt(w.view->menuAction()), QColor(Qt::white));
+}
+
+void VeloraMenuBarTest::itemStatesStandOutInHighContrast_data()
+{
+    addScaleAndTextRows({ QStringLiteral("hovered"), QStringLiteral("pressed") });
+}
+
+// The high-contrast theme's hover and pressed greys lie 1.3:1 and 2:1 off the bar's black: an item in
+// either state must show a line across it at 3:1 against the item at rest.
+void VeloraMenuBarTest::itemStatesStandOutInHighContrast()
+{
+    QFETCH(QString, state);
+    QFETCH(double, scale);
+    QFETCH(double, textScale);
+    const bool pressed = state == QLatin1String("pressed");
+    const ThemeScope theme(int(velora::VeloraElement::Theme::HighContrast));
+    const TextScaleScope text(textScale);
+    MenuBarWindow w;
+    QVERIFY(w.show());
+    const QColor page = w.bar->themeColors().bgCanvas;
+    const QImage rest = renderOnPage(*w.bar, page, scale);
+    // From beside the bar first: a pointer already resting on the item's centre would not move.
+    w.move(QPoint(w.bar->width() - 2, w.bar->height() / 2));
+    w.move(w.centreOf(w.help));
+    QCOMPARE(w.bar->hoveredAction(), w.help);
+    if (pressed)
+        w.press(w.centreOf(w.help));
+    const QImage marked = renderOnPage(*w.bar, page, scale);
+    if (pressed)
+        w.release(w.centreOf(w.help));
+    const QRect pixels = devicePixels(rest, QRectF(w.bar->veloraActionGeometry(w.help)));
+    const int run = longestRunChangedAtContrast(rest, marked, pixels);
+    QVERIFY2(run >= pixels.width() / 2, qPrintable(QStringLiteral("%1 of %2").arg(run).arg(pixels.width())));
 }
 
 void VeloraMenuBarTest::rightToLeftPaintsAlikeInEitherSetting()

@@ -33,6 +33,62 @@ def test_every_page_renders_in_every_theme(tmp_path):
             assert f"{page}-{theme}.png" in shots
 
 
+# Every page rendered as the screenshots render it, at text size 200 % in the three themes, and what of
+# its text is cut: the inspector's clipped-text findings (labels on one line), and every label that wraps
+# but was given less height than its lines need. The inspector page's form is flawed on purpose.
+_CLIPPED_TEXT = """
+import importlib.util
+import sys
+from PySide6.QtCore import Qt
+from PySide6.QtWidgets import QApplication, QLabel, QWidget
+import _zuzezuza as zz
+zz.prepareHighDpiApplication()
+app = QApplication([])
+zz.initializeResources()
+direction = sys.argv[2]
+if direction == "application":
+    app.setLayoutDirection(Qt.LayoutDirection.RightToLeft)
+found = importlib.util.spec_from_file_location("gallery", sys.argv[1])
+gallery = importlib.util.module_from_spec(found)
+found.loader.exec_module(gallery)
+zz.setFontScale(2.0)
+for name, builder in gallery.PAGES:
+    for theme in gallery.THEMES:
+        page = gallery.build_page(builder, theme)
+        if direction == "window":
+            page.setLayoutDirection(Qt.LayoutDirection.RightToLeft)
+        page.adjustSize()
+        page.resize(max(page.sizeHint().width(), 1000), max(page.sizeHint().height(), 200))
+        page.show()
+        for _ in range(3):
+            app.processEvents()
+        flawed = page.findChild(QWidget, "flawedForm")
+        report = zz.inspectWidgetForBinding(page, 1, 1, 1, True, False, False, False, False, False, False)
+        for finding in report["findings"]:
+            if "flawedForm" not in finding["path"]:
+                print(name, theme, finding["path"], repr(finding["details"]["text"][:40]))
+        for label in page.findChildren(QLabel):
+            if (label.isVisible() and label.wordWrap() and label.text() and not (flawed and flawed.isAncestorOf(label))
+                    and label.height() < label.heightForWidth(label.width())):
+                print(name, theme, "wrapped", repr(label.text()[:40]), label.height(), label.heightForWidth(label.width()))
+        page.close()
+        page.deleteLater()
+        app.processEvents()
+"""
+
+
+@pytest.mark.parametrize("direction", ["none", "application", "window"])
+def test_every_page_holds_its_texts_whole_at_200_percent(direction):
+    # Fixed sizes made for text at 100 % cut cards, panes, grids and tips short at 200 %. The pages size
+    # by what their content asks, left to right, right to left and in a right-to-left window alike.
+    limit = 1500 if os.environ.get("ZUZEZUZA_SANITIZED") else 300
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    result = subprocess.run([sys.executable, "-c", _CLIPPED_TEXT, str(GALLERY), direction], capture_output=True,
+                            text=True, env=env, timeout=limit)
+    assert result.returncode == 0, result.stderr[-2000:]
+    assert result.stdout == "", result.stdout
+
+
 def test_switches_and_ratings_are_named_as_an_application_names_them(zzr):
     # Their visible texts describe the state or the value; the name is the application's to give.
     import importlib.util
@@ -79,6 +135,23 @@ for name, page in each_page("Light"):
     for label in page.findChildren(QLabel):
         if label.text() and label.font().family() not in families:
             print(name, repr(label.text()[:40]), label.font().family())
+"""
+    result = run_python(code)
+    assert result.returncode == 0, result.stderr[-2000:]
+    assert result.stdout == ""
+
+
+def test_every_menu_in_the_gallery_is_the_library_own():
+    # A plain QMenu shows Qt's white menu with small text in every theme; the menus the pages give their
+    # buttons are the library's, themed and on its type ramp.
+    from conftest import run_python
+
+    code = _WITH_GALLERY + """
+from PySide6.QtWidgets import QMenu
+for name, page in each_page("Dark"):
+    for menu in page.findChildren(QMenu):
+        if not isinstance(menu, zz.velora.VeloraMenu):
+            print(name, repr(menu.title()))
 """
     result = run_python(code)
     assert result.returncode == 0, result.stderr[-2000:]

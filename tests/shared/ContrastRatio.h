@@ -65,4 +65,27 @@ inline int pixelsChangedAtContrast(const QImage &before, const QImage &after, do
     return count;
 }
 
+/// The longest run of side-by-side device pixels of one line inside @p area that changed between two
+/// opaque renders of one size at a contrast of at least @p ratio. A state shown by a fill or an outline
+/// changes a line across what it marks; a heavier font or a small mark beside the text changes only
+/// short runs.
+inline int longestRunChangedAtContrast(
+    const QImage &before, const QImage &after, const QRect &area, double ratio = 3.0)
+{
+    if (before.size() != after.size())
+        return 0;
+    int longest = 0;
+    const QRect bounded = area & before.rect();
+    for (int y = bounded.top(); y <= bounded.bottom(); ++y) {
+        int run = 0;
+        for (int x = bounded.left(); x <= bounded.right(); ++x) {
+            const QColor a = before.pixelColor(x, y);
+            const QColor b = after.pixelColor(x, y);
+            run = a != b && contrastRatio(a, b) >= ratio ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+    }
+    return longest;
+}
+
 } // namespace zuzezuza::test
