@@ -96,13 +96,29 @@ void DataGridPrivate::applyTextHeights()
         set(next);
     };
     if (QHeaderView *rows = q->verticalHeader()) {
-        // The minimum first: a default below it would be raised to it.
-        apply(appliedMinimumRowHeight,
-            velora::detail::grownHeight(detail::kDataGridMinimumRowHeight, *q, Typography::FontRole::Body),
-            rows->minimumSectionSize(), [rows](int height) { rows->setMinimumSectionSize(height); });
-        apply(appliedRowHeight,
-            velora::detail::grownHeight(detail::kDataGridRowHeight, *q, Typography::FontRole::Body),
-            rows->defaultSectionSize(), [rows](int height) { rows->setDefaultSectionSize(height); });
+        // A new default resizes only the rows still at the old one, and is held at or above the
+        // minimum; a raised minimum resizes the rows below it to the minimum, not to the default. So
+        // the default goes first when the rows grow, and the minimum first when they shrink: either
+        // way every row the grid sized lands on the new default, and a row the application sized stays.
+        const int minimum
+            = velora::detail::grownHeight(detail::kDataGridMinimumRowHeight, *q, Typography::FontRole::Body);
+        const int row
+            = velora::detail::grownHeight(detail::kDataGridRowHeight, *q, Typography::FontRole::Body);
+        const auto applyMinimum = [&] {
+            apply(appliedMinimumRowHeight, minimum, rows->minimumSectionSize(),
+                [rows](int height) { rows->setMinimumSectionSize(height); });
+        };
+        const auto applyDefault = [&] {
+            apply(appliedRowHeight, row, rows->defaultSectionSize(),
+                [rows](int height) { rows->setDefaultSectionSize(height); });
+        };
+        if (row >= rows->defaultSectionSize()) {
+            applyDefault();
+            applyMinimum();
+        } else {
+            applyMinimum();
+            applyDefault();
+        }
     }
     if (QHeaderView *columns = q->horizontalHeader()) {
         // Cells hold Body text, which widens with the font scale as the rows heighten. Only columns

@@ -913,6 +913,48 @@ private Q_SLOTS:
         QVERIFY(samePixels(fresh, grabImage(s.grid->viewport()), cell));
     }
 
+    void sizesFollowALiveFontScaleChange_data()
+    {
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<QList<double>>("scales");
+        QTest::newRow("shown, up and back") << true << QList<double> { 1.5, 2.0, 1.0 };
+        QTest::newRow("shown, down from 2") << true << QList<double> { 2.0, 1.5, 1.0 };
+        QTest::newRow("hidden page, up and back") << false << QList<double> { 1.5, 2.0, 1.0 };
+    }
+
+    // A grid that lives through font scale changes has, after each, the rows, header and default
+    // column of a grid made fresh at that scale, shown or not; a row height the application set stays.
+    void sizesFollowALiveFontScaleChange()
+    {
+        QFETCH(bool, shown);
+        QFETCH(QList<double>, scales);
+        const auto model = table(4, 2);
+        DataGrid live;
+        live.resize(420, 320);
+        live.setModel(model.get());
+        live.setRowHeight(3, 70);
+        if (shown) {
+            live.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&live));
+        }
+        const auto sizes = [](const DataGrid &grid) {
+            return QList<int> { grid.rowHeight(0), grid.rowHeight(2),
+                grid.verticalHeader()->defaultSectionSize(), grid.verticalHeader()->minimumSectionSize(),
+                grid.horizontalHeader()->height(),
+                grid.horizontalHeader()->defaultSectionSize(), grid.columnWidth(1) };
+        };
+        const auto restore = qScopeGuard([] { velora::ThemeRegistry::instance().setFontScale(1.0); });
+        for (const double scale : std::as_const(scales)) {
+            velora::ThemeRegistry::instance().setFontScale(scale);
+            DataGrid fresh;
+            fresh.setModel(model.get());
+            QTRY_COMPARE(live.font(), fresh.font());
+            QCOMPARE(sizes(live), sizes(fresh));
+            QCOMPARE(live.rowHeight(3), 70);
+        }
+        QCOMPARE(live.rowHeight(0), 36);
+    }
+
     void frameEnclosesHeaderAndCells()
     {
         Shown s(20, 3);
