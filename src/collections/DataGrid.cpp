@@ -385,6 +385,8 @@ void DataGrid::setModel(QAbstractItemModel *model)
 
 void DataGrid::setSelectionModel(QItemSelectionModel *selectionModel)
 {
+    if (!detail::acceptsSelectionModel(this, selectionModel))
+        return;
     QTableView::setSelectionModel(selectionModel);
     d->barBands->invalidate();
     viewport()->update();
