@@ -184,6 +184,8 @@ void DataGridPrivate::connectModelSignals(QAbstractItemModel *model)
 {
     if (!model)
         return;
+    // A change of the model's shape lays the grid out again, as the base view does; a change of data
+    // repaints only the changed cells and sections in view, which the base view and its headers do.
     const auto refresh = [this] { refreshModelPresentation(); };
     modelConnections = {
         QObject::connect(model, &QAbstractItemModel::modelReset, q, refresh),
@@ -192,8 +194,13 @@ void DataGridPrivate::connectModelSignals(QAbstractItemModel *model)
         QObject::connect(model, &QAbstractItemModel::rowsRemoved, q, refresh),
         QObject::connect(model, &QAbstractItemModel::columnsInserted, q, refresh),
         QObject::connect(model, &QAbstractItemModel::columnsRemoved, q, refresh),
-        QObject::connect(model, &QAbstractItemModel::dataChanged, q, refresh),
-        QObject::connect(model, &QAbstractItemModel::headerDataChanged, q, refresh),
+        // A live model sends many changes between two paints, most of them out of view: each costs no
+        // more than a note that the pixels kept beneath the bars may be stale.
+        QObject::connect(model, &QAbstractItemModel::dataChanged, q,
+            [this] {
+                if (barBands)
+                    barBands->noteCellsChanged();
+            }),
         QObject::connect(model, &QObject::destroyed, q, refresh),
     };
 }

@@ -703,7 +703,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("change");
         QTest::addColumn<int>("step");
         const char *changes[] = { "", "column width", "theme", "sort", "cell text", "rows inserted",
-            "selection", "hover", "focus", "background", "sliver column" };
+            "selection", "hover", "focus", "background", "sliver column", "sliver cell text" };
         for (const char *change : changes) {
             for (const int step : { 37, -37 }) {
                 QTest::addRow("%s %s", *change ? change : "steps alone", step > 0 ? "down" : "up")
@@ -733,7 +733,7 @@ private Q_SLOTS:
         QCOMPARE(s.differenceFromFreshPaint(), QRect());
 
         QWidget *vp = grid->viewport();
-        if (change == QLatin1String("sliver column")) {
+        if (change.startsWith(QLatin1String("sliver"))) {
             // A column of which only a few pixels show, all of them beneath the vertical bar.
             QScrollBar *across = grid->QAbstractScrollArea::horizontalScrollBar();
             across->setValue(grid->horizontalHeader()->sectionPosition(4) - vp->width() + 4);
@@ -773,6 +773,9 @@ private Q_SLOTS:
             } else if (change == QLatin1String("sliver column")) {
                 // Repaints only beneath the vertical bar.
                 grid->setCurrentIndex(s.model.index(row + round, 4));
+            } else if (change == QLatin1String("sliver cell text")) {
+                // A model change repaints only beneath the vertical bar, with no word to the grid.
+                s.model.item(row, 4)->setBackground(round % 2 ? QColor(Qt::yellow) : QColor(Qt::cyan));
             }
             // Timers of the base views (a column resize lays out on one) run here; the bars may start to
             // fade too, and settle() paints what they show then.
