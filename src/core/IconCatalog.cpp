@@ -425,15 +425,22 @@ namespace {
     and shaping it, which for the first icon of a process also loads the font's shaping tables. Left to
     right the one line's box (ascent and descent high, the advance wide) is aligned in the rectangle,
     its origin truncated to the 1/64 pixel text is placed on, and the rectangle clips only where the
-    box does not fit, as drawText() does. False, having drawn nothing, for what drawText() must lay out:
-    a text of more than one glyph or one the font lacks (drawText() finds it in another font), right to
-    left, or an alignment other than to an edge or the centre.
+    box does not fit, as drawText() does. False, having drawn nothing, for what drawText() must lay out
+    or draws along another path: a text of more than one glyph or one the font lacks (drawText() finds it
+    in another font), right to left, an alignment other than to an edge or the centre, or a painter
+    turned by other than quarter turns.
 */
 bool paintSingleGlyph(
     QPainter &painter, const QRectF &rect, const QString &text, const QFont &font, Qt::Alignment alignment)
 {
     if (!singleCodePoint(text) || painter.layoutDirection() != Qt::LeftToRight
         || alignment.testAnyFlags(Qt::AlignJustify | Qt::AlignAbsolute | Qt::AlignBaseline))
+        return false;
+    // Turned by other than quarter turns, the two draw a glyph along different paths.
+    const QTransform turn = painter.deviceTransform();
+    const bool axesKept = (qFuzzyIsNull(turn.m12()) && qFuzzyIsNull(turn.m21()))
+        || (qFuzzyIsNull(turn.m11()) && qFuzzyIsNull(turn.m22()));
+    if (!axesKept || turn.type() == QTransform::TxProject)
         return false;
     const QRawFont raw = QRawFont::fromFont(font);
     if (!raw.isValid())

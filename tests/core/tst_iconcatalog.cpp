@@ -430,6 +430,7 @@ void IconCatalogTest::paintGlyphDrawsWhatDrawTextDraws_data()
     QTest::addColumn<int>("alignment");
     QTest::addColumn<qreal>("ratio");
     QTest::addColumn<bool>("rightToLeft");
+    QTest::addColumn<qreal>("rotation");
     const std::pair<const char *, QString> glyphs[] = { { "add", Icons::Add },
         { "maximize", Icons::ChromeMaximize }, { "key", QStringLiteral("ic_velora_arrow_upload_20_regular") },
         { "letters", QStringLiteral("Ab") } };
@@ -449,7 +450,13 @@ void IconCatalogTest::paintGlyphDrawsWhatDrawTextDraws_data()
                         for (const bool rightToLeft : { false, true }) {
                             QTest::addRow("%s %d px, %s, %s, ratio %g%s", glyphName, pixelSize, rectName,
                                 alignmentName, ratio, rightToLeft ? ", right to left" : "")
-                                << glyph << pixelSize << rect << alignment << ratio << rightToLeft;
+                                << glyph << pixelSize << rect << alignment << ratio << rightToLeft << 0.0;
+                        }
+                        // A font icon turns its painter about its centre.
+                        for (const qreal rotation : { 90.0, 30.0 }) {
+                            QTest::addRow("%s %d px, %s, %s, ratio %g, turned %g", glyphName, pixelSize,
+                                rectName, alignmentName, ratio, rotation)
+                                << glyph << pixelSize << rect << alignment << ratio << false << rotation;
                         }
                     }
                 }
@@ -459,7 +466,8 @@ void IconCatalogTest::paintGlyphDrawsWhatDrawTextDraws_data()
 }
 
 // paintGlyph() draws the glyph of an icon without laying it out as text; every pixel is the one the
-// painter's own drawText() of that glyph, in the icon font, into the snapped rectangle gives.
+// painter's own drawText() of that glyph, in the icon font, into the snapped rectangle gives, at any
+// scale, direction and turn of the painter.
 void IconCatalogTest::paintGlyphDrawsWhatDrawTextDraws()
 {
     QFETCH(QString, glyph);
@@ -468,6 +476,7 @@ void IconCatalogTest::paintGlyphDrawsWhatDrawTextDraws()
     QFETCH(int, alignment);
     QFETCH(qreal, ratio);
     QFETCH(bool, rightToLeft);
+    QFETCH(qreal, rotation);
     const auto paint = [&](bool asText) {
         QImage image(QSize(64, 48) * ratio, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(ratio);
@@ -475,6 +484,9 @@ void IconCatalogTest::paintGlyphDrawsWhatDrawTextDraws()
         QPainter painter(&image);
         painter.setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
         painter.setPen(QColor(20, 40, 200));
+        painter.translate(32, 24);
+        painter.rotate(rotation);
+        painter.translate(-32, -24);
         if (!asText) {
             Icons::paintGlyph(painter, rect, glyph, pixelSize, Qt::Alignment(alignment));
         } else {
@@ -493,8 +505,9 @@ void IconCatalogTest::paintGlyphDrawsWhatDrawTextDraws()
         return image;
     };
     const QImage text = paint(true);
-    // A glyph larger than its rectangle may be clipped away; any other shows.
-    if (rect.width() >= pixelSize && rect.height() >= pixelSize)
+    // A glyph larger than its rectangle may be clipped away, and a turned one may leave the image; any
+    // other shows.
+    if (rect.width() >= pixelSize && rect.height() >= pixelSize && rotation == 0)
         QVERIFY(text != [&] {
             QImage empty(text.size(), text.format());
             empty.setDevicePixelRatio(ratio);
