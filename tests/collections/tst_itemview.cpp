@@ -141,7 +141,11 @@ public:
         QString text;
     };
 
-    LogRecorder() { s_current = this, s_previous = qInstallMessageHandler(&LogRecorder::handle); }
+    LogRecorder()
+    {
+        s_current = this;
+        s_previous = qInstallMessageHandler(&LogRecorder::handle);
+    }
     ~LogRecorder()
     {
         qInstallMessageHandler(s_previous);
