@@ -96,13 +96,29 @@ void DataGridPrivate::applyTextHeights()
         set(next);
     };
     if (QHeaderView *rows = q->verticalHeader()) {
-        // The minimum first: a default below it would be raised to it.
-        apply(appliedMinimumRowHeight,
-            velora::detail::grownHeight(detail::kDataGridMinimumRowHeight, *q, Typography::FontRole::Body),
-            rows->minimumSectionSize(), [rows](int height) { rows->setMinimumSectionSize(height); });
-        apply(appliedRowHeight,
-            velora::detail::grownHeight(detail::kDataGridRowHeight, *q, Typography::FontRole::Body),
-            rows->defaultSectionSize(), [rows](int height) { rows->setDefaultSectionSize(height); });
+        // A new default resizes only the rows still at the old one, and is held at or above the
+        // minimum; a raised minimum resizes the rows below it to the minimum, not to the default. So
+        // the default goes first when the rows grow, and the minimum first when they shrink: either
+        // way every row the grid sized lands on the new default, and a row the application sized stays.
+        const int minimum
+            = velora::detail::grownHeight(detail::kDataGridMinimumRowHeight, *q, Typography::FontRole::Body);
+        const int row
+            = velora::detail::grownHeight(detail::kDataGridRowHeight, *q, Typography::FontRole::Body);
+        const auto applyMinimum = [&] {
+            apply(appliedMinimumRowHeight, minimum, rows->minimumSectionSize(),
+                [rows](int height) { rows->setMinimumSectionSize(height); });
+        };
+        const auto applyDefault = [&] {
+            apply(appliedRowHeight, row, rows->defaultSectionSize(),
+                [rows](int height) { rows->setDefaultSectionSize(height); });
+        };
+        if (row >= rows->defaultSectionSize()) {
+            applyDefault();
+            applyMinimum();
+        } else {
+            applyMinimum();
+            applyDefault();
+        }
     }
     if (QHeaderView *columns = q->horizontalHeader()) {
         // Cells hold Body text, which widens with the font scale as the rows heighten. Only columns
@@ -168,6 +184,8 @@ void DataGridPrivate::connectModelSignals(QAbstractItemModel *model)
 {
     if (!model)
         return;
+    // A change of the model's shape lays the grid out again, as the base view does; a change of data
+    // repaints only the changed cells and sections in view, which the base view and its headers do.
     const auto refresh = [this] { refreshModelPresentation(); };
     modelConnections = {
         QObject::connect(model, &QAbstractItemModel::modelReset, q, refresh),
@@ -176,8 +194,13 @@ void DataGridPrivate::connectModelSignals(QAbstractItemModel *model)
         QObject::connect(model, &QAbstractItemModel::rowsRemoved, q, refresh),
         QObject::connect(model, &QAbstractItemModel::columnsInserted, q, refresh),
         QObject::connect(model, &QAbstractItemModel::columnsRemoved, q, refresh),
-        QObject::connect(model, &QAbstractItemModel::dataChanged, q, refresh),
-        QObject::connect(model, &QAbstractItemModel::headerDataChanged, q, refresh),
+        // A live model sends many changes between two paints, most of them out of view: each costs no
+        // more than a note that the pixels kept beneath the bars may be stale.
+        QObject::connect(model, &QAbstractItemModel::dataChanged, q,
+            [this] {
+                if (barBands)
+                    barBands->noteCellsChanged();
+            }),
         QObject::connect(model, &QObject::destroyed, q, refresh),
     };
 }
@@ -369,6 +392,8 @@ void DataGrid::setModel(QAbstractItemModel *model)
 
 void DataGrid::setSelectionModel(QItemSelectionModel *selectionModel)
 {
+    if (!detail::acceptsSelectionModel(this, selectionModel))
+        return;
     QTableView::setSelectionModel(selectionModel);
     d->barBands->invalidate();
     viewport()->update();

@@ -80,6 +80,8 @@ public:
     void syncVeloraScrollBars();
 
     void setModel(QAbstractItemModel *model) override;
+    /// As QAbstractItemView's, except that None (a null selection model) is refused with a warning on the
+    /// "zuzezuza.layout" logging category: the view keeps its model and selection model.
     void setSelectionModel(QItemSelectionModel *selectionModel) override;
 
 Q_SIGNALS:

@@ -120,7 +120,8 @@ bool DataGridBarBands::copyOut(const QImage &screen, const QRect &rect, Piece &p
 QRegion DataGridBarBands::serve(const QRegion &region)
 {
     m_cells = QRegion();
-    if (!m_valid || m_steps != 1 || m_dy == 0)
+    // The paint after a change of cells repaints them wherever they show, beneath the bars too.
+    if (!m_valid || m_steps != 1 || m_dy == 0 || m_cellsChanged)
         return {};
     QWidget *vp = m_grid->viewport();
     if (!vp->testAttribute(Qt::WA_OpaquePaintEvent) || !m_grid->isBackgroundVisible()
@@ -171,6 +172,8 @@ QRegion DataGridBarBands::serve(const QRegion &region)
 void DataGridBarBands::keep(const QRegion &region)
 {
     m_cells = QRegion();
+    // This paint drew the changed cells in view, and the part of them beneath the bars is kept anew.
+    m_cellsChanged = false;
     // A paint that leaves the kept bands alone leaves what they show alone.
     if (m_valid && m_steps == 0 && !region.intersects(m_kept))
         return;

@@ -42,6 +42,8 @@ public:
 
     /// The kept pixels no longer show what the cells paint.
     void invalidate();
+    /// Cells changed: until the paint that shows them, the kept pixels may show them as they were.
+    void noteCellsChanged() { m_cellsChanged = true; }
     /// A scroll step of (@p dx, @p dy) that moved the viewport's pixels; only a vertical one is followed.
     void noteScroll(int dx, int dy);
 
@@ -84,6 +86,7 @@ private:
     int m_steps = 0;
     int m_dy = 0;
     bool m_valid = false;
+    bool m_cellsChanged = false;
     Q_DISABLE_COPY_MOVE(DataGridBarBands)
 };
 

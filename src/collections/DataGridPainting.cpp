@@ -12,7 +12,9 @@
 #include <QtWidgets/QStyle>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 
 namespace velora::collections::detail {
 
@@ -236,12 +238,38 @@ void DataGridCellDelegate::paint(
     const bool hovered = enabled && grid->d->hoveredRow == index.row();
     const QRect &r = option.rect;
 
-    QColor fill = grid->d->backgroundVisible ? colors.bgLayer : QColor(Qt::transparent);
-    if (const auto brush = modelBrushColor(index.data(Qt::BackgroundRole)))
-        fill = *brush;
-    QColor text = enabled ? colors.textPrimary : colors.textDisabled;
-    if (const auto brush = modelBrushColor(index.data(Qt::ForegroundRole)))
-        text = *brush;
+    // The model is asked each role once per paint: a model in Python answers every question through the
+    // interpreter, and a live grid repaints its changed cells many times a second. Where the content is
+    // drawn, the style option asks for all of them, the fill's and the ink's included; elsewhere only
+    // those two are needed.
+    const QRect contentRect = r.adjusted(kDataGridCellPadding, 0, -kDataGridCellPadding, 0);
+    std::optional<QStyleOptionViewItem> content;
+    std::optional<QColor> modelFill;
+    std::optional<QColor> modelInk;
+    if (grid->d->exposedCells.shows(contentRect)) {
+        content.emplace(option);
+        initStyleOption(&*content, index);
+        if (content->backgroundBrush.style() != Qt::NoBrush)
+            modelFill = content->backgroundBrush.color();
+        // A model's foreground lands in the text role of every group, where the grid's own palette has
+        // one colour for enabled and another for disabled text.
+        const QPalette &own = option.palette;
+        const QBrush &ink = content->palette.brush(QPalette::Active, QPalette::Text);
+        const bool inkGiven = ink != own.brush(QPalette::Active, QPalette::Text)
+            || content->palette.brush(QPalette::Disabled, QPalette::Text)
+                != own.brush(QPalette::Disabled, QPalette::Text);
+        if (inkGiven && ink.style() != Qt::NoBrush)
+            modelInk = ink.color();
+    } else {
+        std::array<QModelRoleData, 2> roles { QModelRoleData(Qt::BackgroundRole),
+            QModelRoleData(Qt::ForegroundRole) };
+        index.multiData(roles);
+        modelFill = modelBrushColor(roles[0].data());
+        modelInk = modelBrushColor(roles[1].data());
+    }
+    const QColor fill
+        = modelFill.value_or(grid->d->backgroundVisible ? colors.bgLayer : QColor(Qt::transparent));
+    const QColor text = modelInk.value_or(enabled ? colors.textPrimary : colors.textDisabled);
 
     painter->save();
     // Pixels kept beneath the overlay bars are drawn already where this cell meets them; a fill that does
@@ -264,22 +292,27 @@ void DataGridCellDelegate::paint(
 
     // A scroll step repaints the band beneath the overlay bar along the cells' far edge, where no
     // content is drawn: the text and icon, the costly part of a cell, are left out where they do not show.
-    if (const QRect contentRect = r.adjusted(kDataGridCellPadding, 0, -kDataGridCellPadding, 0);
-        grid->d->exposedCells.shows(contentRect)) {
-        QStyleOptionViewItem content = option;
-        initStyleOption(&content, index);
-        content.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver | QStyle::State_Selected);
-        content.backgroundBrush = Qt::NoBrush;
-        for (const QPalette::ColorGroup group :
-            { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
-            content.palette.setColor(group, QPalette::Text, text);
-            content.palette.setColor(group, QPalette::WindowText, text);
+    if (content) {
+        content->state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver | QStyle::State_Selected);
+        content->backgroundBrush = Qt::NoBrush;
+        // The palette is edited only where it would not give the text colour already: a copy of it per
+        // cell costs more than the rest of the cell's fills.
+        const QPalette::ColorGroup group = !enabled ? QPalette::Disabled
+            : content->state.testFlag(QStyle::State_Active) ? QPalette::Active
+                                                             : QPalette::Inactive;
+        if (content->palette.color(group, QPalette::Text) != text
+            || content->palette.color(group, QPalette::WindowText) != text) {
+            for (const QPalette::ColorGroup each :
+                { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
+                content->palette.setColor(each, QPalette::Text, text);
+                content->palette.setColor(each, QPalette::WindowText, text);
+            }
         }
-        content.rect = contentRect;
+        content->rect = contentRect;
         // Drawn from the prepared option directly: the base paint() would initialise it again from the
         // model and bring back the model's background over the hover and selection fill.
-        QStyle *style = content.widget ? content.widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &content, painter, content.widget);
+        QStyle *style = content->widget ? content->widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &*content, painter, content->widget);
     }
 
     // The accent pill at the leading edge marks a selection: a selected row's in its first shown

@@ -548,6 +548,12 @@ void FlowView::setRootIndex(const QModelIndex &index)
     d->invalidateFlowLayout(0);
 }
 
+void FlowView::setSelectionModel(QItemSelectionModel *selectionModel)
+{
+    if (detail::acceptsSelectionModel(this, selectionModel))
+        QAbstractItemView::setSelectionModel(selectionModel);
+}
+
 QRect FlowView::visualRect(const QModelIndex &index) const
 {
     if (!index.isValid() || index.row() >= d->modelRowCount())

@@ -147,6 +147,9 @@ public:
     void setItemDelegate(QAbstractItemDelegate *delegate);
     void setModel(QAbstractItemModel *model) override;
     void setRootIndex(const QModelIndex &index) override;
+    /// As QAbstractItemView's, except that None (a null selection model) is refused with a warning on the
+    /// "zuzezuza.layout" logging category: the view keeps its model and selection model.
+    void setSelectionModel(QItemSelectionModel *selectionModel) override;
     QRect visualRect(const QModelIndex &index) const override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
     QModelIndex indexAt(const QPoint &point) const override;

@@ -319,6 +319,12 @@ void GridView::setRootIndex(const QModelIndex &index)
     QListView::setRootIndex(index);
 }
 
+void GridView::setSelectionModel(QItemSelectionModel *selectionModel)
+{
+    if (detail::acceptsSelectionModel(this, selectionModel))
+        QListView::setSelectionModel(selectionModel);
+}
+
 QRect GridView::visualRect(const QModelIndex &index) const
 {
     QRect rect = QListView::visualRect(index);

@@ -126,6 +126,9 @@ public:
 
     void setModel(QAbstractItemModel *model) override;
     void setRootIndex(const QModelIndex &index) override;
+    /// As QAbstractItemView's, except that None (a null selection model) is refused with a warning on the
+    /// "zuzezuza.layout" logging category: the view keeps its model and selection model.
+    void setSelectionModel(QItemSelectionModel *selectionModel) override;
     QRect visualRect(const QModelIndex &index) const override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
     QAbstractItemDelegate *itemDelegateForIndex(const QModelIndex &index) const override;

@@ -252,6 +252,9 @@ bool GridViewCellDelegate::paintKeptLine(QPainter &painter, const QStyleOptionVi
             textOption.setAlignment(QStyle::visualAlignment(look.direction, look.displayAlignment));
             auto layout = std::make_unique<QTextLayout>(look.text, look.font);
             layout->setTextOption(textOption);
+            // Without its cache a layout throws its shaped glyphs away at endLayout() and shapes the text
+            // again when it is drawn: the costliest part of a cell's text, done twice.
+            layout->setCacheEnabled(true);
             layout->beginLayout();
             QTextLine first = layout->createLine();
             bool single = first.isValid();

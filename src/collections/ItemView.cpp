@@ -1,6 +1,7 @@
 #include "collections/ItemView_p.h"
 
 #include "core/KeyboardFocus_p.h"
+#include "core/Logging.h"
 #include "core/LayoutDirection_p.h"
 #include "core/Painting.h"
 #include "core/Painting_p.h"
@@ -61,6 +62,16 @@ private:
 };
 
 namespace detail {
+
+bool acceptsSelectionModel(const QAbstractItemView *view, const QItemSelectionModel *selectionModel)
+{
+    if (selectionModel)
+        return true;
+    qCWarning(logging::layoutCategory).nospace()
+        << view->metaObject()->className()
+        << "::setSelectionModel() refuses a null selection model; the view keeps its own";
+    return false;
+}
 
 QPoint pointInside(const QPointF &position, const QRect &area)
 {

@@ -22,6 +22,7 @@ QT_BEGIN_NAMESPACE
 class QAbstractItemModel;
 class QAbstractItemView;
 class QColor;
+class QItemSelectionModel;
 class QLabel;
 class QPainter;
 class QPointF;
@@ -45,6 +46,13 @@ namespace detail {
     the drag's pointer then stays within its own coordinates.
 */
 QPoint pointInside(const QPointF &position, const QRect &area);
+
+/*!
+    Whether @p view takes @p selectionModel in place of the one it has. A null selection model is
+    refused with a warning on the "zuzezuza.layout" logging category: Qt's views dereference it, and
+    the view keeps its model and its selection model.
+*/
+bool acceptsSelectionModel(const QAbstractItemView *view, const QItemSelectionModel *selectionModel);
 
 /// A scroll value @p value less a wheel's @p delta rounded half away from zero, without overflowing:
 /// the extremes answer with the nearest int. A delta that is no number leaves the value.

@@ -479,7 +479,7 @@ void ListView::setModel(QAbstractItemModel *model)
 
 void ListView::setSelectionModel(QItemSelectionModel *selectionModel)
 {
-    if (!d->clearSelectedIndicatorState())
+    if (!detail::acceptsSelectionModel(this, selectionModel) || !d->clearSelectedIndicatorState())
         return;
     const QPointer<ListView> guard(this);
     QListView::setSelectionModel(selectionModel);

@@ -206,6 +206,8 @@ public:
     QRectF selectedIndicatorRectForRow(int row, double progress) const;
 
     void setModel(QAbstractItemModel *model) override;
+    /// As QAbstractItemView's, except that None (a null selection model) is refused with a warning on the
+    /// "zuzezuza.layout" logging category: the view keeps its model and selection model.
     void setSelectionModel(QItemSelectionModel *selectionModel) override;
     QRect visualRect(const QModelIndex &index) const override;
 

@@ -314,7 +314,7 @@ void TreeView::setModel(QAbstractItemModel *model)
 
 void TreeView::setSelectionModel(QItemSelectionModel *selectionModel)
 {
-    if (d->clearIndicatorMotionState())
+    if (detail::acceptsSelectionModel(this, selectionModel) && d->clearIndicatorMotionState())
         QTreeView::setSelectionModel(selectionModel);
 }
 

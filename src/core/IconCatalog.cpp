@@ -12,8 +12,10 @@
 #include <QtCore/QMutex>
 #include <QtCore/QSet>
 #include <QtCore/QStringTokenizer>
+#include <QtGui/QGlyphRun>
 #include <QtGui/QPaintDevice>
 #include <QtGui/QPainter>
+#include <QtGui/QRawFont>
 
 #include <algorithm>
 #include <array>
@@ -415,14 +417,80 @@ QStringList searchKeys(const QString &text)
     return wordForWord + others;
 }
 
+namespace {
+
+/*!
+    Draws @p text, one glyph of @p font, where QPainter::drawText(@p rect, @p alignment, @p text) draws
+    it, as a glyph run: an icon is one glyph, and drawText() lays it out as a paragraph first, itemizing
+    and shaping it, which for the first icon of a process also loads the font's shaping tables. Left to
+    right the one line's box (ascent and descent high, the advance wide) is aligned in the rectangle,
+    its origin truncated to the 1/64 pixel text is placed on, and the rectangle clips only where the
+    box does not fit, as drawText() does. False, having drawn nothing, for what drawText() must lay out
+    or draws along another path: a text of more than one glyph or one the font lacks (drawText() finds it
+    in another font), right to left, an alignment other than to an edge or the centre, or a painter
+    turned by other than quarter turns.
+*/
+bool paintSingleGlyph(
+    QPainter &painter, const QRectF &rect, const QString &text, const QFont &font, Qt::Alignment alignment)
+{
+    if (!singleCodePoint(text) || painter.layoutDirection() != Qt::LeftToRight
+        || alignment.testAnyFlags(Qt::AlignJustify | Qt::AlignAbsolute | Qt::AlignBaseline))
+        return false;
+    // Turned by other than quarter turns, the two draw a glyph along different paths.
+    const QTransform turn = painter.deviceTransform();
+    const bool axesKept = (qFuzzyIsNull(turn.m12()) && qFuzzyIsNull(turn.m21()))
+        || (qFuzzyIsNull(turn.m11()) && qFuzzyIsNull(turn.m22()));
+    if (!axesKept || turn.type() == QTransform::TxProject)
+        return false;
+    const QRawFont raw = QRawFont::fromFont(font);
+    if (!raw.isValid())
+        return false;
+    const QList<quint32> glyphs = raw.glyphIndexesForString(text);
+    if (glyphs.size() != 1 || glyphs.front() == 0)
+        return false;
+    const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
+    if (advances.size() != 1)
+        return false;
+    const qreal advance = advances.front().x();
+    const qreal height = raw.ascent() + raw.descent();
+    qreal dx = 0;
+    if (alignment & Qt::AlignRight)
+        dx = rect.width() - advance;
+    else if (alignment & Qt::AlignHCenter)
+        dx = (rect.width() - advance) / 2;
+    qreal dy = 0;
+    if (alignment & Qt::AlignBottom)
+        dy = rect.height() - height;
+    else if (alignment & Qt::AlignVCenter)
+        dy = (rect.height() - height) / 2;
+    // Text is placed on a grid of 1/64 pixel, its origin truncated towards zero.
+    const auto onTextGrid = [](qreal v) { return qreal(qint64(v * 64)) / 64; };
+    const QPointF baseline(onTextGrid(rect.x() + dx), onTextGrid(rect.y() + dy) + raw.ascent());
+
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions({ QPointF(0, 0) });
+    const bool clips = !rect.contains(QRectF(rect.x() + dx, rect.y() + dy, advance, height));
+    if (clips) {
+        painter.save();
+        painter.setClipRect(rect, Qt::IntersectClip);
+    }
+    painter.drawGlyphRun(baseline, run);
+    if (clips)
+        painter.restore();
+    return true;
+}
+
+} // namespace
+
 void paintGlyph(QPainter &painter, const QRectF &rect, const QString &nameOrGlyph, int pixelSize,
                 Qt::Alignment alignment)
 {
     if (nameOrGlyph.isEmpty() || rect.width() <= 0 || rect.height() <= 0 || pixelSize <= 0)
         return;
     const QString text = glyphForSize(nameOrGlyph, pixelSize);
-    const QFont savedFont = painter.font();
-    painter.setFont(font(pixelSize));
+    const QFont iconFont = font(pixelSize);
 
     QRectF snapped = rect;
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
@@ -438,6 +506,10 @@ void paintGlyph(QPainter &painter, const QRectF &rect, const QString &nameOrGlyp
         alignment |= Qt::AlignHCenter;
     if (!(alignment & Qt::AlignVertical_Mask))
         alignment |= Qt::AlignVCenter;
+    if (paintSingleGlyph(painter, snapped, text, iconFont, alignment))
+        return;
+    const QFont savedFont = painter.font();
+    painter.setFont(iconFont);
     painter.drawText(snapped, int(alignment), text);
     painter.setFont(savedFont);
 }

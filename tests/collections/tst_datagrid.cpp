@@ -17,8 +17,11 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTableView>
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 
 using namespace datagridtest;
 using velora::collections::SelectionMode;
@@ -58,6 +61,97 @@ void clickCell(DataGrid *grid, int row, int column, Qt::KeyboardModifiers modifi
     const QPoint pos = grid->visualRect(grid->model()->index(row, column)).center();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers, pos);
 }
+
+/*
+    A data grid beside a stock QTableView of the same geometry over one model, in one window, with what
+    the viewport and the column header of each repaint. A change that repaints nothing shows only by
+    waiting for a paint: a third widget of the window is repainted after it, in the same pass.
+*/
+struct RepaintPair
+{
+    std::unique_ptr<QStandardItemModel> model = table(1000, 3);
+    QWidget window;
+    DataGrid *grid = new DataGrid(&window);
+    QTableView *stock = new QTableView(&window);
+    QWidget *marker = new QWidget(&window);
+    GridPaintRecorder gridCells { grid->viewport() };
+    GridPaintRecorder gridHeader { grid->horizontalHeader()->viewport() };
+    GridPaintRecorder stockCells { stock->viewport() };
+    GridPaintRecorder stockHeader { stock->horizontalHeader()->viewport() };
+    GridPaintRecorder markerPaints { marker };
+
+    RepaintPair()
+    {
+        stock->setFrameStyle(0);
+        stock->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        stock->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        stock->setShowGrid(false);
+        stock->verticalHeader()->hide();
+        stock->verticalHeader()->setDefaultSectionSize(grid->verticalHeader()->defaultSectionSize());
+        stock->horizontalHeader()->setDefaultSectionSize(grid->horizontalHeader()->defaultSectionSize());
+        stock->horizontalHeader()->setFixedHeight(grid->horizontalHeader()->height());
+        grid->setModel(model.get());
+        stock->setModel(model.get());
+        grid->setGeometry(0, 0, 500, 400);
+        stock->setGeometry(500, 0, 500, 400);
+        marker->setGeometry(0, 400, 10, 10);
+        window.resize(1000, 410);
+    }
+
+    bool shown()
+    {
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return false;
+        // Past the deferred work of the first show.
+        return settled();
+    }
+
+    /// Runs until everything asked to repaint so far has painted, then forgets what it painted.
+    bool settled()
+    {
+        const bool done = painted();
+        for (GridPaintRecorder *r : { &gridCells, &gridHeader, &stockCells, &stockHeader, &markerPaints })
+            r->region = QRegion();
+        return done;
+    }
+
+    /// Runs until everything asked to repaint so far has painted.
+    bool painted()
+    {
+        QCoreApplication::sendPostedEvents();
+        markerPaints.region = QRegion();
+        marker->update();
+        return QTest::qWaitFor([this] { return !markerPaints.region.isEmpty(); });
+    }
+};
+
+/// Counts the roles asked of each cell, as a model in Python answers them: one data() call per role.
+class RoleCountingModel : public QAbstractTableModel
+{
+public:
+    mutable std::map<std::tuple<int, int, int>, int> asked;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : 8;
+    }
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : 3;
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        ++asked[{ index.row(), index.column(), role }];
+        if (role == Qt::DisplayRole)
+            return QStringLiteral("%1,%2").arg(index.row()).arg(index.column());
+        if (role == Qt::BackgroundRole && index.row() == 1)
+            return QColor(Qt::yellow);
+        if (role == Qt::ForegroundRole && index.row() == 2)
+            return QColor(Qt::darkRed);
+        return {};
+    }
+};
 
 } // namespace
 
@@ -489,6 +583,89 @@ private Q_SLOTS:
         QVERIFY(!grid.verticalVeloraScrollBar()->isVisible());
         // The notice of a model that is gone when its turn comes reports a reset to no model.
         QCOMPARE(notices() - before, qsizetype(1));
+    }
+
+    void modelChangeRepaintsAsTheStockTable_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::addColumn<bool>("repaintsCells");
+        QTest::addColumn<bool>("repaintsHeader");
+        QTest::newRow("cell off screen") << 0 << false << false;
+        QTest::newRow("cell on screen") << 1 << true << false;
+        QTest::newRow("cells on and off screen") << 2 << true << false;
+        // The base view lays its items out again for a header change, which repaints all it shows.
+        QTest::newRow("column header") << 3 << true << true;
+        QTest::newRow("sort") << 4 << true << true;
+    }
+
+    // A model change repaints what QTableView repaints for it: nothing for cells out of view, only the
+    // changed cells in view, and what a sort moved; the column header only when its sections changed.
+    void modelChangeRepaintsAsTheStockTable()
+    {
+        QFETCH(int, change);
+        QFETCH(bool, repaintsCells);
+        QFETCH(bool, repaintsHeader);
+        RepaintPair pair;
+        QVERIFY(pair.shown());
+        QStandardItemModel &model = *pair.model;
+        switch (change) {
+        case 0:
+            model.item(900, 1)->setText(QStringLiteral("changed"));
+            break;
+        case 1:
+            model.item(2, 1)->setText(QStringLiteral("changed"));
+            break;
+        case 2:
+            Q_EMIT model.dataChanged(model.index(3, 1), model.index(950, 2));
+            break;
+        case 3:
+            model.setHeaderData(1, Qt::Horizontal, QStringLiteral("Renamed"));
+            break;
+        default:
+            model.sort(0, Qt::DescendingOrder);
+            break;
+        }
+        // A sort lays the items out again on a later turn of the event loop.
+        if (repaintsCells)
+            QTRY_VERIFY(!pair.stockCells.region.isEmpty());
+        if (repaintsHeader)
+            QTRY_VERIFY(!pair.stockHeader.region.isEmpty());
+        QVERIFY(pair.painted());
+        QVERIFY(pair.painted());
+        QCOMPARE(!pair.stockCells.region.isEmpty(), repaintsCells);
+        QCOMPARE(!pair.stockHeader.region.isEmpty(), repaintsHeader);
+        QCOMPARE(pair.gridCells.region, pair.stockCells.region);
+        QCOMPARE(pair.gridHeader.region, pair.stockHeader.region);
+    }
+
+    // A paint asks the model each role of a cell once, the fill's and the ink's among them; the cells
+    // still show the model's background and text colour.
+    void paintAsksEachRoleOncePerCell()
+    {
+        RoleCountingModel model;
+        DataGrid grid;
+        grid.resize(420, 400);
+        grid.setModel(&model);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        model.asked.clear();
+        const QImage image = grid.viewport()->grab().toImage();
+        QVERIFY(!model.asked.empty());
+        for (const auto &[key, count] : model.asked) {
+            const auto [row, column, role] = key;
+            QVERIFY2(count == 1,
+                qPrintable(QStringLiteral("role %1 of cell %2,%3 asked %4 times")
+                               .arg(role)
+                               .arg(row)
+                               .arg(column)
+                               .arg(count)));
+        }
+        for (const int role : { int(Qt::BackgroundRole), int(Qt::ForegroundRole), int(Qt::DisplayRole) })
+            QVERIFY(model.asked.count({ 0, 0, role }));
+        const QRect yellowCell = grid.visualRect(model.index(1, 0));
+        QVERIFY(near(image.pixelColor(yellowCell.center().x(), yellowCell.top() + 3), QColor(Qt::yellow), 8));
+        const QRect redCell = grid.visualRect(model.index(2, 0));
+        QVERIFY(countNear(image, redCell, QColor(Qt::darkRed), 40) > 0);
     }
 
     void hoverRepaintsRowBandsOnly_data()

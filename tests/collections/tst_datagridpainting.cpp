@@ -703,7 +703,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("change");
         QTest::addColumn<int>("step");
         const char *changes[] = { "", "column width", "theme", "sort", "cell text", "rows inserted",
-            "selection", "hover", "focus", "background", "sliver column" };
+            "selection", "hover", "focus", "background", "sliver column", "sliver cell text" };
         for (const char *change : changes) {
             for (const int step : { 37, -37 }) {
                 QTest::addRow("%s %s", *change ? change : "steps alone", step > 0 ? "down" : "up")
@@ -733,7 +733,7 @@ private Q_SLOTS:
         QCOMPARE(s.differenceFromFreshPaint(), QRect());
 
         QWidget *vp = grid->viewport();
-        if (change == QLatin1String("sliver column")) {
+        if (change.startsWith(QLatin1String("sliver"))) {
             // A column of which only a few pixels show, all of them beneath the vertical bar.
             QScrollBar *across = grid->QAbstractScrollArea::horizontalScrollBar();
             across->setValue(grid->horizontalHeader()->sectionPosition(4) - vp->width() + 4);
@@ -773,6 +773,9 @@ private Q_SLOTS:
             } else if (change == QLatin1String("sliver column")) {
                 // Repaints only beneath the vertical bar.
                 grid->setCurrentIndex(s.model.index(row + round, 4));
+            } else if (change == QLatin1String("sliver cell text")) {
+                // A model change repaints only beneath the vertical bar, with no word to the grid.
+                s.model.item(row, 4)->setBackground(round % 2 ? QColor(Qt::yellow) : QColor(Qt::cyan));
             }
             // Timers of the base views (a column resize lays out on one) run here; the bars may start to
             // fade too, and settle() paints what they show then.
@@ -911,6 +914,48 @@ private Q_SLOTS:
         const QImage fresh = grabImage(s.grid->viewport());
         s.grid->setColumnWidth(0, width + 600);
         QVERIFY(samePixels(fresh, grabImage(s.grid->viewport()), cell));
+    }
+
+    void sizesFollowALiveFontScaleChange_data()
+    {
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<QList<double>>("scales");
+        QTest::newRow("shown, up and back") << true << QList<double> { 1.5, 2.0, 1.0 };
+        QTest::newRow("shown, down from 2") << true << QList<double> { 2.0, 1.5, 1.0 };
+        QTest::newRow("hidden page, up and back") << false << QList<double> { 1.5, 2.0, 1.0 };
+    }
+
+    // A grid that lives through font scale changes has, after each, the rows, header and default
+    // column of a grid made fresh at that scale, shown or not; a row height the application set stays.
+    void sizesFollowALiveFontScaleChange()
+    {
+        QFETCH(bool, shown);
+        QFETCH(QList<double>, scales);
+        const auto model = table(4, 2);
+        DataGrid live;
+        live.resize(420, 320);
+        live.setModel(model.get());
+        live.setRowHeight(3, 70);
+        if (shown) {
+            live.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&live));
+        }
+        const auto sizes = [](const DataGrid &grid) {
+            return QList<int> { grid.rowHeight(0), grid.rowHeight(2),
+                grid.verticalHeader()->defaultSectionSize(), grid.verticalHeader()->minimumSectionSize(),
+                grid.horizontalHeader()->height(),
+                grid.horizontalHeader()->defaultSectionSize(), grid.columnWidth(1) };
+        };
+        const auto restore = qScopeGuard([] { velora::ThemeRegistry::instance().setFontScale(1.0); });
+        for (const double scale : std::as_const(scales)) {
+            velora::ThemeRegistry::instance().setFontScale(scale);
+            DataGrid fresh;
+            fresh.setModel(model.get());
+            QTRY_COMPARE(live.font(), fresh.font());
+            QCOMPARE(sizes(live), sizes(fresh));
+            QCOMPARE(live.rowHeight(3), 70);
+        }
+        QCOMPARE(live.rowHeight(0), 36);
     }
 
     void frameEnclosesHeaderAndCells()

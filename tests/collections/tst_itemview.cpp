@@ -130,6 +130,41 @@ std::unique_ptr<QStandardItemModel> colouredTiles(int count)
 /// @p point seen in a mirror image of a widget @p width wide.
 QPoint mirroredPoint(QPoint point, int width) { return QPoint(width - 1 - point.x(), point.y()); }
 
+/// The messages logged while it lives, with their categories; nothing reaches the test's own log.
+class LogRecorder
+{
+public:
+    struct Entry
+    {
+        QtMsgType type;
+        QString category;
+        QString text;
+    };
+
+    LogRecorder()
+    {
+        s_current = this;
+        s_previous = qInstallMessageHandler(&LogRecorder::handle);
+    }
+    ~LogRecorder()
+    {
+        qInstallMessageHandler(s_previous);
+        s_current = nullptr;
+    }
+    LogRecorder(const LogRecorder &) = delete;
+    LogRecorder &operator=(const LogRecorder &) = delete;
+
+    QList<Entry> entries;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        s_current->entries.append({ type, QString::fromLatin1(context.category), text });
+    }
+    static inline LogRecorder *s_current = nullptr;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Kind)
@@ -224,6 +259,55 @@ private Q_SLOTS:
         } else {
             QCOMPARE(clicked.first().first().toModelIndex().data().toString(), QStringLiteral("Item 2"));
         }
+    }
+
+    void nullSelectionModelIsRefused_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::newRow("list") << Kind::List;
+        QTest::newRow("file list") << Kind::FileList;
+        QTest::newRow("timeline") << Kind::Timeline;
+        QTest::newRow("tree") << Kind::Tree;
+        QTest::newRow("grid") << Kind::Grid;
+        QTest::newRow("flow") << Kind::Flow;
+        QTest::newRow("data grid") << Kind::DataGrid;
+    }
+
+    // Qt's views dereference a null selection model; these refuse it with one warning on the views'
+    // category and go on with their model, selection model and selection as they were.
+    void nullSelectionModelIsRefused()
+    {
+        QFETCH(Kind, kind);
+        QStandardItemModel model;
+        for (int row = 0; row < 4; ++row)
+            model.appendRow(new QStandardItem(QStringLiteral("Item %1").arg(row)));
+        const std::unique_ptr<QAbstractItemView> view = makeView(kind);
+        view->setModel(&model);
+        view->resize(320, 300);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        QItemSelectionModel *selection = view->selectionModel();
+        selection->setCurrentIndex(model.index(1, 0), QItemSelectionModel::ClearAndSelect);
+        {
+            LogRecorder log;
+            view->setSelectionModel(nullptr);
+            QCOMPARE(log.entries.size(), 1);
+            QCOMPARE(log.entries.first().type, QtWarningMsg);
+            QCOMPARE(log.entries.first().category, QStringLiteral("zuzezuza.layout"));
+            QVERIFY2(log.entries.first().text.contains(QLatin1String("null selection model")),
+                qPrintable(log.entries.first().text));
+        }
+        QCOMPARE(view->model(), &model);
+        QCOMPARE(view->selectionModel(), selection);
+        QCOMPARE(selection->selectedIndexes(), QModelIndexList { model.index(1, 0) });
+        // It goes on working: it paints, and a click selects.
+        QVERIFY(!view->grab().isNull());
+        click(view.get(), view->visualRect(model.index(2, 0)).center());
+        QTRY_COMPARE(selection->currentIndex(), model.index(2, 0));
+        QItemSelectionModel replacement(&model);
+        view->setSelectionModel(&replacement);
+        QCOMPARE(view->selectionModel(), &replacement);
+        view->setModel(nullptr);
     }
 
     void rightToLeftWindowPaintsAsRightToLeftApplication_data()

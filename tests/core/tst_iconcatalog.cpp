@@ -10,6 +10,9 @@
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
 
+#include <cmath>
+#include <utility>
+
 using namespace Typography;
 
 class IconCatalogTest : public QObject
@@ -40,6 +43,8 @@ private Q_SLOTS:
     void paintGlyphSkipsInvalidInput_data();
     void paintGlyphSkipsInvalidInput();
     void paintGlyphAlignsAndSnaps();
+    void paintGlyphDrawsWhatDrawTextDraws_data();
+    void paintGlyphDrawsWhatDrawTextDraws();
 };
 
 void IconCatalogTest::initTestCase()
@@ -415,6 +420,101 @@ void IconCatalogTest::paintGlyphAlignsAndSnaps()
     Icons::paintGlyph(painter, QRectF(0.5, 0.5, 10, 10), Icons::ChromeMaximize, 10, Qt::AlignLeft | Qt::AlignTop);
     painter.end();
     QVERIFY(glyphInkBounds(hiDpi).left() >= 1);
+}
+
+void IconCatalogTest::paintGlyphDrawsWhatDrawTextDraws_data()
+{
+    QTest::addColumn<QString>("glyph");
+    QTest::addColumn<int>("pixelSize");
+    QTest::addColumn<QRectF>("rect");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<bool>("rightToLeft");
+    QTest::addColumn<qreal>("rotation");
+    const std::pair<const char *, QString> glyphs[] = { { "add", Icons::Add },
+        { "maximize", Icons::ChromeMaximize }, { "key", QStringLiteral("ic_velora_arrow_upload_20_regular") },
+        { "letters", QStringLiteral("Ab") } };
+    const std::pair<const char *, QRectF> rects[] = { { "square", QRectF(0, 0, 16, 16) },
+        { "fractional", QRectF(0.5, 0.25, 17.3, 15.7) }, { "wide", QRectF(3, 2, 40, 24) },
+        { "narrow", QRectF(1, 1, 9, 30) } };
+    const std::pair<const char *, int> alignments[] = { { "centre", int(Qt::AlignCenter) },
+        { "top left", int(Qt::AlignLeft | Qt::AlignTop) },
+        { "bottom right", int(Qt::AlignRight | Qt::AlignBottom) },
+        { "left", int(Qt::AlignLeft | Qt::AlignVCenter) },
+        { "absolute left", int(Qt::AlignLeft | Qt::AlignAbsolute) } };
+    for (const auto &[glyphName, glyph] : glyphs) {
+        for (const int pixelSize : { 12, 16, 20, 32 }) {
+            for (const auto &[rectName, rect] : rects) {
+                for (const auto &[alignmentName, alignment] : alignments) {
+                    for (const qreal ratio : { 1.0, 1.5, 2.0 }) {
+                        for (const bool rightToLeft : { false, true }) {
+                            QTest::addRow("%s %d px, %s, %s, ratio %g%s", glyphName, pixelSize, rectName,
+                                alignmentName, ratio, rightToLeft ? ", right to left" : "")
+                                << glyph << pixelSize << rect << alignment << ratio << rightToLeft << 0.0;
+                        }
+                        // A font icon turns its painter about its centre.
+                        for (const qreal rotation : { 90.0, 30.0 }) {
+                            QTest::addRow("%s %d px, %s, %s, ratio %g, turned %g", glyphName, pixelSize,
+                                rectName, alignmentName, ratio, rotation)
+                                << glyph << pixelSize << rect << alignment << ratio << false << rotation;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+// paintGlyph() draws the glyph of an icon without laying it out as text; every pixel is the one the
+// painter's own drawText() of that glyph, in the icon font, into the snapped rectangle gives, at any
+// scale, direction and turn of the painter.
+void IconCatalogTest::paintGlyphDrawsWhatDrawTextDraws()
+{
+    QFETCH(QString, glyph);
+    QFETCH(int, pixelSize);
+    QFETCH(QRectF, rect);
+    QFETCH(int, alignment);
+    QFETCH(qreal, ratio);
+    QFETCH(bool, rightToLeft);
+    QFETCH(qreal, rotation);
+    const auto paint = [&](bool asText) {
+        QImage image(QSize(64, 48) * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        painter.setPen(QColor(20, 40, 200));
+        painter.translate(32, 24);
+        painter.rotate(rotation);
+        painter.translate(-32, -24);
+        if (!asText) {
+            Icons::paintGlyph(painter, rect, glyph, pixelSize, Qt::Alignment(alignment));
+        } else {
+            const auto snap = [ratio](qreal v) { return std::round(v * ratio) / ratio; };
+            const QRectF snapped(QPointF(snap(rect.left()), snap(rect.top())),
+                QPointF(snap(rect.x() + rect.width()), snap(rect.y() + rect.height())));
+            // As paintGlyph(): a missing horizontal or vertical alignment centres.
+            Qt::Alignment flags(alignment);
+            if (!(flags & Qt::AlignHorizontal_Mask))
+                flags |= Qt::AlignHCenter;
+            if (!(flags & Qt::AlignVertical_Mask))
+                flags |= Qt::AlignVCenter;
+            painter.setFont(Icons::font(pixelSize));
+            painter.drawText(snapped, int(flags), Icons::glyphForSize(glyph, pixelSize));
+        }
+        return image;
+    };
+    const QImage text = paint(true);
+    // A glyph larger than its rectangle may be clipped away, and a turned one may leave the image; any
+    // other shows.
+    if (rect.width() >= pixelSize && rect.height() >= pixelSize && rotation == 0)
+        QVERIFY(text != [&] {
+            QImage empty(text.size(), text.format());
+            empty.setDevicePixelRatio(ratio);
+            empty.fill(Qt::transparent);
+            return empty;
+        }());
+    QCOMPARE(paint(false), text);
 }
 
 ZUZEZUZA_TEST(IconCatalogTest);
