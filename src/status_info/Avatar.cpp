@@ -51,6 +51,16 @@ bool boxTouchesCircle(const QRectF &box, const QPointF &centre, qreal radius)
 // The share of a small face's width its initials may take, and the smallest size they are set in.
 constexpr qreal kInitialsWidthShare = 0.6;
 constexpr int kSmallestInitialsPixelSize = 9;
+// How far the initials' ink keeps inside the face's edge: inside the outline drawn on it.
+constexpr qreal kInitialsClearance = 0.5;
+
+/// Where drawText(face, Qt::AlignCenter) puts the ink of @p text in @p metrics' font.
+QRectF initialsInk(const QRectF &face, const QFontMetricsF &metrics, const QString &text)
+{
+    const QPointF origin(face.center().x() - metrics.horizontalAdvance(text) / 2,
+        face.center().y() - metrics.height() / 2 + metrics.ascent());
+    return metrics.tightBoundingRect(text).translated(origin);
+}
 
 /*
     The whole-pixel distance by which initials drawn centred in \a face move towards its top-left corner
@@ -69,12 +79,7 @@ int initialsShiftClearOfRing(const QRectF &face, const QFont &font, const QStrin
 {
     if (text.isEmpty() || ring.isEmpty())
         return 0;
-    const QFontMetricsF metrics(font);
-    const QRectF tight = metrics.tightBoundingRect(text);
-    // Where drawText(face, Qt::AlignCenter) puts the ink: the advance and the line height centred.
-    const QPointF origin(face.center().x() - metrics.horizontalAdvance(text) / 2,
-        face.center().y() - metrics.height() / 2 + metrics.ascent());
-    const QRectF ink = tight.translated(origin);
+    const QRectF ink = initialsInk(face, QFontMetricsF(font), text);
     const QPointF centre = ring.center();
     const qreal clearance = ring.width() / 2 + 1.0;
     const int limit = int(std::min(face.width(), face.height()) / 6);
@@ -115,6 +120,10 @@ public:
     /// Background, picture or initials or glyph, and outline.
     void paintFace(QPainter &painter, const QRectF &r, const QPainterPath &path, const QColor &background,
         qreal deviceRatio);
+    /// The font of @p text on the face @p r: the role's font, set smaller where the letters would
+    /// reach the face's edge (a large font scale on a face of fixed size). Kept while the text, the
+    /// face and the role's font stay.
+    const QFont &initialsFont(const QString &text, const QRectF &r, const QPainterPath &path);
     /// paintFace() of a photo avatar into a device-size pixmap, kept while nothing it shows changes.
     const QPixmap &facePixmap(const QRectF &r, const QPainterPath &path, const QColor &background,
         qreal deviceRatio);
@@ -137,6 +146,11 @@ public:
     qint64 coverKey = 0;
     QSize coverDeviceSize;
     QPainterPath coverPath;
+
+    QFont fittedFont;
+    QFont fittedFrom;
+    QString fittedText;
+    QPainterPath fittedPath;
 
     QPixmap face;
     qint64 faceImageKey = 0;
@@ -505,20 +519,7 @@ void AvatarPrivate::paintFace(QPainter &painter, const QRectF &r, const QPainter
         painter.setPen(q->effectiveForegroundColor(background));
         const QString text = q->effectiveInitials();
         if (!text.isEmpty()) {
-            const Typography::FontRole role = extent > 47 ? Typography::FontRole::BodyLargeStrong
-                : extent > 31                             ? Typography::FontRole::BodyStrong
-                                                          : Typography::FontRole::Caption;
-            QFont font = q->themeFont(role).toQFont();
-            if (role == Typography::FontRole::Caption) {
-                // The smallest faces hold two capitals of even the smallest role edge to edge: the
-                // letters are set smaller until they take at most their share of the face's width.
-                const qreal room = kInitialsWidthShare * r.width();
-                const qreal advance = QFontMetricsF(font).horizontalAdvance(text);
-                if (advance > room && font.pixelSize() > 0) {
-                    font.setPixelSize(std::max(kSmallestInitialsPixelSize,
-                        std::min(font.pixelSize(), int(std::floor(font.pixelSize() * room / advance)))));
-                }
-            }
+            const QFont &font = initialsFont(text, r, path);
             painter.setFont(font);
             const QRectF ring = presenceShown() ? presenceRing() : QRectF();
             const int shift = initialsShiftClearOfRing(r, font, text, ring);
@@ -534,6 +535,46 @@ void AvatarPrivate::paintFace(QPainter &painter, const QRectF &r, const QPainter
     painter.setPen(outline);
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(path);
+}
+
+const QFont &AvatarPrivate::initialsFont(const QString &text, const QRectF &r, const QPainterPath &path)
+{
+    const Typography::FontRole role = extent > 47 ? Typography::FontRole::BodyLargeStrong
+        : extent > 31                             ? Typography::FontRole::BodyStrong
+                                                  : Typography::FontRole::Caption;
+    const QFont base = q->themeFont(role).toQFont();
+    if (text == fittedText && path == fittedPath && base == fittedFrom)
+        return fittedFont;
+    fittedText = text;
+    fittedPath = path;
+    fittedFrom = base;
+    fittedFont = base;
+    QFont &font = fittedFont;
+    if (font.pixelSize() <= 0)
+        return font;
+    if (role == Typography::FontRole::Caption) {
+        // The smallest faces hold two capitals of even the smallest role edge to edge: the letters are
+        // set smaller until they take at most their share of the face's width.
+        const qreal room = kInitialsWidthShare * r.width();
+        const qreal advance = QFontMetricsF(font).horizontalAdvance(text);
+        if (advance > room) {
+            font.setPixelSize(std::max(kSmallestInitialsPixelSize,
+                std::min(font.pixelSize(), int(std::floor(font.pixelSize() * room / advance)))));
+        }
+    }
+    // The face keeps its side at every font scale while the role's font grows with it: the letters
+    // are set smaller until their ink keeps inside the face. The face is convex, so the ink's box is
+    // inside when its four corners are.
+    const qreal c = kInitialsClearance;
+    const QPainterPath inside = shapePath(r.adjusted(c, c, -c, -c));
+    const auto fits = [&](const QFont &candidate) {
+        const QRectF ink = initialsInk(r, QFontMetricsF(candidate), text);
+        return inside.contains(ink.topLeft()) && inside.contains(ink.topRight())
+            && inside.contains(ink.bottomLeft()) && inside.contains(ink.bottomRight());
+    };
+    while (font.pixelSize() > kSmallestInitialsPixelSize && !fits(font))
+        font.setPixelSize(font.pixelSize() - 1);
+    return font;
 }
 
 const QPixmap &AvatarPrivate::facePixmap(const QRectF &r, const QPainterPath &path, const QColor &background,
