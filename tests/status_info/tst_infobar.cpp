@@ -92,6 +92,8 @@ private Q_SLOTS:
     void longTitleLeavesTheMessageItsShare_data();
     void longTitleLeavesTheMessageItsShare();
     void iconAndCloseButtonFreeTheirSpace();
+    void barTakesTheWidthItsLayoutOffers_data();
+    void barTakesTheWidthItsLayoutOffers();
     void closeButtonClick();
     void closeButtonIgnoredWhenDisabledOrNotClosable();
     void slotOfIsOpenChangedSuppressesClosed();
@@ -129,7 +131,7 @@ void InfoBarTest::defaultsAndSizeHints()
     QCOMPARE(bar.contentMargins(), QMargins(15, 13, 15, 15));
     QCOMPARE(bar.sizeHint(), QSize(600, 50));
     QCOMPARE(bar.minimumSizeHint(), QSize(240, 50));
-    QCOMPARE(bar.sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+    QCOMPARE(bar.sizePolicy().horizontalPolicy(), QSizePolicy::Preferred);
     QCOMPARE(bar.sizePolicy().verticalPolicy(), QSizePolicy::Minimum);
     QCOMPARE(priv(bar)->closeButton->objectName(), QStringLiteral("InfoBarCloseButton"));
     QCOMPARE(priv(bar)->closeButton->accessibleName(), detail::infoBarDismissAccessibleName());
@@ -351,6 +353,59 @@ void InfoBarTest::longTitleLeavesTheMessageItsShare()
     QCOMPARE(titleLabel->text(), title);
     if (action)
         QCOMPARE(action->geometry(), QRect(541 - actionWidth, 13, actionWidth, 24));
+}
+
+void InfoBarTest::barTakesTheWidthItsLayoutOffers_data()
+{
+    QTest::addColumn<bool>("singleLine");
+    QTest::addColumn<int>("windowWidth");
+    QTest::newRow("one row, wider than its wish") << true << 900;
+    QTest::newRow("one row, narrower") << true << 320;
+    QTest::newRow("several rows, wider than its wish") << false << 900;
+    QTest::newRow("several rows, narrower") << false << 320;
+}
+
+// A bar in a page's layout: held at its 600 px wish it elided its message beside 278 px of free room.
+// It takes the width offered; the message is whole where it fits, elided in one row or wrapped onto
+// more rows, as tall as they need, where it does not.
+void InfoBarTest::barTakesTheWidthItsLayoutOffers()
+{
+    QFETCH(bool, singleLine);
+    QFETCH(int, windowWidth);
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *bar = new InfoBar;
+    bar->setSingleLine(singleLine);
+    bar->setSeverity(InfoBar::Error);
+    bar->setTitle(QStringLiteral("Sync failed"));
+    bar->setMessage(
+        QStringLiteral("The server could not be reached; the changes stay on this device for now."));
+    layout->addWidget(bar);
+    layout->addStretch(1);
+    window.resize(windowWidth, 400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const int offered = window.contentsRect().width() - layout->contentsMargins().left()
+        - layout->contentsMargins().right();
+    QTRY_COMPARE(bar->width(), offered);
+    QCOMPARE(bar->sizeHint().width(), 600);
+
+    auto *message = priv(*bar)->messageLabel.data();
+    const QFontMetricsF metrics(message->font());
+    const double needed = metrics.horizontalAdvance(bar->message());
+    if (singleLine) {
+        // Whole where the row has room for it, elided where it has not.
+        QCOMPARE(message->width() >= std::ceil(needed), windowWidth > 600);
+        return;
+    }
+    // Every wrapped line is inside the label and the bar.
+    const QRect wrapped
+        = metrics.boundingRect(QRectF(0, 0, message->width(), 10000), Qt::TextWordWrap, bar->message())
+              .toAlignedRect();
+    QVERIFY2(message->height() >= wrapped.height(),
+        qPrintable(QStringLiteral("%1 px of %2 wrapped").arg(message->height()).arg(wrapped.height())));
+    QVERIFY(message->geometry().bottom() < bar->height());
+    QCOMPARE(bar->height(), bar->heightForWidth(bar->width()));
 }
 
 void InfoBarTest::iconAndCloseButtonFreeTheirSpace()
