@@ -10,6 +10,7 @@
 #include "core/Painting.h"
 #include "core/ParentLoop_p.h"
 #include "core/ScreenExtent_p.h"
+#include "core/StateColors_p.h"
 #include "core/StyleSheetColor_p.h"
 #include "core/TextGrowth_p.h"
 #include "textfields/Label.h"
@@ -104,6 +105,8 @@ void InfoBarPrivate::updateThemeColors()
     textColor = colors.textPrimary;
     disabledTextColor = colors.textDisabled;
     disabledBadgeColor = colors.accentDisabled;
+    // The badge is drawn as an info badge is: disabled, its glyph keeps reading on its fill.
+    disabledGlyphColor = velora::detail::inkOnDisabledAccent(colors);
     glyphColor = colors.textOnAccent;
 }
 
@@ -919,7 +922,7 @@ void InfoBar::paintEvent(QPaintEvent *)
     if (glyph.isEmpty() || circle.width() <= 0 || circle.height() <= 0)
         return;
     painter.save();
-    painter.setPen(isEnabled() ? d->glyphColor : d->disabledTextColor);
+    painter.setPen(isEnabled() ? d->glyphColor : d->disabledGlyphColor);
     painter.setBrush(Qt::NoBrush);
     Typography::Icons::paintGlyph(painter, circle, glyph, d->severityIconGlyphSize, Qt::AlignCenter);
     painter.restore();

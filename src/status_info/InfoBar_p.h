@@ -98,6 +98,7 @@ public:
     QColor textColor;
     QColor disabledTextColor;
     QColor disabledBadgeColor;
+    QColor disabledGlyphColor;
     QColor glyphColor;
 
     QPointer<textfields::Label> titleLabel;

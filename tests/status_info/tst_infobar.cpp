@@ -1,6 +1,8 @@
 #include "TestRunner.h"
 
 #include "AccessibilityEventRecorder.h"
+#include "ContrastRatio.h"
+#include "ThemeTestSupport.h"
 
 #include "basicinput/Button.h"
 #include "core/Resources.h"
@@ -9,6 +11,7 @@
 #include "status_info/StatusPresentationAccessibility_p.h"
 #include "textfields/Label.h"
 
+#include <QtCore/QHash>
 #include <QtGui/QAccessible>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QImage>
@@ -102,6 +105,8 @@ private Q_SLOTS:
     void actionWidgetRefusesParentCycle();
     void severityOutsideTheMembers();
     void disabledBarPaintsDisabledColours();
+    void disabledGlyphReadsOnItsBadge_data();
+    void disabledGlyphReadsOnItsBadge();
 
     void announcements_data();
     void announcements();
@@ -615,6 +620,50 @@ void InfoBarTest::disabledBarPaintsDisabledColours()
             .arg(bar.themeColors().textDisabled.green())
             .arg(bar.themeColors().textDisabled.blue())
             .arg(bar.themeColors().textDisabled.alpha()));
+}
+
+void InfoBarTest::disabledGlyphReadsOnItsBadge_data()
+{
+    QTest::addColumn<int>("severity");
+    QTest::newRow("informational") << int(InfoBar::Informational);
+    QTest::newRow("success") << int(InfoBar::Success);
+    QTest::newRow("warning") << int(InfoBar::Warning);
+    QTest::newRow("error") << int(InfoBar::Error);
+}
+
+// The high-contrast set gives the disabled badge and the disabled text one colour: a disabled bar's
+// severity glyph, drawn in that text colour, vanished into its badge. Sampled from the rendered
+// pixels, the glyph stands out from the badge's fill at 3:1 at the least.
+void InfoBarTest::disabledGlyphReadsOnItsBadge()
+{
+    QFETCH(int, severity);
+    const zuzezuza::test::ThemeScope theme(int(velora::VeloraElement::Theme::HighContrast));
+    InfoBar bar;
+    bar.setSeverity(InfoBar::InfoBarSeverity(severity));
+    bar.setTitle(QStringLiteral("Offline"));
+    bar.resize(bar.sizeHint());
+    bar.setEnabled(false);
+    QImage image(bar.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(bar.themeColors().bgCanvas);
+    bar.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const int inset = bar.severityIconBackgroundInset();
+    const QRect circle = priv(bar)->badgeRect().adjusted(inset, inset, -inset, -inset);
+    // The fill is the colour most of the circle's middle shows; the glyph is what stands out from it.
+    QHash<QRgb, int> counts;
+    const QRect middle = circle.adjusted(2, 2, -2, -2);
+    for (int y = middle.top(); y <= middle.bottom(); ++y) {
+        for (int x = middle.left(); x <= middle.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    }
+    QRgb fill = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > counts.value(fill))
+            fill = it.key();
+    }
+    QCOMPARE(QColor::fromRgba(fill), bar.themeColors().accentDisabled);
+    const double contrast = zuzezuza::test::strongestContrast(image, middle, QColor::fromRgba(fill));
+    QVERIFY2(
+        contrast >= 3.0, qPrintable(QStringLiteral("the glyph reaches %1:1 on its badge").arg(contrast)));
 }
 
 void InfoBarTest::announcements_data()
