@@ -120,10 +120,12 @@ public:
     /// Background, picture or initials or glyph, and outline.
     void paintFace(QPainter &painter, const QRectF &r, const QPainterPath &path, const QColor &background,
         qreal deviceRatio);
-    /// The font of @p text on the face @p r: the role's font, set smaller where the letters would
-    /// reach the face's edge (a large font scale on a face of fixed size). Kept while the text, the
-    /// face and the role's font stay.
-    const QFont &initialsFont(const QString &text, const QRectF &r, const QPainterPath &path);
+    /// The font of @p text on the face @p r, and where the initials are drawn: the role's font, set
+    /// smaller where the letters would reach the face's edge (a large font scale on a face of fixed
+    /// size), at the place that keeps them clear of the presence @p ring (null without one). Kept
+    /// while the text, the face, the ring and the role's font stay.
+    const QFont &initialsFont(
+        const QString &text, const QRectF &r, const QPainterPath &path, const QRectF &ring);
     /// paintFace() of a photo avatar into a device-size pixmap, kept while nothing it shows changes.
     const QPixmap &facePixmap(const QRectF &r, const QPainterPath &path, const QColor &background,
         qreal deviceRatio);
@@ -148,9 +150,11 @@ public:
     QPainterPath coverPath;
 
     QFont fittedFont;
+    QPointF fittedOffset; ///< where the initials move from the face's centre, clear of the ring
     QFont fittedFrom;
     QString fittedText;
     QPainterPath fittedPath;
+    QRectF fittedRing;
 
     QPixmap face;
     qint64 faceImageKey = 0;
@@ -519,12 +523,8 @@ void AvatarPrivate::paintFace(QPainter &painter, const QRectF &r, const QPainter
         painter.setPen(q->effectiveForegroundColor(background));
         const QString text = q->effectiveInitials();
         if (!text.isEmpty()) {
-            const QFont &font = initialsFont(text, r, path);
-            painter.setFont(font);
-            const QRectF ring = presenceShown() ? presenceRing() : QRectF();
-            const int shift = initialsShiftClearOfRing(r, font, text, ring);
-            const int across = ring.isEmpty() ? 0 : initialsShiftAwayFrom(r, ring) * shift;
-            painter.drawText(r.translated(across, -shift), Qt::AlignCenter, text);
+            painter.setFont(initialsFont(text, r, path, presenceShown() ? presenceRing() : QRectF()));
+            painter.drawText(r.translated(fittedOffset), Qt::AlignCenter, text);
         } else {
             const int pixelSize = extent <= 25 ? 12 : extent / 2;
             Typography::Icons::paintGlyph(painter, r, Typography::Icons::Contact, pixelSize, Qt::AlignCenter);
@@ -537,21 +537,31 @@ void AvatarPrivate::paintFace(QPainter &painter, const QRectF &r, const QPainter
     painter.drawPath(path);
 }
 
-const QFont &AvatarPrivate::initialsFont(const QString &text, const QRectF &r, const QPainterPath &path)
+const QFont &AvatarPrivate::initialsFont(
+    const QString &text, const QRectF &r, const QPainterPath &path, const QRectF &ring)
 {
     const Typography::FontRole role = extent > 47 ? Typography::FontRole::BodyLargeStrong
         : extent > 31                             ? Typography::FontRole::BodyStrong
                                                   : Typography::FontRole::Caption;
     const QFont base = q->themeFont(role).toQFont();
-    if (text == fittedText && path == fittedPath && base == fittedFrom)
+    if (text == fittedText && path == fittedPath && ring == fittedRing && base == fittedFrom)
         return fittedFont;
     fittedText = text;
     fittedPath = path;
+    fittedRing = ring;
     fittedFrom = base;
     fittedFont = base;
+    fittedOffset = QPointF();
     QFont &font = fittedFont;
-    if (font.pixelSize() <= 0)
+    // Away from the ring, a whole pixel at a time: up and across from its corner.
+    const auto offsetFor = [&](const QFont &candidate) {
+        const int shift = initialsShiftClearOfRing(r, candidate, text, ring);
+        return QPointF(ring.isEmpty() ? 0 : initialsShiftAwayFrom(r, ring) * shift, -shift);
+    };
+    if (font.pixelSize() <= 0) {
+        fittedOffset = offsetFor(font);
         return font;
+    }
     if (role == Typography::FontRole::Caption) {
         // The smallest faces hold two capitals of even the smallest role edge to edge: the letters are
         // set smaller until they take at most their share of the face's width.
@@ -568,12 +578,13 @@ const QFont &AvatarPrivate::initialsFont(const QString &text, const QRectF &r, c
     const qreal c = kInitialsClearance;
     const QPainterPath inside = shapePath(r.adjusted(c, c, -c, -c));
     const auto fits = [&](const QFont &candidate) {
-        const QRectF ink = initialsInk(r, QFontMetricsF(candidate), text);
+        const QRectF ink = initialsInk(r, QFontMetricsF(candidate), text).translated(offsetFor(candidate));
         return inside.contains(ink.topLeft()) && inside.contains(ink.topRight())
             && inside.contains(ink.bottomLeft()) && inside.contains(ink.bottomRight());
     };
     while (font.pixelSize() > kSmallestInitialsPixelSize && !fits(font))
         font.setPixelSize(font.pixelSize() - 1);
+    fittedOffset = offsetFor(font);
     return font;
 }
 

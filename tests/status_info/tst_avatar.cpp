@@ -474,30 +474,44 @@ void AvatarTest::initialsStayInsideTheFaceAtEveryFontScale_data()
     QTest::addColumn<int>("size");
     QTest::addColumn<int>("shape");
     QTest::addColumn<double>("fontScale");
+    QTest::addColumn<bool>("presence");
     const std::pair<const char *, Avatar::AvatarSize> sizes[] = { { "small", Avatar::Small },
         { "medium", Avatar::Medium }, { "large", Avatar::Large }, { "extra large", Avatar::ExtraLarge } };
     for (const double scale : { 1.0, 2.0 }) {
         for (const auto &[name, size] : sizes) {
-            QTest::addRow("%s at font scale %g", name, scale) << int(size) << int(Avatar::Circular) << scale;
-            QTest::addRow("%s square at font scale %g", name, scale)
-                << int(size) << int(Avatar::Square) << scale;
+            for (const bool presence : { false, true }) {
+                const char *dot = presence ? ", with presence" : "";
+                QTest::addRow("%s at font scale %g%s", name, scale, dot)
+                    << int(size) << int(Avatar::Circular) << scale << presence;
+                QTest::addRow("%s square at font scale %g%s", name, scale, dot)
+                    << int(size) << int(Avatar::Square) << scale << presence;
+            }
         }
     }
 }
 
 // The face keeps its side at every font scale while the text roles grow with it: wide initials at
-// twice the text size ran over the circle's edge. Every pixel of their ink stays inside the outline.
+// twice the text size ran over the circle's edge, and further where they make way for the presence
+// ring. Every pixel of their ink stays inside the outline.
 void AvatarTest::initialsStayInsideTheFaceAtEveryFontScale()
 {
     QFETCH(int, size);
     QFETCH(int, shape);
     QFETCH(double, fontScale);
+    QFETCH(bool, presence);
     velora::ThemeRegistry::instance().setFontScale(fontScale);
-    Avatar avatar(QStringLiteral("Mary Williams"));
+    // Inside a black surface the ring is black too, so that every white pixel is ink of the initials.
+    QWidget card;
+    card.setProperty("veloraSurfaceColor", QColor(Qt::black));
+    Avatar avatar(QStringLiteral("Mary Williams"), &card);
     avatar.setAvatarSize(Avatar::AvatarSize(size));
     avatar.setShape(Avatar::AvatarShape(shape));
     avatar.setBackgroundColor(Qt::black);
     avatar.setForegroundColor(Qt::white);
+    if (presence) {
+        avatar.setPresence(Avatar::Away);
+        avatar.presenceBadge()->setBadgeOpacity(0.0);
+    }
     const QImage image = zuzezuza::test::renderAlone(avatar);
     const double side = avatar.width();
     // Inside the outline, a pixel wide on the face's edge.
