@@ -1,6 +1,7 @@
 #include "navigation/Breadcrumb.h"
 
 #include "core/EnumMember_p.h"
+#include "core/Graphemes_p.h"
 #include "core/LogicalItemAccessibleAdapter_p.h"
 #include "core/Logging.h"
 #include "core/TextGrowth_p.h"
@@ -8,7 +9,6 @@
 #include "navigation/NavigationSelectionAccessibility_p.h"
 
 #include <QtCore/QPointer>
-#include <QtCore/QTextBoundaryFinder>
 #include <QtGui/QFontMetrics>
 #include <QtWidgets/QStyle>
 
@@ -38,20 +38,6 @@ qint64 requiredWidth(qint64 sum, qint64 n, bool withOverflow, int separatorWidth
 
 // How many characters, as the reader counts them, a shrunk item keeps before its ellipsis.
 constexpr int kKeptCharacters = 3;
-
-// Where the first @p count grapheme clusters of @p text end; its length when it has fewer.
-qsizetype charactersEnd(const QString &text, int count)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype end = 0;
-    for (int i = 0; i < count; ++i) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0)
-            break;
-        end = next;
-    }
-    return end;
-}
 
 } // namespace
 
@@ -109,11 +95,11 @@ const QList<int> &BreadcrumbPrivate::naturalWidths() const
         // A text of one character more than is kept takes no more room than the kept ones and the
         // ellipsis: it is not shrunk at all. The pixel over the advance makes sure the elided text
         // of that width keeps all its characters.
-        minimumWidthCache[i] = charactersEnd(text, kKeptCharacters + 1) >= text.size()
-            ? natural
-            : qMin(natural,
-                fm.horizontalAdvance(text.left(charactersEnd(text, kKeptCharacters)) + ellipsis) + 1
-                    + 2 * padding);
+        const bool shortText
+            = velora::detail::leadingGraphemes(text, kKeptCharacters + 1).size() == text.size();
+        const QString kept = velora::detail::leadingGraphemes(text, kKeptCharacters) + ellipsis;
+        minimumWidthCache[i]
+            = shortText ? natural : qMin(natural, fm.horizontalAdvance(kept) + 1 + 2 * padding);
     }
     widthsDirty = false;
     return widthCache;

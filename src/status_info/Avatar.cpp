@@ -1,6 +1,7 @@
 #include "status_info/Avatar.h"
 
 #include "core/EnumMember_p.h"
+#include "core/Graphemes_p.h"
 #include "core/IconCatalog.h"
 #include "core/LayoutDirection_p.h"
 #include "core/Logging.h"
@@ -12,7 +13,6 @@
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
-#include <QtCore/QTextBoundaryFinder>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -24,21 +24,7 @@ namespace velora::status_info {
 
 namespace {
 
-/// The first \a count grapheme clusters of \a text, so that emoji and combined letters stay whole.
-QString leadingGraphemes(const QString &text, int count)
-{
-    if (text.isEmpty() || count <= 0)
-        return {};
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype end = 0;
-    for (int i = 0; i < count; ++i) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0)
-            break;
-        end = next;
-    }
-    return text.left(end);
-}
+using velora::detail::leadingGraphemes;
 
 /// Whether any point of \a box lies closer than \a radius to \a centre.
 bool boxTouchesCircle(const QRectF &box, const QPointF &centre, qreal radius)
