@@ -234,7 +234,8 @@ QVariant inspectWidgetForBinding(QWidget *widget, int minimumHitWidth, int minim
 // Shimmer elements as JSON: all entries or none are applied.
 /// Gives the shimmer the custom elements of \a elementsJson, a JSON array of objects with the
 /// members shape (0 rectangle, 1 rounded, 2 ellipse, 3 pill; default 1), x, y, width, height (default
-/// 0) and radius (default -1: the shape's own). All elements are applied or none: false, and the
+/// 0) and radius (default -1: the shape's own); x counts from the leading edge, so that a right-to-left
+/// shimmer shows the mirror image. All elements are applied or none: false, and the
 /// shimmer unchanged, for text that is no JSON array of objects, or for None.
 bool setShimmerElementsJsonForBinding(velora::status_info::Shimmer *shimmer, const QString &elementsJson);
 /// The shimmer's custom elements as dicts with the keys shape, rect (a QRectF) and radius; empty for

@@ -69,6 +69,17 @@ inline QColor selectedRowFill(const VeloraElement::Colors &colors)
         mix(top.blueF(), under.blueF()), float(a));
 }
 
+/*!
+    The ink of a glyph or number on a disabled accent fill (accentDisabled), as a disabled badge shows
+    it: the disabled text ink, unless the theme gives the two one colour (the high-contrast set does),
+    which would hide the glyph; the ink meant for accent fills then reads on it.
+*/
+inline QColor inkOnDisabledAccent(const VeloraElement::Colors &colors)
+{
+    return colors.textDisabled.rgba() == colors.accentDisabled.rgba() ? colors.textOnAccent
+                                                                      : colors.textDisabled;
+}
+
 /// WCAG's relative luminance of @p colour, its alpha ignored.
 inline double relativeLuminance(const QColor &colour)
 {

@@ -1,6 +1,7 @@
 #include "navigation/Breadcrumb.h"
 
 #include "core/EnumMember_p.h"
+#include "core/Graphemes_p.h"
 #include "core/LogicalItemAccessibleAdapter_p.h"
 #include "core/Logging.h"
 #include "core/TextGrowth_p.h"
@@ -34,6 +35,9 @@ qint64 requiredWidth(qint64 sum, qint64 n, bool withOverflow, int separatorWidth
         return sum + overflowWidth + n * separatorWidth;
     return n >= 1 ? sum + (n - 1) * separatorWidth : 0;
 }
+
+// How many characters, as the reader counts them, a shrunk item keeps before its ellipsis.
+constexpr int kKeptCharacters = 3;
 
 } // namespace
 
@@ -81,12 +85,30 @@ const QList<int> &BreadcrumbPrivate::naturalWidths() const
         return widthCache;
     const QFontMetrics fm(contentFont());
     const int padding = metrics().itemPadding;
+    const QString ellipsis(QChar(0x2026));
     widthCache.resize(items.size());
-    for (int i = 0; i < items.size(); ++i)
-        widthCache[i]
-            = clampToInt(qMax<qint64>(4, qint64(fm.horizontalAdvance(items.at(i).text)) + 2 * padding));
+    minimumWidthCache.resize(items.size());
+    for (int i = 0; i < items.size(); ++i) {
+        const QString &text = items.at(i).text;
+        const int natural = clampToInt(qMax<qint64>(4, qint64(fm.horizontalAdvance(text)) + 2 * padding));
+        widthCache[i] = natural;
+        // A text of one character more than is kept takes no more room than the kept ones and the
+        // ellipsis: it is not shrunk at all. The pixel over the advance makes sure the elided text
+        // of that width keeps all its characters.
+        const bool shortText
+            = velora::detail::leadingGraphemes(text, kKeptCharacters + 1).size() == text.size();
+        const QString kept = velora::detail::leadingGraphemes(text, kKeptCharacters) + ellipsis;
+        minimumWidthCache[i]
+            = shortText ? natural : qMin(natural, fm.horizontalAdvance(kept) + 1 + 2 * padding);
+    }
     widthsDirty = false;
     return widthCache;
+}
+
+const QList<int> &BreadcrumbPrivate::minimumWidths() const
+{
+    naturalWidths();
+    return minimumWidthCache;
 }
 
 int BreadcrumbPrivate::naturalItemWidth(int index) const
@@ -109,21 +131,30 @@ QList<int> BreadcrumbPrivate::visibleItemsForCurrentMode()
     QList<int> all(count);
     std::iota(all.begin(), all.end(), 0);
     hiddenIndexes.clear();
-    if (count <= 1 || overflowMode == Breadcrumb::None)
+    if (count <= 1)
         return all;
 
     qint64 available = q->width();
     if (available <= 0)
         available = q->sizeHint().width();
-    if (requiredWidthForItems(all, false) <= available)
+    const Metrics m = metrics();
+    const bool shrinks = overflowMode == Breadcrumb::None;
+    // Without collapsing, the items shrink, but each only to what still shows what it is: when the
+    // row cannot hold every item that far, the earliest go into the "more" cell after all, rather
+    // than stand there as blanks between their chevrons.
+    const QList<int> &widths = shrinks ? minimumWidths() : naturalWidths();
+    if (shrinks) {
+        const qint64 least = std::accumulate(widths.cbegin(), widths.cend(), qint64(0));
+        if (requiredWidth(least, count, false, m.separatorWidth, m.overflowWidth) <= available)
+            return all;
+    } else if (requiredWidthForItems(all, false) <= available) {
         return all;
+    }
 
     // The trials keep their order (restoring items from the end backwards, stopping at the first that
     // does not fit), but each one only adds one cached width to a running sum.
-    const QList<int> &widths = naturalWidths();
-    const Metrics m = metrics();
     QList<int> kept;
-    if (overflowMode == Breadcrumb::Beginning) {
+    if (overflowMode != Breadcrumb::Middle) {
         qint64 sum = widths.at(count - 1);
         int first = count - 1;
         for (int i = count - 2; i >= 0; --i) {
@@ -182,7 +213,7 @@ void BreadcrumbPrivate::buildRecords(const QList<int> &visibleIn, bool withOverf
                 addSeparator();
             addItem(visible.at(i));
         }
-    } else if (overflowMode == Breadcrumb::Beginning) {
+    } else if (overflowMode != Breadcrumb::Middle) {
         addOverflow();
         for (const int index : std::as_const(visible)) {
             addSeparator();
@@ -208,12 +239,8 @@ void BreadcrumbPrivate::buildRecords(const QList<int> &visibleIn, bool withOverf
     for (const DisplayRecord &record : std::as_const(records))
         (record.type == Item ? wanted : fixed) += record.width;
     const qint64 space = qMax<qint64>(0, available - fixed);
-    if (space < wanted) {
-        for (DisplayRecord &record : records) {
-            if (record.type == Item)
-                record.width = clampToInt(qMax<qint64>(0, qint64(record.width) * space / wanted));
-        }
-    }
+    if (space < wanted)
+        shrinkItems(space);
     qint64 total = 0;
     for (const DisplayRecord &record : std::as_const(records))
         total += record.width;
@@ -245,6 +272,56 @@ void BreadcrumbPrivate::buildRecords(const QList<int> &visibleIn, bool withOverf
                 record.rect = QStyle::visualRect(Qt::RightToLeft, cr, record.rect);
             if (!record.contentRect.isEmpty())
                 record.contentRect = QStyle::visualRect(Qt::RightToLeft, cr, record.contentRect);
+        }
+    }
+}
+
+void BreadcrumbPrivate::shrinkItems(qint64 space)
+{
+    // Every item gives up room in proportion to its natural width, but none below its minimum: an
+    // item that would go below it keeps its minimum, and the others share what is left, again in
+    // proportion. Only where even the minimums do not fit (the items a collapsing mode always shows)
+    // do all shrink in proportion beyond them.
+    const QList<int> &minimums = minimumWidths();
+    QList<bool> floored(records.size(), false);
+    qint64 least = 0;
+    for (const DisplayRecord &record : std::as_const(records)) {
+        if (record.type == Item)
+            least += qMin(record.width, minimums.value(record.itemIndex));
+    }
+    const bool floors = least <= space;
+    for (bool changed = true; changed;) {
+        changed = false;
+        qint64 share = space;
+        qint64 wanted = 0;
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            if (records.at(i).type != Item)
+                continue;
+            if (floored.at(i))
+                share -= qMin(records.at(i).width, minimums.value(records.at(i).itemIndex));
+            else
+                wanted += records.at(i).width;
+        }
+        for (qsizetype i = 0; floors && i < records.size(); ++i) {
+            const DisplayRecord &record = records.at(i);
+            if (record.type != Item || floored.at(i) || wanted <= 0)
+                continue;
+            if (qint64(record.width) * share / wanted
+                < qMin(record.width, minimums.value(record.itemIndex))) {
+                floored[i] = true;
+                changed = true;
+            }
+        }
+        if (changed)
+            continue;
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            DisplayRecord &record = records[i];
+            if (record.type != Item)
+                continue;
+            if (floored.at(i))
+                record.width = qMin(record.width, minimums.value(record.itemIndex));
+            else if (wanted > 0)
+                record.width = clampToInt(qMax<qint64>(0, qint64(record.width) * share / wanted));
         }
     }
 }

@@ -28,7 +28,11 @@ class BreadcrumbAccessible;
     When the items do not fit, the overflow mode collapses the earliest items (Beginning) or the items
     after the first (Middle) into one "more" cell whose activation emits overflowActivated() with the
     hidden indexes; the control opens no menu itself. With None the items shrink and their texts are
-    elided. The accessible name is the item texts joined with " > " unless the application set its own.
+    elided, each down to its first three characters and an ellipsis at the least; a row too narrow to
+    show every item that far collapses its earliest items into the "more" cell as Beginning does. An
+    item that always shows (the current one, and the first with Middle) shrinks further only when it
+    alone does not fit. The accessible name is the item texts joined with " > " unless the application
+    set its own.
 
     While the trail holds nothing to act on (a single item, the usual "home" state, or only disabled
     items before the current one) the control is no Tab stop, and it becomes one again when the trail
@@ -42,8 +46,8 @@ class VELORA_EXPORT Breadcrumb : public QWidget, public VeloraElement, public QM
     /// Standard (default, 20 px high) or Large (40 px). A value that names no member is refused.
     Q_PROPERTY(BreadcrumbSize breadcrumbSize READ breadcrumbSize WRITE setBreadcrumbSize NOTIFY
             breadcrumbSizeChanged)
-    /// How items that do not fit are handled; None (shrink and elide) by default. A value that names no
-    /// member is refused.
+    /// How items that do not fit are handled; None (shrink and elide, collapse only what cannot keep
+    /// its first characters) by default. A value that names no member is refused.
     Q_PROPERTY(OverflowMode overflowMode READ overflowMode WRITE setOverflowMode NOTIFY overflowModeChanged)
     /// Whether activating an item removes every item after it; false by default.
     Q_PROPERTY(bool autoTruncateOnItemClick READ autoTruncateOnItemClick WRITE setAutoTruncateOnItemClick
@@ -64,7 +68,8 @@ public:
     Q_ENUM(BreadcrumbSize)
 
     enum OverflowMode : int {
-        None = 0, ///< Nothing collapses: the items shrink and their texts are elided.
+        None = 0, ///< The items shrink and their texts are elided; only where they cannot all keep
+                  ///< their first characters do the earliest collapse into the "more" cell.
         Beginning = 1, ///< The earliest items collapse into the "more" cell.
         Middle = 2, ///< The items after the first collapse into the "more" cell.
     };

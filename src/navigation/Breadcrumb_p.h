@@ -52,9 +52,14 @@ public:
     /// The natural width of every item, measured once per change of texts or font.
     const QList<int> &naturalWidths() const;
     int naturalItemWidth(int index) const;
+    /// The narrowest an item may be shrunk to so that it still shows what it is: its first few
+    /// characters and an ellipsis, or all of it when that is as short. Measured with naturalWidths().
+    const QList<int> &minimumWidths() const;
     qint64 requiredWidthForItems(const QList<int> &indexes, bool withOverflow) const;
     QList<int> visibleItemsForCurrentMode();
     void buildRecords(const QList<int> &visible, bool withOverflow, const QList<int> &hidden);
+    /// Narrows the item records, which want more than @p space together.
+    void shrinkItems(qint64 space);
     void updateLayout();
     void invalidateLayout(bool geometryChanged);
     /// Texts or fonts changed: the natural widths are measured again.
@@ -114,6 +119,8 @@ public:
     quint64 itemsRevision = 0;
 
     mutable QList<int> widthCache;
+    /// The narrowest each item is let shrink to, measured with widthCache.
+    mutable QList<int> minimumWidthCache;
     mutable bool widthsDirty = true;
 };
 

@@ -10,6 +10,8 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QWidget>
 
+#include <algorithm>
+
 namespace velora::navigation {
 
 namespace metrics = detail::headerrow;
@@ -55,8 +57,15 @@ QRect HeaderRowPrivate::focusedPartRect() const
     switch (focusedHit.kind) {
     case ItemHit:
         for (const Record &record : std::as_const(records)) {
-            if (record.index == focusedHit.index)
-                return record.rect;
+            if (record.index != focusedHit.index)
+                continue;
+            // The ring ends a pixel above the row of the selection indicator, on every header alike:
+            // around the whole cell it covered the indicator of a selected, focused header, which then
+            // looked focused only (in HighContrast ring and indicator share one colour).
+            QRect ring = record.rect;
+            if (!record.indicatorRect.isNull())
+                ring.setBottom(std::min(ring.bottom(), record.indicatorRect.top() - 2));
+            return ring;
         }
         return {};
     case BackHit:

@@ -186,7 +186,8 @@ protected:
 
 private:
     void paintItem(QPainter &painter, const Record &record) const;
-    /// The cell of the focused header, or the overflow button holding the focus; null for none.
+    /// Where the focus ring goes: the cell of the focused header above its selection indicator, or the
+    /// overflow button holding the focus; null for none.
     QRect focusedPartRect() const;
     void paintOverflowButton(
         QPainter &painter, const QRect &rect, const QString &glyph, const Hit &hit, bool available) const;

@@ -3,6 +3,7 @@
 #include "core/IconCatalog.h"
 #include "core/LayoutDirection_p.h"
 #include "core/MotionPolicy.h"
+#include "core/StateColors_p.h"
 #include "core/TextGrowth_p.h"
 #include "navigation/Stepper_p.h"
 #include "textfields/Label.h"
@@ -19,6 +20,8 @@ namespace {
 
 constexpr int kMarkerSize = 32;
 constexpr double kConnectorAir = 6.0; // between a marker and the connector
+// What a marker's edge must reach against the page to be seen (WCAG's contrast for graphics).
+constexpr double kMarkerEdgeContrast = 3.0;
 
 } // namespace
 
@@ -250,6 +253,16 @@ void StepButton::paintEvent(QPaintEvent *event)
         painter.setPen(QPen(themeColorsRef().strokeStrong, 1.0, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(circle);
+    } else if (effectiveTheme() == Theme::HighContrast
+        && velora::detail::contrastRatio(
+               velora::detail::blendedOver(markerFill, themeColorsRef().bgCanvas), themeColorsRef().bgCanvas)
+            < kMarkerEdgeContrast) {
+        // The high-contrast set fills pending and completed markers nearly in the page's black and an
+        // error marker in it: the disc had no edge to be seen by. It is ringed in its own ink, inside
+        // its circle, so that its state shows in the ring's colour too.
+        painter.setPen(QPen(markerForeground, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(circle.adjusted(0.5, 0.5, -0.5, -0.5));
     }
     painter.setPen(markerForeground);
 

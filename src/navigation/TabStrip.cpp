@@ -348,8 +348,19 @@ void TabStrip::invalidateLayout()
 void TabStrip::ensureLayout()
 {
     // A hidden strip hears of a resize only when it is shown, so its size is checked here too.
-    if (d->layoutDirty || d->layoutRect != contentsRect())
-        d->updateLayout();
+    const bool resized = d->layoutRect != contentsRect();
+    if (!d->layoutDirty && !resized)
+        return;
+    if (resized && d->laidOut)
+        d->followTarget = true;
+    d->updateLayout();
+    // The run of tabs was chosen for another width or font: the tab the user works in is brought
+    // back into it, whole, as a change of the selection would bring it.
+    if (d->followTarget && !d->followingTarget) {
+        d->followingTarget = true;
+        ensureSelectedTabVisible();
+        d->followingTarget = false;
+    }
 }
 
 int TabStrip::rowHeight() const

@@ -120,10 +120,14 @@ public:
 
     /// The index of the first tab of the visible run while the row overflows.
     int overflowScrollValue() const;
+    /// Scrolls the visible run to start at @p value (clamped to the tabs). The row stays scrolled there
+    /// until the selection or the keyboard focus moves, or the strip's size or font changes.
     void setOverflowScrollValue(int value);
-    /// Scrolls the visible run one tab backward for a negative @p direction, forward for a positive one.
+    /// Scrolls the visible run one tab backward for a negative @p direction, forward for a positive one,
+    /// as the overflow buttons and the wheel do; it stays there as setOverflowScrollValue() does.
     void scrollOverflow(int direction);
-    /// Scrolls so that the focused tab, or else the selected one, is in the visible run.
+    /// Scrolls so that the focused tab, or else the selected one, is in the visible run. The strip does
+    /// it again by itself whenever its size or its font (a theme or font scale change) changes.
     void ensureSelectedTabVisible();
 
     HitRecord hoveredHit() const;

@@ -119,6 +119,8 @@ void TabStripPrivate::updateLayout()
     if (font != titleWidthsFont) {
         titleWidths.clear();
         titleWidthsFont = font;
+        if (laidOut)
+            followTarget = true;
     }
     const QFontMetrics metrics(font);
     QList<int> widths;
@@ -143,7 +145,7 @@ void TabStripPrivate::updateLayout()
         backRect = QRect(row.left(), top, ButtonWidth, tabHeight);
         x += ButtonWidth;
     } else {
-        q->setOverflowScrollValue(0);
+        setScrollValue(0);
         available = std::max(0, row.width() - addReserve);
     }
 
@@ -233,6 +235,7 @@ void TabStripPrivate::updateLayout()
     settleIndicator(indicatorRectForTab(selectedIndex));
     layoutDirty = false;
     layoutRect = q->contentsRect();
+    laidOut = true;
     updateHeaderWidgets();
 }
 
@@ -265,21 +268,28 @@ int TabStrip::overflowScrollValue() const
     return d->scrollValue;
 }
 
-void TabStrip::setOverflowScrollValue(int value)
+void TabStripPrivate::setScrollValue(int value)
 {
     // Without the scroll bar that holds it the value stays at the row's start.
-    if (!d->scrollBar)
+    if (!scrollBar)
         return;
-    value = std::clamp(value, 0, std::max(0, int(d->items.size()) - 1));
-    d->scrollValue = value;
-    if (d->scrollBar->value() != value)
-        d->scrollBar->setValue(value);
+    value = std::clamp(value, 0, std::max(0, int(items.size()) - 1));
+    scrollValue = value;
+    if (scrollBar->value() != value)
+        scrollBar->setValue(value);
+}
+
+void TabStrip::setOverflowScrollValue(int value)
+{
+    d->followTarget = false;
+    d->setScrollValue(value);
 }
 
 void TabStrip::scrollOverflow(int direction)
 {
     if (direction == 0 || !d->scrollBar)
         return;
+    d->followTarget = false;
     d->scrollBar->setValue(d->scrollBar->value() + (direction < 0 ? -1 : 1) * d->scrollBar->singleStep());
 }
 
@@ -297,6 +307,7 @@ void TabStripPrivate::revealItem(int)
 
 void TabStrip::ensureSelectedTabVisible()
 {
+    d->followTarget = true;
     const int target = d->isValidIndex(d->focusedItem()) ? d->focusedItem() : d->selectedIndex;
     if (!d->isValidIndex(target))
         return;
@@ -305,12 +316,12 @@ void TabStrip::ensureSelectedTabVisible()
         value = target;
     if (!d->visibleIndexes.isEmpty() && d->visibleIndexes.last() < target)
         value = std::max(0, target - int(d->visibleIndexes.size()) + 1);
-    setOverflowScrollValue(value);
+    d->setScrollValue(value);
     // The step above counts tabs, not pixels: when the tabs before the target are wider than those of
     // the old run, the run from there still stops short of it. Step on until the target is in.
     ensureLayout();
     while (d->scrollValue < target && !d->visibleIndexes.isEmpty() && d->visibleIndexes.last() < target) {
-        setOverflowScrollValue(d->scrollValue + 1);
+        d->setScrollValue(d->scrollValue + 1);
         ensureLayout();
     }
 }

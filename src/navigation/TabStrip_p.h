@@ -130,8 +130,15 @@ public:
     mutable QHash<QString, int> titleWidths;
     QFont titleWidthsFont;
     QRect layoutRect; ///< the contents rectangle of the last layout
+    bool laidOut = false; ///< a layout ran, so that layoutRect holds its rectangle
     bool scrollBarSync = false;
     int scrollValue = 0;
+    /// Whether a layout brings the focused or selected tab into the row. A row scrolled on purpose
+    /// (the overflow buttons, the wheel, the application) stays where it was put until its size or
+    /// its font changes: the run of tabs it showed no longer fits then, and the tab the user works in
+    /// could fall out of the row without any scroll of theirs.
+    bool followTarget = true;
+    bool followingTarget = false; ///< the reveal that a layout runs, which lays out again
     WidthMode widthMode = WidthMode::Equal;
     CloseButtonOverlayMode overlayMode = CloseButtonOverlayMode::Auto;
     bool tabsClosable = true;
@@ -178,6 +185,8 @@ public:
     int titleWidth(const QString &text, const QFontMetrics &metrics) const;
     void updateLayout();
     void syncOverflowScrollBar(bool overflow);
+    /// Stores the scroll value, clamped to the tabs, as a layout or a reveal moves it.
+    void setScrollValue(int value);
     QList<int> computeVisibleIndexes(int available, const QList<int> &widths, bool overflow) const;
     QRect indicatorRectForTab(int index) const;
     const TabRecord *findRecord(int index) const;

@@ -1,6 +1,7 @@
 #include "status_info/Avatar.h"
 
 #include "core/EnumMember_p.h"
+#include "core/Graphemes_p.h"
 #include "core/IconCatalog.h"
 #include "core/LayoutDirection_p.h"
 #include "core/Logging.h"
@@ -12,7 +13,6 @@
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
-#include <QtCore/QTextBoundaryFinder>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -24,21 +24,7 @@ namespace velora::status_info {
 
 namespace {
 
-/// The first \a count grapheme clusters of \a text, so that emoji and combined letters stay whole.
-QString leadingGraphemes(const QString &text, int count)
-{
-    if (text.isEmpty() || count <= 0)
-        return {};
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype end = 0;
-    for (int i = 0; i < count; ++i) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0)
-            break;
-        end = next;
-    }
-    return text.left(end);
-}
+using velora::detail::leadingGraphemes;
 
 /// Whether any point of \a box lies closer than \a radius to \a centre.
 bool boxTouchesCircle(const QRectF &box, const QPointF &centre, qreal radius)
@@ -51,6 +37,16 @@ bool boxTouchesCircle(const QRectF &box, const QPointF &centre, qreal radius)
 // The share of a small face's width its initials may take, and the smallest size they are set in.
 constexpr qreal kInitialsWidthShare = 0.6;
 constexpr int kSmallestInitialsPixelSize = 9;
+// How far the initials' ink keeps inside the face's edge: inside the outline drawn on it.
+constexpr qreal kInitialsClearance = 0.5;
+
+/// Where drawText(face, Qt::AlignCenter) puts the ink of @p text in @p metrics' font.
+QRectF initialsInk(const QRectF &face, const QFontMetricsF &metrics, const QString &text)
+{
+    const QPointF origin(face.center().x() - metrics.horizontalAdvance(text) / 2,
+        face.center().y() - metrics.height() / 2 + metrics.ascent());
+    return metrics.tightBoundingRect(text).translated(origin);
+}
 
 /*
     The whole-pixel distance by which initials drawn centred in \a face move towards its top-left corner
@@ -69,12 +65,7 @@ int initialsShiftClearOfRing(const QRectF &face, const QFont &font, const QStrin
 {
     if (text.isEmpty() || ring.isEmpty())
         return 0;
-    const QFontMetricsF metrics(font);
-    const QRectF tight = metrics.tightBoundingRect(text);
-    // Where drawText(face, Qt::AlignCenter) puts the ink: the advance and the line height centred.
-    const QPointF origin(face.center().x() - metrics.horizontalAdvance(text) / 2,
-        face.center().y() - metrics.height() / 2 + metrics.ascent());
-    const QRectF ink = tight.translated(origin);
+    const QRectF ink = initialsInk(face, QFontMetricsF(font), text);
     const QPointF centre = ring.center();
     const qreal clearance = ring.width() / 2 + 1.0;
     const int limit = int(std::min(face.width(), face.height()) / 6);
@@ -115,6 +106,12 @@ public:
     /// Background, picture or initials or glyph, and outline.
     void paintFace(QPainter &painter, const QRectF &r, const QPainterPath &path, const QColor &background,
         qreal deviceRatio);
+    /// The font of @p text on the face @p r, and where the initials are drawn: the role's font, set
+    /// smaller where the letters would reach the face's edge (a large font scale on a face of fixed
+    /// size), at the place that keeps them clear of the presence @p ring (null without one). Kept
+    /// while the text, the face, the ring and the role's font stay.
+    const QFont &initialsFont(
+        const QString &text, const QRectF &r, const QPainterPath &path, const QRectF &ring);
     /// paintFace() of a photo avatar into a device-size pixmap, kept while nothing it shows changes.
     const QPixmap &facePixmap(const QRectF &r, const QPainterPath &path, const QColor &background,
         qreal deviceRatio);
@@ -137,6 +134,13 @@ public:
     qint64 coverKey = 0;
     QSize coverDeviceSize;
     QPainterPath coverPath;
+
+    QFont fittedFont;
+    QPointF fittedOffset; ///< where the initials move from the face's centre, clear of the ring
+    QFont fittedFrom;
+    QString fittedText;
+    QPainterPath fittedPath;
+    QRectF fittedRing;
 
     QPixmap face;
     qint64 faceImageKey = 0;
@@ -505,25 +509,8 @@ void AvatarPrivate::paintFace(QPainter &painter, const QRectF &r, const QPainter
         painter.setPen(q->effectiveForegroundColor(background));
         const QString text = q->effectiveInitials();
         if (!text.isEmpty()) {
-            const Typography::FontRole role = extent > 47 ? Typography::FontRole::BodyLargeStrong
-                : extent > 31                             ? Typography::FontRole::BodyStrong
-                                                          : Typography::FontRole::Caption;
-            QFont font = q->themeFont(role).toQFont();
-            if (role == Typography::FontRole::Caption) {
-                // The smallest faces hold two capitals of even the smallest role edge to edge: the
-                // letters are set smaller until they take at most their share of the face's width.
-                const qreal room = kInitialsWidthShare * r.width();
-                const qreal advance = QFontMetricsF(font).horizontalAdvance(text);
-                if (advance > room && font.pixelSize() > 0) {
-                    font.setPixelSize(std::max(kSmallestInitialsPixelSize,
-                        std::min(font.pixelSize(), int(std::floor(font.pixelSize() * room / advance)))));
-                }
-            }
-            painter.setFont(font);
-            const QRectF ring = presenceShown() ? presenceRing() : QRectF();
-            const int shift = initialsShiftClearOfRing(r, font, text, ring);
-            const int across = ring.isEmpty() ? 0 : initialsShiftAwayFrom(r, ring) * shift;
-            painter.drawText(r.translated(across, -shift), Qt::AlignCenter, text);
+            painter.setFont(initialsFont(text, r, path, presenceShown() ? presenceRing() : QRectF()));
+            painter.drawText(r.translated(fittedOffset), Qt::AlignCenter, text);
         } else {
             const int pixelSize = extent <= 25 ? 12 : extent / 2;
             Typography::Icons::paintGlyph(painter, r, Typography::Icons::Contact, pixelSize, Qt::AlignCenter);
@@ -534,6 +521,57 @@ void AvatarPrivate::paintFace(QPainter &painter, const QRectF &r, const QPainter
     painter.setPen(outline);
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(path);
+}
+
+const QFont &AvatarPrivate::initialsFont(
+    const QString &text, const QRectF &r, const QPainterPath &path, const QRectF &ring)
+{
+    const Typography::FontRole role = extent > 47 ? Typography::FontRole::BodyLargeStrong
+        : extent > 31                             ? Typography::FontRole::BodyStrong
+                                                  : Typography::FontRole::Caption;
+    const QFont base = q->themeFont(role).toQFont();
+    if (text == fittedText && path == fittedPath && ring == fittedRing && base == fittedFrom)
+        return fittedFont;
+    fittedText = text;
+    fittedPath = path;
+    fittedRing = ring;
+    fittedFrom = base;
+    fittedFont = base;
+    fittedOffset = QPointF();
+    QFont &font = fittedFont;
+    // Away from the ring, a whole pixel at a time: up and across from its corner.
+    const auto offsetFor = [&](const QFont &candidate) {
+        const int shift = initialsShiftClearOfRing(r, candidate, text, ring);
+        return QPointF(ring.isEmpty() ? 0 : initialsShiftAwayFrom(r, ring) * shift, -shift);
+    };
+    if (font.pixelSize() <= 0) {
+        fittedOffset = offsetFor(font);
+        return font;
+    }
+    if (role == Typography::FontRole::Caption) {
+        // The smallest faces hold two capitals of even the smallest role edge to edge: the letters are
+        // set smaller until they take at most their share of the face's width.
+        const qreal room = kInitialsWidthShare * r.width();
+        const qreal advance = QFontMetricsF(font).horizontalAdvance(text);
+        if (advance > room) {
+            font.setPixelSize(std::max(kSmallestInitialsPixelSize,
+                std::min(font.pixelSize(), int(std::floor(font.pixelSize() * room / advance)))));
+        }
+    }
+    // The face keeps its side at every font scale while the role's font grows with it: the letters
+    // are set smaller until their ink keeps inside the face. The face is convex, so the ink's box is
+    // inside when its four corners are.
+    const qreal c = kInitialsClearance;
+    const QPainterPath inside = shapePath(r.adjusted(c, c, -c, -c));
+    const auto fits = [&](const QFont &candidate) {
+        const QRectF ink = initialsInk(r, QFontMetricsF(candidate), text).translated(offsetFor(candidate));
+        return inside.contains(ink.topLeft()) && inside.contains(ink.topRight())
+            && inside.contains(ink.bottomLeft()) && inside.contains(ink.bottomRight());
+    };
+    while (font.pixelSize() > kSmallestInitialsPixelSize && !fits(font))
+        font.setPixelSize(font.pixelSize() - 1);
+    fittedOffset = offsetFor(font);
+    return font;
 }
 
 const QPixmap &AvatarPrivate::facePixmap(const QRectF &r, const QPainterPath &path, const QColor &background,

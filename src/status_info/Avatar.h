@@ -17,9 +17,10 @@ class InfoBadge;
 
 /*!
     A person as a small circular or soft-cornered square picture: the image cropped to fill the shape,
-    else initials from the name, else a contact glyph. Without an explicit colour the background is
-    picked from the theme's chart palette by a hash of the name, so one name keeps one colour. A
-    presence dot (an InfoBadge) sits in the trailing bottom corner (bottom-right, bottom-left right to
+    else initials from the name, else a contact glyph. The side stays at every font scale: initials
+    that would reach past the outline at a large font scale are set smaller. Without an explicit
+    colour the background is picked from the theme's chart palette by a hash of the name, so one name
+    keeps one colour. A presence dot (an InfoBadge) sits in the trailing bottom corner (bottom-right, bottom-left right to
     left), ringed in the colour of the surface under the avatar (the nearest ancestor's
     "veloraSurfaceColor", else the canvas).
 */

@@ -2,6 +2,7 @@
 
 #include "core/IconCatalog.h"
 #include "core/ScreenExtent_p.h"
+#include "core/StateColors_p.h"
 #include "core/TextGrowth_p.h"
 #include "status_info/InfoBadgeAccessibility_p.h"
 
@@ -41,10 +42,7 @@ public:
         background = customBackground.isValid() ? customBackground : q->statusBackgroundColor();
         foreground = customText.isValid() ? customText : colors.textOnAccent;
         disabledBackground = colors.accentDisabled;
-        // The high-contrast set gives the disabled fill and the disabled text one colour, which would
-        // hide the number; the text meant for accent fills reads on any fill of that set.
-        disabledForeground = colors.textDisabled.rgba() == colors.accentDisabled.rgba() ? colors.textOnAccent
-                                                                                        : colors.textDisabled;
+        disabledForeground = velora::detail::inkOnDisabledAccent(colors);
     }
 
     void drawCenteredTextPath(QPainter &painter, const QRectF &rect, const QFont &font, const QString &text,

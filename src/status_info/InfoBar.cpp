@@ -10,6 +10,7 @@
 #include "core/Painting.h"
 #include "core/ParentLoop_p.h"
 #include "core/ScreenExtent_p.h"
+#include "core/StateColors_p.h"
 #include "core/StyleSheetColor_p.h"
 #include "core/TextGrowth_p.h"
 #include "textfields/Label.h"
@@ -104,6 +105,8 @@ void InfoBarPrivate::updateThemeColors()
     textColor = colors.textPrimary;
     disabledTextColor = colors.textDisabled;
     disabledBadgeColor = colors.accentDisabled;
+    // The badge is drawn as an info badge is: disabled, its glyph keeps reading on its fill.
+    disabledGlyphColor = velora::detail::inkOnDisabledAccent(colors);
     glyphColor = colors.textOnAccent;
 }
 
@@ -187,10 +190,10 @@ int InfoBarPrivate::measuredMessageHeight(int width) const
     return std::max(rowHeight(), bounds.height());
 }
 
-int InfoBarPrivate::multiLineContentHeight() const
+int InfoBarPrivate::multiLineContentHeight(int barWidth) const
 {
-    const int width = std::max(1, preferredWidth - contentLeft() - (closable ? closeButtonSize + CloseGap : 0)
-            - contentMargins.right());
+    const int width = std::max(
+        1, barWidth - contentLeft() - (closable ? closeButtonSize + CloseGap : 0) - contentMargins.right());
     const int h = measuredMessageHeight(width) + contentMargins.top() + rowHeight() + contentMargins.bottom();
     if (actionWidget)
         return std::max(multiLineActionMinHeight, h + actionHeight() + ActionGap);
@@ -367,7 +370,9 @@ InfoBar::InfoBar(QWidget *parent)
 {
     ensureStatusPresentationAccessibilityFactory();
     setAttribute(Qt::WA_TranslucentBackground);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Minimum);
+    // The bar takes the width its layout offers, preferredWidth being only its wish: held at that
+    // width it elided its message beside room it could have used.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
 
     d->titleLabel = new textfields::Label(this);
     d->titleLabel->setObjectName(QStringLiteral("InfoBarTitleLabel"));
@@ -854,7 +859,22 @@ QSize InfoBar::sizeHint() const
         return QSize(0, 0);
     if (d->singleLine)
         return QSize(d->preferredWidth, d->shownSingleLineHeight());
-    return QSize(d->preferredWidth, d->multiLineContentHeight());
+    return QSize(d->preferredWidth, d->multiLineContentHeight(d->preferredWidth));
+}
+
+bool InfoBar::hasHeightForWidth() const
+{
+    // Several lines wrap the message to the width: a narrower bar needs more of them.
+    return d->open && !d->singleLine;
+}
+
+int InfoBar::heightForWidth(int width) const
+{
+    if (!d->open)
+        return 0;
+    if (d->singleLine)
+        return d->shownSingleLineHeight();
+    return d->multiLineContentHeight(width);
 }
 
 QSize InfoBar::minimumSizeHint() const
@@ -902,7 +922,7 @@ void InfoBar::paintEvent(QPaintEvent *)
     if (glyph.isEmpty() || circle.width() <= 0 || circle.height() <= 0)
         return;
     painter.save();
-    painter.setPen(isEnabled() ? d->glyphColor : d->disabledTextColor);
+    painter.setPen(isEnabled() ? d->glyphColor : d->disabledGlyphColor);
     painter.setBrush(Qt::NoBrush);
     Typography::Icons::paintGlyph(painter, circle, glyph, d->severityIconGlyphSize, Qt::AlignCenter);
     painter.restore();

@@ -21,7 +21,10 @@ class InfoBarPrivate;
 
     singleLine alone chooses between one row (title and message side by side, the message elided)
     and several (title row, wrapped message, action widget below); the bar never switches by itself.
-    Geometry is computed by hand from the metric properties; the bar has no layout manager. closed()
+    The bar takes the width its layout offers: preferredWidth is the width it asks for, and it grows
+    past it or shrinks down to its minimum (240 pixels at most) as the layout has room, eliding or
+    wrapping its message only when the width given is too narrow for it. Geometry is computed by hand
+    from the metric properties; the bar has no layout manager. closed()
     reports a close by the close button only; setIsOpen(false) from code does not emit it.
 */
 class VELORA_EXPORT InfoBar : public QWidget, public VeloraElement, public QMLPlus
@@ -176,8 +179,15 @@ public:
     QString errorIconGlyph() const;
     void setErrorIconGlyph(const QString &glyph);
 
+    /// (preferredWidth, the height of the rows at that width); (0, 0) while closed.
     QSize sizeHint() const override;
+    /// (the smaller of preferredWidth and 240, one row's height); (0, 0) while closed.
     QSize minimumSizeHint() const override;
+    /// True while the bar is open and shows several lines, whose wrapped message needs more rows in
+    /// a narrower bar.
+    bool hasHeightForWidth() const override;
+    /// The height the bar needs at @p width: with several lines that of the message wrapped to it.
+    int heightForWidth(int width) const override;
 
     void onThemeUpdated() override;
 

@@ -45,7 +45,8 @@ public:
     QRect badgeRect() const;
     int actionHeight() const;
     int measuredMessageHeight(int width) const;
-    int multiLineContentHeight() const;
+    /// The height of the rows of several lines in a bar @p barWidth wide.
+    int multiLineContentHeight(int barWidth) const;
     QColor severityBackgroundColor() const;
     QColor severityColor() const;
     QString severityGlyph() const;
@@ -97,6 +98,7 @@ public:
     QColor textColor;
     QColor disabledTextColor;
     QColor disabledBadgeColor;
+    QColor disabledGlyphColor;
     QColor glyphColor;
 
     QPointer<textfields::Label> titleLabel;

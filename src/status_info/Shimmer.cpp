@@ -1,6 +1,7 @@
 #include "status_info/Shimmer.h"
 
 #include "core/EnumMember_p.h"
+#include "core/LayoutDirection_p.h"
 #include "core/Logging.h"
 #include "status_info/ShimmerFrameCache_p.h"
 #include "status_info/StatusPresentationAccessibility_p.h"
@@ -8,6 +9,7 @@
 #include "core/MotionPolicy.h"
 
 #include <QtCore/QBasicTimer>
+#include <QtCore/QEvent>
 #include <QtCore/QPointer>
 #include <QtCore/QTimerEvent>
 #include <QtGui/QPainter>
@@ -62,6 +64,7 @@ public:
 
     void rebuildTemplateElements()
     {
+        mirroredDirty = true;
         const QRectF area(8, 8, q->width() - 16, q->height() - 16);
         switch (shimmerTemplate) {
         case Shimmer::ImageCard:
@@ -83,6 +86,30 @@ public:
         return shimmerTemplate == Shimmer::Custom ? customElements : templateElements;
     }
 
+    /*!
+        The shapes where they are painted. Their x counts from the leading edge: right to left the
+        skeleton is the mirror image, as the content it stands for is. The mirrored shapes are kept
+        until the shapes, the width or the direction change, so that the frame cache sees one list.
+    */
+    const QList<ShimmerPainter::Element> &shownElements()
+    {
+        const QList<ShimmerPainter::Element> &elements = effectiveElements();
+        if (!q->isRightToLeft())
+            return elements;
+        if (mirroredDirty || mirroredWidth != q->width()) {
+            mirrored = elements;
+            const QRectF outer(q->rect());
+            for (ShimmerPainter::Element &element : mirrored)
+                element.rect = velora::detail::visualRect(Qt::RightToLeft, outer, element.rect);
+            mirroredWidth = q->width();
+            mirroredDirty = false;
+        }
+        return mirrored;
+    }
+
+    /// Where the band stands in a sweep as painted: right to left it runs from the right.
+    double shownProgress() const { return q->isRightToLeft() ? wrap(1.0 - progress) : progress; }
+
     Shimmer *const q;
     bool active = true;
     bool animationEnabled = true;
@@ -91,6 +118,9 @@ public:
     Shimmer::ShimmerTemplate shimmerTemplate = Shimmer::TextBlock;
     QList<ShimmerPainter::Element> customElements;
     QList<ShimmerPainter::Element> templateElements;
+    QList<ShimmerPainter::Element> mirrored;
+    int mirroredWidth = -1;
+    bool mirroredDirty = true;
     ShimmerPainter::Palette palette;
     // Rasterised shapes, kept while shapes, palette and scale stay: a tick only moves the band.
     detail::ShimmerFrameCache frameCache;
@@ -210,6 +240,7 @@ QList<ShimmerPainter::Element> Shimmer::elements() const
 void Shimmer::setElements(const QList<ShimmerPainter::Element> &elements)
 {
     d->customElements = elements;
+    d->mirroredDirty = true;
     const QPointer<Shimmer> guard(this);
     if (d->shimmerTemplate != Custom) {
         d->shimmerTemplate = Custom;
@@ -227,6 +258,7 @@ void Shimmer::clearElements()
     if (d->customElements.isEmpty())
         return;
     d->customElements.clear();
+    d->mirroredDirty = true;
     update();
     Q_EMIT elementsChanged();
 }
@@ -271,7 +303,7 @@ void Shimmer::paintEvent(QPaintEvent *)
     if (!d->active)
         return;
     QPainter painter(this);
-    d->frameCache.paint(&painter, d->effectiveElements(), d->palette, d->progress, d->shouldAnimate());
+    d->frameCache.paint(&painter, d->shownElements(), d->palette, d->shownProgress(), d->shouldAnimate());
 }
 
 void Shimmer::resizeEvent(QResizeEvent *event)
@@ -300,6 +332,9 @@ void Shimmer::changeEvent(QEvent *event)
         d->updateAnimationState();
         update();
         notifyShimmerAccessibilityEnabledChanged(this);
+    } else if (event->type() == QEvent::LayoutDirectionChange) {
+        d->mirroredDirty = true;
+        update();
     }
 }
 

@@ -15,7 +15,9 @@ class ShimmerPrivate;
 
 /*!
     A skeleton placeholder shown while content loads: neutral shapes slightly off the window
-    background, swept by a highlight band that moves from left to right and repeats.
+    background, swept by a highlight band that moves from the leading edge to the trailing one and
+    repeats. Right to left the whole skeleton is the mirror image of itself left to right, as the
+    content it stands for is: shapes are placed from the leading edge.
 
     Three templates lay the shapes out from the widget's size; setElements() shows custom shapes
     instead. The band moves only while the shimmer is active, visible and enabled, its animation is
@@ -71,7 +73,9 @@ public:
 
     /// The custom shapes, kept also while a template is shown.
     QList<ShimmerPainter::Element> elements() const;
-    /// Shows \a elements (widget coordinates) and switches to the Custom template.
+    /// Shows \a elements and switches to the Custom template. Their rectangles are in widget
+    /// coordinates with x counted from the leading edge: right to left each shape stands at the
+    /// mirrored place. elements() gives them back as they were set.
     void setElements(const QList<ShimmerPainter::Element> &elements);
     /// Forgets the custom shapes; the template stays as it is.
     void clearElements();

@@ -563,6 +563,10 @@ bool SplashScreen::event(QEvent *event)
     case QEvent::ParentAboutToChange:
         d->clearLogoTransition();
         break;
+    case QEvent::LayoutDirectionChange:
+        // The status row is laid out for the direction.
+        d->layoutContent();
+        break;
     default:
         break;
     }

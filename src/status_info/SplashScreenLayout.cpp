@@ -1,9 +1,11 @@
 #include "status_info/SplashScreen_p.h"
 
+#include "core/LayoutDirection_p.h"
 #include "status_info/ProgressBar.h"
 #include "status_info/ProgressRing.h"
 
 #include <QtGui/QFontMetrics>
+#include <QtWidgets/QStyle>
 
 #include <algorithm>
 #include <cmath>
@@ -98,12 +100,22 @@ void SplashScreenPrivate::layoutBrandedContent()
     const int pw = indeterminate
         ? 0
         : std::min(QFontMetrics(percentageFont).horizontalAdvance(QStringLiteral("100%")) + g, aw / 3);
+    // The status text stands at the leading end of its row and the percentage at the trailing one,
+    // each aligned to its own end: right to left the row is the mirror image, as the bar's fill is. A
+    // label aligns a Latin text by the text's own direction, so right to left the alignment is
+    // absolute.
+    const Qt::LayoutDirection direction = q->layoutDirection();
+    const auto towards = [direction](Qt::Alignment leftToRight) {
+        return direction == Qt::RightToLeft ? QStyle::visualAlignment(direction, leftToRight) : leftToRight;
+    };
     if (statusLabel)
-        statusLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    place(statusLabel.data(), !q->text().isEmpty(), QRect(m, st, std::max(0, aw - pw), lh));
+        statusLabel->setAlignment(towards(Qt::AlignLeft | Qt::AlignVCenter));
+    place(statusLabel.data(), !q->text().isEmpty(),
+        velora::detail::visualRect(direction, q->rect(), QRect(m, st, std::max(0, aw - pw), lh)));
     if (percentageLabel)
-        percentageLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    place(percentageLabel.data(), !indeterminate, QRect(w - m - pw, st, pw, lh));
+        percentageLabel->setAlignment(towards(Qt::AlignRight | Qt::AlignVCenter));
+    place(percentageLabel.data(), !indeterminate,
+        velora::detail::visualRect(direction, q->rect(), QRect(w - m - pw, st, pw, lh)));
 
     const int th
         = q->title().isEmpty() ? 0 : std::min(ah / 5, fontHeight(titleLabel, q, Typography::FontRole::Title));

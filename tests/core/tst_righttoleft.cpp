@@ -1113,6 +1113,32 @@ std::vector<MirrorCase> mirrorCases()
             return parts;
         } });
 
+    // --- Splash screen -----------------------------------------------------------------------------
+    // The status text stands at the leading end of the branded splash's status row and the percentage
+    // at the trailing one, as the bar below them fills from the leading end.
+    cases.push_back({ "splash screen status row",
+        [] {
+            auto *host = new QWidget;
+            auto *splash = new status_info::SplashScreen(host);
+            splash->setText(kTexts.at(0));
+            splash->setProgress(4, 10);
+            Fixture f = inWindow(host, QSize(480, 320));
+            f.control = splash;
+            return f;
+        },
+        {},
+        [](QWidget &control) {
+            return QList<QRectF> { childRect(control, "splashStatusText"),
+                childRect(control, "splashPercentage"), childRect(control, "splashProgressBar") };
+        },
+        {}, {}, false, {},
+        // The soft light behind the brand falls where the design puts it: the row and the bar are
+        // compared.
+        [](QWidget &control) {
+            const QRectF status = childRect(control, "splashStatusText");
+            return QRect(0, int(status.top()), control.width(), control.height() - int(status.top()));
+        } });
+
     // --- Overlay scroll bars ------------------------------------------------------------------------
     cases.push_back({ "scroll view bar",
         [] {
@@ -1653,8 +1679,7 @@ std::vector<ControlClass> everyControlClass()
         VELORA_ROW(status_info, InfoBar),
         VELORA_ROW(status_info, ProgressBar),
         VELORA_ROW(status_info, ProgressRing),
-        // The placeholder lines are laid out from the left and swept left to right in either direction.
-        VELORA_ROW(status_info, Shimmer, {}, whole),
+        VELORA_ROW(status_info, Shimmer),
         // The soft light behind the brand falls where the design puts it.
         VELORA_ROW(status_info, SplashScreen, {}, whole),
         VELORA_ROW(status_info, Toast),

@@ -3,9 +3,11 @@
 #include "TestRunner.h"
 
 #include "core/Resources.h"
+#include "core/ThemeRegistry.h"
 #include "navigation/Breadcrumb.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QFontMetrics>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -114,24 +116,32 @@ private Q_SLOTS:
             << QList<QRect> { QRect(0, 0, 60, 20), QRect(76, 0, 80, 20), QRect(172, 0, 100, 20),
                    QRect(288, 0, 120, 20) }
             << QList<QRect> { QRect(60, 0, 16, 20), QRect(156, 0, 16, 20), QRect(272, 0, 16, 20) } << QRect();
-        // Every item shrinks in proportion to its natural width, truncated.
-        QTest::newRow("none shrinks, 150")
-            << kThree << 150 << Breadcrumb::None << QList<int> {}
-            << QList<QRect> { QRect(0, 0, 29, 20), QRect(45, 0, 39, 20), QRect(100, 0, 49, 20) }
-            << QList<QRect> { QRect(29, 0, 16, 20), QRect(84, 0, 16, 20) } << QRect();
-        // Short and long items shrink in the same proportion: none keeps a floor at the others' cost.
+        // Every item shrinks in proportion to its natural width, truncated, while that leaves each
+        // its first three characters and an ellipsis.
         QTest::newRow("none shrinks, 250")
             << kUneven << 250 << Breadcrumb::None << QList<int> {}
             << QList<QRect> { QRect(0, 0, 40, 20), QRect(56, 0, 72, 20), QRect(144, 0, 105, 20) }
             << QList<QRect> { QRect(40, 0, 16, 20), QRect(128, 0, 16, 20) } << QRect();
-        QTest::newRow("none shrinks, 120")
-            << kUneven << 120 << Breadcrumb::None << QList<int> {}
-            << QList<QRect> { QRect(0, 0, 16, 20), QRect(32, 0, 29, 20), QRect(77, 0, 42, 20) }
-            << QList<QRect> { QRect(16, 0, 16, 20), QRect(61, 0, 16, 20) } << QRect();
-        QTest::newRow("none, 20") << kThree << 20 << Breadcrumb::None << QList<int> {}
-                                  << QList<QRect> { QRect(0, 0, 0, 20), QRect(16, 0, 0, 20),
-                                         QRect(20, 0, 0, 20) }
-                                  << QList<QRect> { QRect(0, 0, 16, 20), QRect(16, 0, 4, 20) } << QRect();
+        // The first would get 31; it keeps the 37 its first characters need, and the others share the
+        // rest in proportion (53 and 77 of 131).
+        QTest::newRow("none shrinks, first at its least, 200")
+            << kUneven << 200 << Breadcrumb::None << QList<int> {}
+            << QList<QRect> { QRect(0, 0, 37, 20), QRect(53, 0, 53, 20), QRect(122, 0, 77, 20) }
+            << QList<QRect> { QRect(37, 0, 16, 20), QRect(106, 0, 16, 20) } << QRect();
+        // Too narrow for every item at its least: the earliest go into the "more" cell, as with
+        // Beginning, instead of standing as blanks between their chevrons.
+        QTest::newRow("none collapses what cannot show, 150")
+            << kThree << 150 << Breadcrumb::None << QList<int> { 0 }
+            << QList<QRect> { QRect(), QRect(32, 0, 45, 20), QRect(93, 0, 56, 20) }
+            << QList<QRect> { QRect(16, 0, 16, 20), QRect(77, 0, 16, 20) } << QRect(0, 0, 16, 20);
+        QTest::newRow("none collapses what cannot show, 120")
+            << kUneven << 120 << Breadcrumb::None << QList<int> { 0, 1 }
+            << QList<QRect> { QRect(), QRect(), QRect(32, 0, 88, 20) }
+            << QList<QRect> { QRect(16, 0, 16, 20) } << QRect(0, 0, 16, 20);
+        // The current item always shows, even where it gets no width.
+        QTest::newRow("none, 20") << kThree << 20 << Breadcrumb::None << QList<int> { 0, 1 }
+                                  << QList<QRect> { QRect(), QRect(), QRect(20, 0, 0, 20) }
+                                  << QList<QRect> { QRect(16, 0, 4, 20) } << QRect(0, 0, 16, 20);
         QTest::newRow("middle, two items never collapse")
             << QList<int> { 200, 200 } << 100 << Breadcrumb::Middle << QList<int> {}
             << QList<QRect> { QRect(0, 0, 42, 20), QRect(58, 0, 42, 20) }
@@ -186,6 +196,61 @@ private Q_SLOTS:
         QCOMPARE(f.crumb.sizeHint().height(), 40);
         Breadcrumb empty;
         QCOMPARE(empty.sizeHint(), QSize(120, 20));
+    }
+
+    void everyCrumbShowsItsFirstCharactersOrCollapses_data()
+    {
+        QTest::addColumn<Breadcrumb::BreadcrumbSize>("size");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<Breadcrumb::OverflowMode>("mode");
+        QTest::addColumn<double>("fontScale");
+        const std::pair<const char *, Breadcrumb::OverflowMode> modes[] = { { "none", Breadcrumb::None },
+            { "beginning", Breadcrumb::Beginning }, { "middle", Breadcrumb::Middle } };
+        for (const double scale : { 1.0, 2.0 }) {
+            for (const auto &[name, mode] : modes) {
+                QTest::addRow("standard, 360, %s, font scale %g", name, scale)
+                    << Breadcrumb::Standard << 360 << mode << scale;
+                QTest::addRow("large, 560, %s, font scale %g", name, scale)
+                    << Breadcrumb::Large << 560 << mode << scale;
+            }
+        }
+    }
+
+    // A trail too long for its row, at twice the text size above all: shrunk in proportion, the short
+    // crumbs were elided to nothing and stood blank between their chevrons. Every crumb shows its first
+    // three characters and an ellipsis at the least, or all of it, or is one of the collapsed ones.
+    void everyCrumbShowsItsFirstCharactersOrCollapses()
+    {
+        QFETCH(Breadcrumb::BreadcrumbSize, size);
+        QFETCH(int, width);
+        QFETCH(Breadcrumb::OverflowMode, mode);
+        QFETCH(double, fontScale);
+        const auto restore = qScopeGuard([] { velora::ThemeRegistry::instance().setFontScale(1.0); });
+        velora::ThemeRegistry::instance().setFontScale(fontScale);
+        Breadcrumb crumb;
+        crumb.setBreadcrumbSize(size);
+        crumb.setOverflowMode(mode);
+        crumb.setItems(QList<QString> {
+            "Home", "Documents", "Projects", "Quarterly reports", "Drafts", "Final version" });
+        crumb.resize(width, crumb.sizeHint().height());
+        const QFontMetrics fm(crumb.font());
+        const int padding = size == Breadcrumb::Large ? 8 : 4;
+        const QString ellipsis(QChar(0x2026));
+        const QList<int> hidden = crumb.hiddenItemIndexes();
+        QVERIFY(!hidden.contains(crumb.itemCount() - 1));
+        for (int i = 0; i < crumb.itemCount(); ++i) {
+            const QString text = crumb.itemAt(i).text;
+            const QRect cell = crumb.itemGeometry(i);
+            QCOMPARE(cell.isNull(), hidden.contains(i));
+            if (cell.isNull())
+                continue;
+            // As the crumb paints it: elided only when it is wider than its text area.
+            const int area = cell.width() - 2 * padding;
+            const QString shown
+                = fm.horizontalAdvance(text) > area ? fm.elidedText(text, Qt::ElideRight, area) : text;
+            QVERIFY2(shown == text || (shown.startsWith(text.left(3)) && shown.endsWith(ellipsis)),
+                qPrintable(QStringLiteral("%1 shows as \"%2\" in %3 px").arg(text, shown).arg(cell.width())));
+        }
     }
 
     // Products and sums of widths used to run in 32 bits: a very long text turned widths negative.

@@ -1,4 +1,6 @@
+#include "ContrastRatio.h"
 #include "KeyboardFocusTestSupport.h"
+#include "PixelTestSupport.h"
 #include "TestRunner.h"
 
 #include "core/MotionPolicy.h"
@@ -838,6 +840,49 @@ private Q_SLOTS:
         QCOMPARE(disabled->markerFill, colors.controlDisabled);
         QCOMPARE(disabled->markerForeground, colors.textDisabled);
         QCOMPARE(disabled->titleLabel->textColorRole(), velora::textfields::Label::Disabled);
+    }
+
+    void highContrastMarkersHaveAVisibleEdge_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<double>("scale");
+        for (const double scale : { 1.0, 1.5 }) {
+            QTest::addRow("pending at %g", scale) << int(Stepper::Pending) << scale;
+            QTest::addRow("completed at %g", scale) << int(Stepper::Completed) << scale;
+            QTest::addRow("error at %g", scale) << int(Stepper::Error) << scale;
+        }
+    }
+
+    // HighContrast fills the pending and completed discs in a grey a shade off the page's black
+    // (1.29:1) and the error disc in that black: the markers had no edge. Sampled from the rendered
+    // pixels, the edge of every marker that is not current stands out from the page at 3:1.
+    void highContrastMarkersHaveAVisibleEdge()
+    {
+        QFETCH(int, state);
+        QFETCH(double, scale);
+        const zuzezuza::test::ThemeScope theme(int(velora::VeloraElement::Theme::HighContrast));
+        StepperFixture f(3);
+        f.stepper.setItemState(0, Stepper::State(state));
+        f.stepper.setCurrentIndex(2);
+        const QColor page = f.stepper.themeColors().bgCanvas;
+        const QImage image = zuzezuza::test::renderOnPage(f.stepper, page, scale);
+        const StepButton *step = stepButton(f.stepper, 0);
+        QVERIFY(step);
+        // The circle of a step that is not current is the marker box less 2 px on every side.
+        const QRectF circle
+            = step->markerBox().adjusted(2, 2, -2, -2).translated(step->mapTo(&f.stepper, QPoint()));
+        for (const QRectF &edge : { QRectF(circle.left(), circle.center().y() - 1, 2, 2),
+                 QRectF(circle.right() - 2, circle.center().y() - 1, 2, 2),
+                 QRectF(circle.center().x() - 1, circle.top(), 2, 2),
+                 QRectF(circle.center().x() - 1, circle.bottom() - 2, 2, 2) }) {
+            const double contrast
+                = zuzezuza::test::strongestContrast(image, zuzezuza::test::devicePixels(image, edge), page);
+            QVERIFY2(contrast >= 3.0,
+                qPrintable(QStringLiteral("the marker's edge at (%1, %2) reaches %3:1")
+                               .arg(edge.x())
+                               .arg(edge.y())
+                               .arg(contrast)));
+        }
     }
 
     void markersSettleOnHideAndWhenMotionStops_data()

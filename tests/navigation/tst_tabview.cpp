@@ -2,6 +2,7 @@
 
 #include "AccessibilityEventRecorder.h"
 #include "core/MotionPolicy.h"
+#include "core/ThemeRegistry.h"
 #include "diagnostics/Inspector.h"
 #include "navigation/StackContentHost.h"
 #include "navigation/TabStrip.h"
@@ -9,6 +10,7 @@
 #include "textfields/TextEdit.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QKeyEvent>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -912,6 +914,65 @@ private Q_SLOTS:
         QTRY_VERIFY(strip->hasFocus());
         QTest::keyClick(strip, Qt::Key_Backtab);
         QTRY_VERIFY(before->hasFocus());
+    }
+
+    void selectedTabStaysInViewWhenTheRowIsLaidOutAgain_data()
+    {
+        QTest::addColumn<double>("fontScale");
+        QTest::addColumn<bool>("scaledWhileShown");
+        QTest::newRow("font scale 1") << 1.0 << false;
+        QTest::newRow("font scale 2") << 2.0 << false;
+        QTest::newRow("font scale 2 once shown") << 2.0 << true;
+    }
+
+    // A view sized to its titles, its selection set before it had its width: the run of tabs chosen
+    // then no longer fits once it stands laid out, at a larger font scale above all, and the selected
+    // tab must still be in it, whole, between the overflow buttons. A run the user scrolled stays.
+    void selectedTabStaysInViewWhenTheRowIsLaidOutAgain()
+    {
+        QFETCH(double, fontScale);
+        QFETCH(bool, scaledWhileShown);
+        const auto restore = qScopeGuard([] { velora::ThemeRegistry::instance().setFontScale(1.0); });
+        if (!scaledWhileShown)
+            velora::ThemeRegistry::instance().setFontScale(fontScale);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *view = new TabView;
+        view->setTabWidthMode(TabView::TabWidthMode::SizeToContent);
+        view->setFixedWidth(600);
+        for (const char *title : { "Notes", "Quarterly figures", "Minutes of the meeting", "Budget",
+                 "Travel plan", "Ideas", "Shopping list", "Letters" })
+            view->addTab(TabViewItem(title, Typography::Icons::Document));
+        view->setSelectedIndex(1);
+        layout->addWidget(view);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (scaledWhileShown)
+            velora::ThemeRegistry::instance().setFontScale(fontScale);
+
+        const auto selectedIsWhole = [view] {
+            const QRect tab = view->tabGeometry(1);
+            return view->visibleTabIndexes().contains(1) && tab.isValid()
+                && tab.left() > view->overflowBackGeometry().right()
+                && tab.right() < view->overflowForwardGeometry().left();
+        };
+        QTRY_VERIFY(selectedIsWhole());
+        // As wide as where every tab fits, not cut at the end of the row.
+        TabView wide;
+        wide.setTabWidthMode(TabView::TabWidthMode::SizeToContent);
+        wide.resize(10000, 100);
+        for (const TabViewItem &item : view->tabs())
+            wide.addTab(item);
+        QCOMPARE(view->tabGeometry(1).width(), wide.tabGeometry(1).width());
+
+        TabStrip *strip = stripOf(view);
+
+        strip->scrollOverflow(1);
+        strip->scrollOverflow(1);
+        const QList<int> scrolled = view->visibleTabIndexes();
+        QVERIFY(!scrolled.contains(1));
+        strip->invalidateLayout();
+        QCOMPARE(view->visibleTabIndexes(), scrolled);
     }
 
     // The rows of the gallery page: nothing a user meets there is clipped, unnamed or out of reach.

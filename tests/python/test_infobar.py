@@ -36,6 +36,27 @@ def test_keywords_and_close_click(zzr, window):
     assert not bar.isOpen() and bar.sizeHint().isNull()
 
 
+def test_bar_takes_the_width_of_its_layout_and_wraps_to_it(zzr, qapp):
+    from PySide6.QtWidgets import QVBoxLayout
+    page = QWidget()
+    column = QVBoxLayout(page)
+    bar = zzr.velora.InfoBar(title="Restart required", singleLine=False,
+                             message="The update is installed. Restart the application to finish; unsaved "
+                                     "documents will be offered for saving before it closes.")
+    column.addWidget(bar)
+    column.addStretch(1)
+    page.resize(900, 400)
+    page.show()
+    QApplication.processEvents()
+    assert bar.sizeHint().width() == 600 and bar.width() > 600
+    # Several lines wrap the message to the width given: a narrower bar is taller.
+    assert bar.hasHeightForWidth()
+    assert bar.heightForWidth(300) > bar.heightForWidth(900)
+    bar.setSingleLine(True)
+    assert not bar.hasHeightForWidth()
+    page.close()
+
+
 def test_second_action_widget_hands_the_first_back(zzr, window):
     bar = zzr.velora.InfoBar(window, message="Update ready", singleLine=False)
     changed = []

@@ -114,7 +114,12 @@ def test_breadcrumb_overflow_reports_hidden_items(zzr, qapp):
     hidden = list(crumb.hiddenItemIndexes())
     assert hidden and hidden == list(range(len(hidden)))
     assert crumb.visibleItemCount() == crumb.itemCount() - len(hidden)
+    # Without collapsing the items shrink, each down to its first characters: fewer of them go into the
+    # "more" cell, and none once the row holds them all that far.
     crumb.setOverflowMode(v.Breadcrumb.OverflowMode.None_)
+    shrunk = list(crumb.hiddenItemIndexes())
+    assert shrunk == list(range(len(shrunk))) and len(shrunk) < len(hidden)
+    crumb.resize(600, 20)
     assert list(crumb.hiddenItemIndexes()) == []
 
 
@@ -136,13 +141,16 @@ def _text_of_advance(metrics, advance):
     return None
 
 
-# Without an overflow every item shrinks by the same factor (truncated), short ones as much as long.
+# Without an overflow every item shrinks by the same factor (truncated) while each keeps its first three
+# characters and an ellipsis; one that would not keeps that much, and where the row cannot hold every item
+# that far, the earliest collapse (their cells are null) instead of standing blank.
 @pytest.mark.parametrize("naturals, width, cells", [
-    ((60, 80, 100), 150, ((0, 29), (45, 39), (100, 49))),
     ((47, 83, 121), 250, ((0, 40), (56, 72), (144, 105))),
-    ((47, 83, 121), 120, ((0, 16), (32, 29), (77, 42))),
+    ((47, 83, 121), 200, ((0, 37), (53, 53), (122, 77))),
+    ((60, 80, 100), 150, ((0, 0), (32, 45), (93, 56))),
+    ((47, 83, 121), 120, ((0, 0), (0, 0), (32, 88))),
 ])
-def test_breadcrumb_without_overflow_shrinks_in_proportion(zzr, qapp, naturals, width, cells):
+def test_breadcrumb_without_overflow_shrinks_down_to_first_characters(zzr, qapp, naturals, width, cells):
     from PySide6.QtGui import QFontMetrics
 
     v = zzr.velora

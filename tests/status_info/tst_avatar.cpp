@@ -10,6 +10,7 @@
 #include "status_info/InfoBadge.h"
 
 #include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
@@ -71,6 +72,8 @@ private Q_SLOTS:
     void presenceRingLeavesInitialsWhole();
     void smallInitialsLeaveRoomInTheFace_data();
     void smallInitialsLeaveRoomInTheFace();
+    void initialsStayInsideTheFaceAtEveryFontScale_data();
+    void initialsStayInsideTheFaceAtEveryFontScale();
     void imageCoversTheShape_data();
     void imageCoversTheShape();
 };
@@ -464,6 +467,70 @@ void AvatarTest::smallInitialsLeaveRoomInTheFace()
     QVERIFY2(ink.width() <= int(std::ceil(0.6 * avatar.width())) + 1,
         qPrintable(QStringLiteral("%1 px of ink across a %2 px face").arg(ink.width()).arg(avatar.width())));
     QVERIFY(ink.left() >= 3 && ink.right() <= avatar.width() - 4);
+}
+
+void AvatarTest::initialsStayInsideTheFaceAtEveryFontScale_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("shape");
+    QTest::addColumn<double>("fontScale");
+    QTest::addColumn<bool>("presence");
+    const std::pair<const char *, Avatar::AvatarSize> sizes[] = { { "small", Avatar::Small },
+        { "medium", Avatar::Medium }, { "large", Avatar::Large }, { "extra large", Avatar::ExtraLarge } };
+    for (const double scale : { 1.0, 2.0 }) {
+        for (const auto &[name, size] : sizes) {
+            for (const bool presence : { false, true }) {
+                const char *dot = presence ? ", with presence" : "";
+                QTest::addRow("%s at font scale %g%s", name, scale, dot)
+                    << int(size) << int(Avatar::Circular) << scale << presence;
+                QTest::addRow("%s square at font scale %g%s", name, scale, dot)
+                    << int(size) << int(Avatar::Square) << scale << presence;
+            }
+        }
+    }
+}
+
+// The face keeps its side at every font scale while the text roles grow with it: wide initials at
+// twice the text size ran over the circle's edge, and further where they make way for the presence
+// ring. Every pixel of their ink stays inside the outline.
+void AvatarTest::initialsStayInsideTheFaceAtEveryFontScale()
+{
+    QFETCH(int, size);
+    QFETCH(int, shape);
+    QFETCH(double, fontScale);
+    QFETCH(bool, presence);
+    velora::ThemeRegistry::instance().setFontScale(fontScale);
+    // Inside a black surface the ring is black too, so that every white pixel is ink of the initials.
+    QWidget card;
+    card.setProperty("veloraSurfaceColor", QColor(Qt::black));
+    Avatar avatar(QStringLiteral("Mary Williams"), &card);
+    avatar.setAvatarSize(Avatar::AvatarSize(size));
+    avatar.setShape(Avatar::AvatarShape(shape));
+    avatar.setBackgroundColor(Qt::black);
+    avatar.setForegroundColor(Qt::white);
+    if (presence) {
+        avatar.setPresence(Avatar::Away);
+        avatar.presenceBadge()->setBadgeOpacity(0.0);
+    }
+    const QImage image = zuzezuza::test::renderAlone(avatar);
+    const double side = avatar.width();
+    // Inside the outline, a pixel wide on the face's edge.
+    const QRectF inner = QRectF(0, 0, side, side).adjusted(1, 1, -1, -1);
+    const double radius
+        = shape == Avatar::Square ? std::max(0.0, avatar.themeRadius().control - 0.5) : inner.width() / 2;
+    QPainterPath face;
+    face.addRoundedRect(inner, radius, radius);
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qRed(image.pixel(x, y)) <= 160)
+                continue;
+            ++ink;
+            QVERIFY2(face.contains(QPointF(x + 0.5, y + 0.5)),
+                qPrintable(QStringLiteral("ink at (%1, %2) on the edge of a %3 px face").arg(x).arg(y).arg(side)));
+        }
+    }
+    QVERIFY(ink > 0);
 }
 
 void AvatarTest::imageCoversTheShape_data()

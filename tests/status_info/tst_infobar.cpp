@@ -1,6 +1,8 @@
 #include "TestRunner.h"
 
 #include "AccessibilityEventRecorder.h"
+#include "ContrastRatio.h"
+#include "ThemeTestSupport.h"
 
 #include "basicinput/Button.h"
 #include "core/Resources.h"
@@ -9,6 +11,7 @@
 #include "status_info/StatusPresentationAccessibility_p.h"
 #include "textfields/Label.h"
 
+#include <QtCore/QHash>
 #include <QtGui/QAccessible>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QImage>
@@ -92,6 +95,8 @@ private Q_SLOTS:
     void longTitleLeavesTheMessageItsShare_data();
     void longTitleLeavesTheMessageItsShare();
     void iconAndCloseButtonFreeTheirSpace();
+    void barTakesTheWidthItsLayoutOffers_data();
+    void barTakesTheWidthItsLayoutOffers();
     void closeButtonClick();
     void closeButtonIgnoredWhenDisabledOrNotClosable();
     void slotOfIsOpenChangedSuppressesClosed();
@@ -100,6 +105,8 @@ private Q_SLOTS:
     void actionWidgetRefusesParentCycle();
     void severityOutsideTheMembers();
     void disabledBarPaintsDisabledColours();
+    void disabledGlyphReadsOnItsBadge_data();
+    void disabledGlyphReadsOnItsBadge();
 
     void announcements_data();
     void announcements();
@@ -129,7 +136,7 @@ void InfoBarTest::defaultsAndSizeHints()
     QCOMPARE(bar.contentMargins(), QMargins(15, 13, 15, 15));
     QCOMPARE(bar.sizeHint(), QSize(600, 50));
     QCOMPARE(bar.minimumSizeHint(), QSize(240, 50));
-    QCOMPARE(bar.sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+    QCOMPARE(bar.sizePolicy().horizontalPolicy(), QSizePolicy::Preferred);
     QCOMPARE(bar.sizePolicy().verticalPolicy(), QSizePolicy::Minimum);
     QCOMPARE(priv(bar)->closeButton->objectName(), QStringLiteral("InfoBarCloseButton"));
     QCOMPARE(priv(bar)->closeButton->accessibleName(), detail::infoBarDismissAccessibleName());
@@ -353,6 +360,59 @@ void InfoBarTest::longTitleLeavesTheMessageItsShare()
         QCOMPARE(action->geometry(), QRect(541 - actionWidth, 13, actionWidth, 24));
 }
 
+void InfoBarTest::barTakesTheWidthItsLayoutOffers_data()
+{
+    QTest::addColumn<bool>("singleLine");
+    QTest::addColumn<int>("windowWidth");
+    QTest::newRow("one row, wider than its wish") << true << 900;
+    QTest::newRow("one row, narrower") << true << 320;
+    QTest::newRow("several rows, wider than its wish") << false << 900;
+    QTest::newRow("several rows, narrower") << false << 320;
+}
+
+// A bar in a page's layout: held at its 600 px wish it elided its message beside 278 px of free room.
+// It takes the width offered; the message is whole where it fits, elided in one row or wrapped onto
+// more rows, as tall as they need, where it does not.
+void InfoBarTest::barTakesTheWidthItsLayoutOffers()
+{
+    QFETCH(bool, singleLine);
+    QFETCH(int, windowWidth);
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *bar = new InfoBar;
+    bar->setSingleLine(singleLine);
+    bar->setSeverity(InfoBar::Error);
+    bar->setTitle(QStringLiteral("Sync failed"));
+    bar->setMessage(
+        QStringLiteral("The server could not be reached; the changes stay on this device for now."));
+    layout->addWidget(bar);
+    layout->addStretch(1);
+    window.resize(windowWidth, 400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const int offered = window.contentsRect().width() - layout->contentsMargins().left()
+        - layout->contentsMargins().right();
+    QTRY_COMPARE(bar->width(), offered);
+    QCOMPARE(bar->sizeHint().width(), 600);
+
+    auto *message = priv(*bar)->messageLabel.data();
+    const QFontMetricsF metrics(message->font());
+    const double needed = metrics.horizontalAdvance(bar->message());
+    if (singleLine) {
+        // Whole where the row has room for it, elided where it has not.
+        QCOMPARE(message->width() >= std::ceil(needed), windowWidth > 600);
+        return;
+    }
+    // Every wrapped line is inside the label and the bar.
+    const QRect wrapped
+        = metrics.boundingRect(QRectF(0, 0, message->width(), 10000), Qt::TextWordWrap, bar->message())
+              .toAlignedRect();
+    QVERIFY2(message->height() >= wrapped.height(),
+        qPrintable(QStringLiteral("%1 px of %2 wrapped").arg(message->height()).arg(wrapped.height())));
+    QVERIFY(message->geometry().bottom() < bar->height());
+    QCOMPARE(bar->height(), bar->heightForWidth(bar->width()));
+}
+
 void InfoBarTest::iconAndCloseButtonFreeTheirSpace()
 {
     Host host;
@@ -560,6 +620,50 @@ void InfoBarTest::disabledBarPaintsDisabledColours()
             .arg(bar.themeColors().textDisabled.green())
             .arg(bar.themeColors().textDisabled.blue())
             .arg(bar.themeColors().textDisabled.alpha()));
+}
+
+void InfoBarTest::disabledGlyphReadsOnItsBadge_data()
+{
+    QTest::addColumn<int>("severity");
+    QTest::newRow("informational") << int(InfoBar::Informational);
+    QTest::newRow("success") << int(InfoBar::Success);
+    QTest::newRow("warning") << int(InfoBar::Warning);
+    QTest::newRow("error") << int(InfoBar::Error);
+}
+
+// The high-contrast set gives the disabled badge and the disabled text one colour: a disabled bar's
+// severity glyph, drawn in that text colour, vanished into its badge. Sampled from the rendered
+// pixels, the glyph stands out from the badge's fill at 3:1 at the least.
+void InfoBarTest::disabledGlyphReadsOnItsBadge()
+{
+    QFETCH(int, severity);
+    const zuzezuza::test::ThemeScope theme(int(velora::VeloraElement::Theme::HighContrast));
+    InfoBar bar;
+    bar.setSeverity(InfoBar::InfoBarSeverity(severity));
+    bar.setTitle(QStringLiteral("Offline"));
+    bar.resize(bar.sizeHint());
+    bar.setEnabled(false);
+    QImage image(bar.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(bar.themeColors().bgCanvas);
+    bar.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const int inset = bar.severityIconBackgroundInset();
+    const QRect circle = priv(bar)->badgeRect().adjusted(inset, inset, -inset, -inset);
+    // The fill is the colour most of the circle's middle shows; the glyph is what stands out from it.
+    QHash<QRgb, int> counts;
+    const QRect middle = circle.adjusted(2, 2, -2, -2);
+    for (int y = middle.top(); y <= middle.bottom(); ++y) {
+        for (int x = middle.left(); x <= middle.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    }
+    QRgb fill = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > counts.value(fill))
+            fill = it.key();
+    }
+    QCOMPARE(QColor::fromRgba(fill), bar.themeColors().accentDisabled);
+    const double contrast = zuzezuza::test::strongestContrast(image, middle, QColor::fromRgba(fill));
+    QVERIFY2(
+        contrast >= 3.0, qPrintable(QStringLiteral("the glyph reaches %1:1 on its badge").arg(contrast)));
 }
 
 void InfoBarTest::announcements_data()

@@ -109,6 +109,8 @@ private Q_SLOTS:
     void cachedFrameMatchesDirectPainting();
     void cachedFrameFollowsChanges();
     void unusableElementsAreSkipped();
+    void rightToLeftIsTheMirrorImage_data();
+    void rightToLeftIsTheMirrorImage();
     void accessibility();
 };
 
@@ -541,6 +543,50 @@ void ShimmerTest::unusableElementsAreSkipped()
 
     QVERIFY(transparent(paintElements({ { 0, QRectF(0, 0, 0, 10), -1 }, { 7, QRectF(0, 0, 10, 10), -1 } })));
     ShimmerPainter::paint(nullptr, elements, testPalette(), 0, true);
+}
+
+void ShimmerTest::rightToLeftIsTheMirrorImage_data()
+{
+    QTest::addColumn<int>("shape");
+    QTest::addColumn<double>("progress");
+    // The card alone is its own mirror image: only its band tells the directions apart.
+    QTest::newRow("image card, band at 0.3") << int(Shimmer::ImageCard) << 0.3;
+    for (const double progress : { 0.0, 0.3 }) {
+        QTest::addRow("avatar and text, band at %g", progress) << int(Shimmer::AvatarTextRow) << progress;
+        QTest::addRow("text block, band at %g", progress) << int(Shimmer::TextBlock) << progress;
+        QTest::addRow("custom shapes, band at %g", progress) << int(Shimmer::Custom) << progress;
+    }
+}
+
+// A skeleton stands for content that is laid out from the leading edge: right to left, templates,
+// custom shapes (their x counted from the leading edge) and the band sweeping from the leading edge
+// make the mirror image of the left-to-right picture. The shapes given stay as they were set.
+void ShimmerTest::rightToLeftIsTheMirrorImage()
+{
+    QFETCH(int, shape);
+    QFETCH(double, progress);
+    MotionModeGuard guard;
+    MotionPolicy::instance().setMode(MotionPolicy::Full);
+    // Not shown, so that no tick moves the band between the two pictures; painted, it is drawn where
+    // the progress puts it.
+    Shimmer shimmer;
+    const QList<Element> custom { { 2, QRectF(8, 8, 32, 32), -1 }, { 3, QRectF(52, 10, 140, 12), -1 },
+        { 1, QRectF(52, 28, 90, 12), 3 } };
+    if (shape == Shimmer::Custom)
+        shimmer.setElements(custom);
+    else
+        shimmer.setShimmerTemplate(Shimmer::ShimmerTemplate(shape));
+    shimmer.resize(260, shimmer.sizeHint().height());
+    shimmer.setShimmerProgress(progress);
+    const QImage leftToRight = grabShimmer(shimmer);
+    shimmer.setLayoutDirection(Qt::RightToLeft);
+    const QImage rightToLeft = grabShimmer(shimmer);
+    QVERIFY(maxChannelDifference(leftToRight, leftToRight.mirrored(true, false)) > 8);
+    // Antialiased edges land on mirrored sub-pixel places, which the rasteriser covers a shade apart.
+    const int apart = maxChannelDifference(rightToLeft, leftToRight.mirrored(true, false));
+    QVERIFY2(apart <= 8, qPrintable(QStringLiteral("%1 apart from the mirror image").arg(apart)));
+    if (shape == Shimmer::Custom)
+        QCOMPARE(shimmer.elements().at(1).rect, custom.at(1).rect);
 }
 
 void ShimmerTest::accessibility()
