@@ -1,5 +1,6 @@
 #include "date_time/CalendarView.h"
 
+#include "core/Graphemes_p.h"
 #include "core/SaturatedArithmetic_p.h"
 #include "date_time/CalendarViewAccessibility_p.h"
 #include "date_time/CalendarView_p.h"
@@ -7,7 +8,6 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
-#include <QtCore/QTextBoundaryFinder>
 
 namespace velora::date_time {
 
@@ -27,20 +27,6 @@ QDate lastOfMonth(const QDate &date)
 bool validDayOfWeek(int day)
 {
     return day >= Qt::Monday && day <= Qt::Sunday;
-}
-
-// The first \a count grapheme clusters of \a text: a cut inside a cluster would leave a lone mark.
-QString leadingGraphemes(const QString &text, int count)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int position = 0;
-    for (int i = 0; i < count; ++i) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0)
-            return text;
-        position = int(next);
-    }
-    return text.left(position);
 }
 
 bool allDistinct(const QStringList &labels)
@@ -70,7 +56,7 @@ QStringList calendarWeekdayLabels(const QLocale &locale)
     QStringList narrow;
     for (int day = Qt::Monday; day <= Qt::Sunday; ++day) {
         shortNames.append(locale.standaloneDayName(day, QLocale::ShortFormat));
-        cut.append(leadingGraphemes(shortNames.last(), 2));
+        cut.append(velora::detail::leadingGraphemes(shortNames.last(), 2));
         narrow.append(locale.standaloneDayName(day, QLocale::NarrowFormat));
     }
     if (allDistinct(cut))
