@@ -1,7 +1,7 @@
 #pragma once
 
-#include "basicinput/Button.h"
-#include "core/VeloraGlobal.h"
+#include <zuzezuza/basicinput/Button.h>
+#include <zuzezuza/core/VeloraGlobal.h>
 
 #include <QtCore/QRectF>
 #include <QtWidgets/QMenu>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/AnchorLayout.h"
-#include "core/VeloraGlobal.h"
+#include <zuzezuza/core/AnchorLayout.h>
+#include <zuzezuza/core/VeloraGlobal.h>
 
 #include <QtCore/QByteArray>
 #include <QtCore/QList>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/Breakpoints.h"
-#include "core/Elevation.h"
-#include "core/Typography.h"
-#include "core/VeloraGlobal.h"
+#include <zuzezuza/core/Breakpoints.h>
+#include <zuzezuza/core/Elevation.h>
+#include <zuzezuza/core/Typography.h>
+#include <zuzezuza/core/VeloraGlobal.h>
 
 #include <QtCore/QEasingCurve>
 #include <QtCore/QJsonObject>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/QMLPlus.h"
-#include "core/VeloraElement.h"
-#include "core/VeloraGlobal.h"
-#include "windowing/BackdropState.h"
+#include <zuzezuza/core/QMLPlus.h>
+#include <zuzezuza/core/VeloraElement.h>
+#include <zuzezuza/core/VeloraGlobal.h>
+#include <zuzezuza/windowing/BackdropState.h>
 
 #include <QtCore/QPoint>
 #include <QtCore/QRect>
