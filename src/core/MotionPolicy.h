@@ -5,12 +5,16 @@
 #include <QtCore/QAbstractAnimation>
 #include <QtCore/QObject>
 
+#include <memory>
+
 QT_BEGIN_NAMESPACE
 class QAnimationGroup;
 class QVariantAnimation;
 QT_END_NAMESPACE
 
 namespace velora {
+
+class MotionPolicyPrivate;
 
 /*!
     The process-wide switch for motion. Every animated control asks it whether an animation may run
@@ -59,7 +63,7 @@ private:
     ~MotionPolicy() override;
     Q_DISABLE_COPY_MOVE(MotionPolicy)
 
-    Mode m_mode = Full;
+    std::unique_ptr<MotionPolicyPrivate> const d;
 };
 
 namespace detail {

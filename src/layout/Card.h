@@ -7,10 +7,14 @@
 #include <QtGui/QColor>
 #include <QtWidgets/QFrame>
 
+#include <memory>
+
 namespace velora::layout {
 
 /// Name of the dynamic property by which a surface tells its descendants the colour they sit on.
 inline constexpr char kSurfaceColorProperty[] = "veloraSurfaceColor";
+
+class CardPrivate;
 
 /*!
     The plain rounded surface that content sits on: a filled, optionally bordered rounded rectangle in
@@ -69,8 +73,7 @@ protected:
 private:
     Q_DISABLE_COPY_MOVE(Card)
 
-    Appearance m_appearance = Appearance::Layer;
-    bool m_borderVisible = true;
+    std::unique_ptr<CardPrivate> const d;
 };
 
 } // namespace velora::layout

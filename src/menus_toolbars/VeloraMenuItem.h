@@ -7,7 +7,11 @@
 
 #include <QtWidgets/QWidgetAction>
 
+#include <memory>
+
 namespace velora::menus_toolbars {
+
+class VeloraMenuItemPrivate;
 
 /*!
     A menu action that carries a type ramp role and keeps its font (QAction::font()) on that role's
@@ -35,7 +39,7 @@ private:
 
     void onThemeUpdated() override;
 
-    Typography::FontRole m_fontStyle = Typography::FontRole::Body;
+    std::unique_ptr<VeloraMenuItemPrivate> const d;
 };
 
 } // namespace velora::menus_toolbars
