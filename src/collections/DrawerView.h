@@ -177,6 +177,8 @@ Q_SIGNALS:
     void closed();
 
 protected:
+    /// QWidget::close() runs the drawer's own close(): the panel slides out before the drawer hides.
+    void closeEvent(QCloseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

@@ -8,6 +8,7 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QPropertyAnimation>
+#include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
@@ -293,6 +294,17 @@ void DrawerView::open()
     d->finalizeOpened();
     if (guard)
         d->opening = false;
+}
+
+void DrawerView::closeEvent(QCloseEvent *event)
+{
+    // QWidget::close() is not virtual: hidden by it, the drawer would stay open behind its back.
+    if (!isVisible()) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    close();
 }
 
 void DrawerView::close()

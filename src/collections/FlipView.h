@@ -43,7 +43,7 @@ class VELORA_EXPORT FlipView : public QWidget, public VeloraElement, public QMLP
             showPageIndicatorChanged)
     /// Offset of the current page in page lengths while it slides in; 0 = in place, -1..1 (NaN becomes 0).
     /// No notify signal.
-    Q_PROPERTY(double slideOffset READ slideOffset WRITE setSlideOffset)
+    Q_PROPERTY(double slideOffset READ slideOffset WRITE setSlideOffset NOTIFY slideOffsetChanged)
 
 public:
     explicit FlipView(QWidget *parent = nullptr);
@@ -112,6 +112,7 @@ Q_SIGNALS:
     void orientationChanged();
     void showNavigationButtonsChanged();
     void showPageIndicatorChanged();
+    void slideOffsetChanged(double offset);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

@@ -143,8 +143,10 @@ public:
     /// The distinct selected rows, ascending.
     QList<int> selectedRows() const;
 
-    /// Hides QAbstractItemView's: item sizes may come from the delegate, so the layout starts over.
+    /// Hides QAbstractItemView's: item sizes may come from the delegate, so the layout starts over. A
+    /// delegate set through QAbstractItemView::setItemDelegate() starts it over at the next layout.
     void setItemDelegate(QAbstractItemDelegate *delegate);
+    void doItemsLayout() override;
     void setModel(QAbstractItemModel *model) override;
     void setRootIndex(const QModelIndex &index) override;
     QRect visualRect(const QModelIndex &index) const override;

@@ -132,6 +132,9 @@ public:
     bool isViewportHovered() const;
     QListView::Flow flow() const;
     void setFlow(QListView::Flow flow);
+    /// A flow set through QListView::setFlow() gets what setFlow() does at the next layout, and
+    /// flowChanged() from the event loop.
+    void doItemsLayout() override;
 
     double selectedIndicatorProgress() const;
     IndicatorMotionDirection selectedIndicatorMotionDirection() const;

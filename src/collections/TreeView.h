@@ -65,7 +65,7 @@ class VELORA_EXPORT TreeView : public QTreeView, public VeloraElement, public QM
     /// Whether the horizontal overlay bar may show; it shows only while the rows are wider than the view.
     /// It has no notify signal. Default true.
     Q_PROPERTY(bool horizontalVeloraScrollBarEnabled READ isHorizontalVeloraScrollBarEnabled WRITE
-            setHorizontalVeloraScrollBarEnabled)
+            setHorizontalVeloraScrollBarEnabled NOTIFY horizontalVeloraScrollBarEnabledChanged)
     /// Whether a rounded border, one device pixel wide, is drawn round the view in the theme's stroke
     /// colour. Default true.
     Q_PROPERTY(bool borderVisible READ borderVisible WRITE setBorderVisible NOTIFY borderVisibleChanged)
@@ -272,6 +272,7 @@ Q_SIGNALS:
     /// Emitted when the pill's inset, width, height or inset role changed (setSelectionIndicatorInset,
     /// setSelectionIndicatorHeight or setSelectionIndicatorStyle).
     void selectionIndicatorStyleChanged();
+    void horizontalVeloraScrollBarEnabledChanged(bool enabled);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

@@ -19,6 +19,7 @@
 #include "core/Painting_p.h"
 
 #include <QtCore/QPropertyAnimation>
+#include <QtGui/QCloseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsOpacityEffect>
@@ -358,6 +359,17 @@ void Popup::close()
 void Popup::closeWithReason(CloseReason reason)
 {
     beginClose(reason);
+}
+
+void Popup::closeEvent(QCloseEvent *event)
+{
+    // QWidget::close() is not virtual: hidden by it, the popup would stay open behind its back.
+    if (!isVisible()) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    close();
 }
 
 void Popup::forgetFocusRestoreTarget()

@@ -184,6 +184,8 @@ protected:
 
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    /// QWidget::close() runs the popup's own close(): it fades out and reports its reason.
+    void closeEvent(QCloseEvent *event) override;
     /// A modal popup keeps Tab and Shift+Tab inside itself.
     bool focusNextPrevChild(bool next) override;
 

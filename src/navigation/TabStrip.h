@@ -28,7 +28,8 @@ class VELORA_EXPORT TabStrip : public QWidget, public VeloraElement
 {
     Q_OBJECT
     /// The selection indicator's rectangle as it moves between tabs; published only, never painted.
-    Q_PROPERTY(QRect animatedIndicatorRect READ animatedIndicatorRect WRITE setAnimatedIndicatorRect)
+    Q_PROPERTY(QRect animatedIndicatorRect READ animatedIndicatorRect WRITE setAnimatedIndicatorRect NOTIFY
+            animatedIndicatorRectChanged)
 
 public:
     enum class WidthMode : int {
@@ -165,6 +166,7 @@ Q_SIGNALS:
     void tabCloseRequested(int index);
     void addTabRequested();
     void tabMoveRequested(int from, int to);
+    void animatedIndicatorRectChanged(QRect rect);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

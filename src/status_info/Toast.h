@@ -71,7 +71,7 @@ class VELORA_EXPORT Toast : public QWidget, public VeloraElement, public QMLPlus
     Q_PROPERTY(bool isOpen READ isOpen NOTIFY isOpenChanged)
     /// 0 (invisible) to 1 (fully shown); driven by the fade.
     /// Default 0; it has no change signal.
-    Q_PROPERTY(double toastProgress READ toastProgress WRITE setToastProgress)
+    Q_PROPERTY(double toastProgress READ toastProgress WRITE setToastProgress NOTIFY toastProgressChanged)
 
 public:
     enum Severity : int {
@@ -232,6 +232,7 @@ Q_SIGNALS:
     /// Emitted right after dismissed(), with the \a reason. A managed toast then deletes itself
     /// (deferred) unless it was presented again.
     void dismissedWithReason(velora::status_info::Toast::DismissReason reason);
+    void toastProgressChanged(double progress);
 
 protected:
     void enterEvent(QEnterEvent *event) override;

@@ -64,7 +64,8 @@ public:
     QMargins margins() const;
     void setMargins(const QMargins &margins);
 
-    /// The font of the window and its text; kept over theme changes.
+    /// The font of the window and its text; kept over theme changes. A font set through
+    /// QWidget::setFont() reaches the text too.
     void setFont(const QFont &font);
 
     /// The tip follows \a source's theme override instead of its target's (a weak reference).
@@ -89,6 +90,7 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void onThemeUpdated() override;
