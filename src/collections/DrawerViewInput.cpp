@@ -3,12 +3,12 @@
 #include "collections/DrawerViewAccessibility_p.h"
 #include "collections/DrawerView_p.h"
 #include "core/MotionPolicy.h"
+#include "core/SurfaceClose_p.h"
 #include "dialogs_flyouts/overlay/ModalFocusTrap_p.h"
 #include "dialogs_flyouts/overlay/OverlayCoordinator.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QPropertyAnimation>
-#include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
@@ -298,13 +298,7 @@ void DrawerView::open()
 
 void DrawerView::closeEvent(QCloseEvent *event)
 {
-    // QWidget::close() is not virtual: hidden by it, the drawer would stay open behind its back.
-    if (!isVisible()) {
-        QWidget::closeEvent(event);
-        return;
-    }
-    event->ignore();
-    close();
+    velora::detail::closeThroughOwnClose(this, event);
 }
 
 void DrawerView::close()

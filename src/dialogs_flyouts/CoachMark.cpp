@@ -8,10 +8,10 @@
 
 #include "core/MotionPolicy.h"
 #include "core/ScreenExtent_p.h"
+#include "core/SurfaceClose_p.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPropertyAnimation>
-#include <QtGui/QCloseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QGraphicsOpacityEffect>
@@ -221,13 +221,7 @@ void CoachMark::open()
 
 void CoachMark::closeEvent(QCloseEvent *event)
 {
-    // QWidget::close() is not virtual: hidden by it, the mark would stay open behind its back.
-    if (!isVisible()) {
-        QWidget::closeEvent(event);
-        return;
-    }
-    event->ignore();
-    close();
+    velora::detail::closeThroughOwnClose(this, event);
 }
 
 void CoachMark::close()

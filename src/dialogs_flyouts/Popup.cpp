@@ -6,6 +6,7 @@
 #include "core/FocusChain_p.h"
 #include "core/KeyboardFocus_p.h"
 #include "core/Logging.h"
+#include "core/SurfaceClose_p.h"
 #include "core/VeloraThemeManager_p.h"
 #include "dialogs_flyouts/PopupAccessibility_p.h"
 #include "dialogs_flyouts/Popup_p.h"
@@ -19,7 +20,6 @@
 #include "core/Painting_p.h"
 
 #include <QtCore/QPropertyAnimation>
-#include <QtGui/QCloseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsOpacityEffect>
@@ -363,13 +363,7 @@ void Popup::closeWithReason(CloseReason reason)
 
 void Popup::closeEvent(QCloseEvent *event)
 {
-    // QWidget::close() is not virtual: hidden by it, the popup would stay open behind its back.
-    if (!isVisible()) {
-        QWidget::closeEvent(event);
-        return;
-    }
-    event->ignore();
-    close();
+    velora::detail::closeThroughOwnClose(this, event);
 }
 
 void Popup::forgetFocusRestoreTarget()
