@@ -117,7 +117,7 @@ int main(int argc, char *argv[])
     windowing::Window window; // takes the content as its child
     window.setContentWidget(frame);
     window.setWindowTitle(QStringLiteral("ZuzezuZa in C++"));
-    window.resize(900, 600);
+    window.resize(1100, 680);
     window.show();
     return app.exec();
 }
