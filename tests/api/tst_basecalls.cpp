@@ -285,21 +285,22 @@ void BaseCallsTest::baseCallGivesOneState_data()
 
     QTest::newRow("StackView: QStackedWidget::setCurrentIndex") << BaseCall([](QWidget *window) {
         auto *stack = new collections::StackView(window);
-        auto *first = new QWidget;
-        auto *second = new QWidget;
-        stack->QStackedWidget::addWidget(first);
-        stack->QStackedWidget::addWidget(second);
+        // Pages that join through the base are borrowed: the stack leaves them alive.
+        const auto first = std::make_unique<QWidget>();
+        const auto second = std::make_unique<QWidget>();
+        stack->QStackedWidget::addWidget(first.get());
+        stack->QStackedWidget::addWidget(second.get());
         stack->QStackedWidget::setCurrentIndex(1);
-        QCOMPARE(stack->currentItem(), second);
+        QCOMPARE(stack->currentItem(), second.get());
     });
     QTest::newRow("StackView: QStackedWidget::setCurrentWidget") << BaseCall([](QWidget *window) {
         auto *stack = new collections::StackView(window);
-        auto *first = new QWidget;
-        auto *second = new QWidget;
-        stack->QStackedWidget::addWidget(first);
-        stack->QStackedWidget::addWidget(second);
-        stack->QStackedWidget::setCurrentWidget(second);
-        QCOMPARE(stack->currentItem(), second);
+        const auto first = std::make_unique<QWidget>();
+        const auto second = std::make_unique<QWidget>();
+        stack->QStackedWidget::addWidget(first.get());
+        stack->QStackedWidget::addWidget(second.get());
+        stack->QStackedWidget::setCurrentWidget(second.get());
+        QCOMPARE(stack->currentItem(), second.get());
     });
 
     QTest::newRow("Dialog: QDialog::setModal") << BaseCall([](QWidget *window) {
