@@ -560,6 +560,7 @@ void Button::setIconOffset(const QPoint &offset)
         return;
     d->editExtras().offset = offset;
     update();
+    Q_EMIT iconOffsetChanged(offset);
 }
 
 double Button::iconRotation() const
@@ -573,6 +574,7 @@ void Button::setIconRotation(double rotation)
         return;
     d->editExtras().rotation = rotation;
     update();
+    Q_EMIT iconRotationChanged(rotation);
 }
 
 double Button::iconScale() const
@@ -586,6 +588,7 @@ void Button::setIconScale(double scale)
         return;
     d->editExtras().scale = scale;
     update();
+    Q_EMIT iconScaleChanged(scale);
 }
 
 double Button::contentOpacity() const
@@ -600,6 +603,7 @@ void Button::setContentOpacity(double opacity)
         return;
     d->editExtras().contentOpacity = opacity;
     update();
+    Q_EMIT contentOpacityChanged(opacity);
 }
 
 void Button::setIconGlyph(const QString &glyph, int pixelSize, const QString &family)

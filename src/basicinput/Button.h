@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/QMLPlus.h"
-#include "core/Typography.h"
-#include "core/VeloraElement.h"
-#include "core/VeloraGlobal.h"
+#include <zuzezuza/core/QMLPlus.h>
+#include <zuzezuza/core/Typography.h>
+#include <zuzezuza/core/VeloraElement.h>
+#include <zuzezuza/core/VeloraGlobal.h>
 
 #include <QtCore/QMargins>
 #include <QtCore/QPoint>
@@ -58,13 +58,13 @@ class VELORA_EXPORT Button : public QPushButton, public VeloraElement, public QM
     /// resetCornerRadii().
     Q_PROPERTY(QMargins cornerRadii READ cornerRadii WRITE setCornerRadii NOTIFY cornerRadiiChanged)
     /// Moves the icon; (0, 0) by default.
-    Q_PROPERTY(QPoint iconOffset READ iconOffset WRITE setIconOffset)
+    Q_PROPERTY(QPoint iconOffset READ iconOffset WRITE setIconOffset NOTIFY iconOffsetChanged)
     /// Rotates the icon about its centre, in degrees; 0 by default.
-    Q_PROPERTY(double iconRotation READ iconRotation WRITE setIconRotation)
+    Q_PROPERTY(double iconRotation READ iconRotation WRITE setIconRotation NOTIFY iconRotationChanged)
     /// Scales a glyph icon about its centre (pixmaps are not scaled); 1 by default.
-    Q_PROPERTY(double iconScale READ iconScale WRITE setIconScale)
+    Q_PROPERTY(double iconScale READ iconScale WRITE setIconScale NOTIFY iconScaleChanged)
     /// Opacity of everything the button paints, 0 to 1 (NaN counts as 0); 1 by default.
-    Q_PROPERTY(double contentOpacity READ contentOpacity WRITE setContentOpacity)
+    Q_PROPERTY(double contentOpacity READ contentOpacity WRITE setContentOpacity NOTIFY contentOpacityChanged)
 
 public:
     // Fixed underlying types: the setters store values that name no member as well.
@@ -164,6 +164,10 @@ Q_SIGNALS:
     void interactionStateChanged();
     void criticalOnHoverChanged();
     void cornerRadiiChanged();
+    void iconOffsetChanged(QPoint offset);
+    void iconRotationChanged(double rotation);
+    void iconScaleChanged(double scale);
+    void contentOpacityChanged(double opacity);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

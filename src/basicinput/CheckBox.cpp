@@ -58,8 +58,12 @@ double CheckBox::checkProgress() const
 
 void CheckBox::setCheckProgress(double progress)
 {
-    d->checkProgress = velora::detail::finiteReal(progress, 0.0, 1.0);
+    progress = velora::detail::finiteReal(progress, 0.0, 1.0);
+    if (progress == d->checkProgress)
+        return;
+    d->checkProgress = progress;
     update();
+    Q_EMIT checkProgressChanged(progress);
 }
 
 int CheckBox::boxSize() const

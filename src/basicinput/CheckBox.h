@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/QMLPlus.h"
-#include "core/VeloraElement.h"
-#include "core/VeloraGlobal.h"
+#include <zuzezuza/core/QMLPlus.h>
+#include <zuzezuza/core/VeloraElement.h>
+#include <zuzezuza/core/VeloraGlobal.h>
 
 #include <QtWidgets/QCheckBox>
 
@@ -25,7 +25,7 @@ class VELORA_EXPORT CheckBox : public QCheckBox, public VeloraElement, public QM
 {
     Q_OBJECT
     /// Opacity and scale progress of the check glyph, 1 at rest; animated 0 to 1 after a user click.
-    Q_PROPERTY(double checkProgress READ checkProgress WRITE setCheckProgress)
+    Q_PROPERTY(double checkProgress READ checkProgress WRITE setCheckProgress NOTIFY checkProgressChanged)
     /// Side of the box in pixels, -16,384 to 16,384. Default 20.
     Q_PROPERTY(int boxSize READ boxSize WRITE setBoxSize NOTIFY boxSizeChanged)
     /// Space between the leading edge and the box, and after the text, in pixels, -16,384 to 16,384.
@@ -70,6 +70,7 @@ Q_SIGNALS:
     void boxMarginChanged();
     void textGapChanged();
     void hoverBackgroundEnabledChanged();
+    void checkProgressChanged(double progress);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

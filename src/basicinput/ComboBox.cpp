@@ -398,8 +398,12 @@ double ComboBox::pressProgress() const
 
 void ComboBox::setPressProgress(double progress)
 {
-    d->pressProgress = velora::detail::finiteReal(progress, 0.0, 1.0);
+    progress = velora::detail::finiteReal(progress, 0.0, 1.0);
+    if (progress == d->pressProgress)
+        return;
+    d->pressProgress = progress;
     update();
+    Q_EMIT pressProgressChanged(progress);
 }
 
 void ComboBox::setFont(const QFont &font)

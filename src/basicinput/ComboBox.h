@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/QMLPlus.h"
-#include "core/Typography.h"
-#include "core/VeloraElement.h"
-#include "core/VeloraGlobal.h"
+#include <zuzezuza/core/QMLPlus.h>
+#include <zuzezuza/core/Typography.h>
+#include <zuzezuza/core/VeloraElement.h>
+#include <zuzezuza/core/VeloraGlobal.h>
 
 #include <QtCore/QPoint>
 #include <QtWidgets/QComboBox>
@@ -55,7 +55,7 @@ class VELORA_EXPORT ComboBox : public QComboBox, public VeloraElement, public QM
     Q_PROPERTY(int popupOffset READ popupOffset WRITE setPopupOffset NOTIFY layoutChanged)
     /// Progress of the press animation, 0 to 1; the chevron dips with sin(pi * progress). Stored as given
     /// while finite (NaN as 0, an infinity as the end it points to).
-    Q_PROPERTY(double pressProgress READ pressProgress WRITE setPressProgress)
+    Q_PROPERTY(double pressProgress READ pressProgress WRITE setPressProgress NOTIFY pressProgressChanged)
 
 public:
     explicit ComboBox(QWidget *parent = nullptr);
@@ -97,6 +97,7 @@ Q_SIGNALS:
     void fontRoleChanged();
     void layoutChanged();
     void chevronChanged();
+    void pressProgressChanged(double progress);
 
 protected:
     bool event(QEvent *event) override;

@@ -1,8 +1,12 @@
 #pragma once
 
-#include "basicinput/Button.h"
+#include <memory>
+
+#include <zuzezuza/basicinput/Button.h>
 
 namespace velora::basicinput {
+
+class CompoundButtonPrivate;
 
 /*!
     A large button with a second, smaller line of text under its main text, for a title and a
@@ -45,7 +49,8 @@ private:
     QFont secondaryFont() const;
 
     Q_DISABLE_COPY_MOVE(CompoundButton)
-    QString m_secondaryText;
+
+    std::unique_ptr<CompoundButtonPrivate> const d;
 };
 
 } // namespace velora::basicinput

@@ -168,6 +168,7 @@ void DropDownButton::setPressProgress(double progress)
         return;
     d->pressProgress = progress;
     update();
+    Q_EMIT pressProgressChanged(progress);
 }
 
 int DropDownButton::chevronReserveWidth() const
@@ -197,6 +198,10 @@ QRectF DropDownButton::contentPaintRect(const QRectF &surfaceRect) const
 
 void DropDownButton::mousePressEvent(QMouseEvent *event)
 {
+    const QPointer<DropDownButton> guard(this);
+    d->menuBinding.adoptPushButtonMenu();
+    if (!guard)
+        return;
     if (event->button() != Qt::LeftButton) {
         Button::mousePressEvent(event);
         return;
@@ -217,6 +222,10 @@ void DropDownButton::mousePressEvent(QMouseEvent *event)
 
 void DropDownButton::keyPressEvent(QKeyEvent *event)
 {
+    const QPointer<DropDownButton> guard(this);
+    d->menuBinding.adoptPushButtonMenu();
+    if (!guard)
+        return;
     if (d->menuBinding.menu()) {
         const Qt::KeyboardModifiers modifiers = event->modifiers();
         bool opens = false;

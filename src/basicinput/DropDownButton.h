@@ -1,7 +1,7 @@
 #pragma once
 
-#include "basicinput/Button.h"
-#include "core/VeloraGlobal.h"
+#include <zuzezuza/basicinput/Button.h>
+#include <zuzezuza/core/VeloraGlobal.h>
 
 #include <QtCore/QPoint>
 #include <QtCore/QString>
@@ -39,7 +39,7 @@ class VELORA_EXPORT DropDownButton : public Button
     /// to 16,384; (12, 0) by default.
     Q_PROPERTY(QPoint chevronOffset READ chevronOffset WRITE setChevronOffset NOTIFY chevronChanged)
     /// The chevron's bounce, 0 to 1; driven by the press animation.
-    Q_PROPERTY(double pressProgress READ pressProgress WRITE setPressProgress)
+    Q_PROPERTY(double pressProgress READ pressProgress WRITE setPressProgress NOTIFY pressProgressChanged)
 
 public:
     explicit DropDownButton(QWidget *parent = nullptr);
@@ -77,6 +77,7 @@ Q_SIGNALS:
     void menuChanged();
     void openChanged();
     void chevronChanged();
+    void pressProgressChanged(double progress);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

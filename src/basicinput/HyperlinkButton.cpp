@@ -1,6 +1,7 @@
 #include "basicinput/HyperlinkButton.h"
 
 #include "basicinput/HyperlinkButtonAccessibility_p.h"
+#include "basicinput/HyperlinkButton_p.h"
 #include "core/KeyboardFocus_p.h"
 #include "core/LayoutDirection_p.h"
 #include "core/Painting_p.h"
@@ -13,6 +14,7 @@ namespace velora::basicinput {
 
 HyperlinkButton::HyperlinkButton(const QString &text, QWidget *parent)
     : Button(text, parent)
+    , d(std::make_unique<HyperlinkButtonPrivate>())
 {
     detail::initializeHyperlinkButtonAccessibility(this);
     setVeloraStyle(Subtle);
@@ -31,30 +33,30 @@ HyperlinkButton::~HyperlinkButton() = default;
 
 QUrl HyperlinkButton::url() const
 {
-    return m_url;
+    return d->url;
 }
 
 void HyperlinkButton::setUrl(const QUrl &url)
 {
-    if (m_url == url)
+    if (d->url == url)
         return;
-    const bool wasVisited = m_visited;
-    m_url = url;
-    m_visited = false;
+    const bool wasVisited = d->visited;
+    d->url = url;
+    d->visited = false;
     detail::notifyHyperlinkButtonAccessibilityUrlChanged(this, wasVisited);
     Q_EMIT urlChanged();
 }
 
 bool HyperlinkButton::showUnderline() const
 {
-    return m_showUnderline;
+    return d->showUnderline;
 }
 
 void HyperlinkButton::setShowUnderline(bool show)
 {
-    if (m_showUnderline == show)
+    if (d->showUnderline == show)
         return;
-    m_showUnderline = show;
+    d->showUnderline = show;
     update();
     Q_EMIT showUnderlineChanged();
 }
@@ -66,13 +68,13 @@ void HyperlinkButton::onThemeUpdated()
 
 void HyperlinkButton::openLink()
 {
-    if (!m_url.isValid())
+    if (!d->url.isValid())
         return;
     // The URL handler is foreign code and may delete the button.
     const QPointer<HyperlinkButton> guard(this);
-    if (!QDesktopServices::openUrl(m_url) || !guard || m_visited)
+    if (!QDesktopServices::openUrl(d->url) || !guard || d->visited)
         return;
-    m_visited = true;
+    d->visited = true;
     detail::notifyHyperlinkButtonAccessibilityVisited(this);
 }
 
@@ -125,7 +127,7 @@ void HyperlinkButton::paintEvent(QPaintEvent *)
     const QString label = text();
     painter.drawText(QRectF(rect()), Qt::AlignCenter, label);
 
-    if (m_showUnderline && state == Hover && !label.isEmpty()) {
+    if (d->showUnderline && state == Hover && !label.isEmpty()) {
         const QFontMetrics metrics = painter.fontMetrics();
         const int advance = metrics.horizontalAdvance(label);
         const int x = (width() - advance) / 2;

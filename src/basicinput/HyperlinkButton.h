@@ -1,14 +1,18 @@
 #pragma once
 
-#include "basicinput/Button.h"
+#include <zuzezuza/basicinput/Button.h>
 
 #include <QtCore/QUrl>
+
+#include <memory>
 
 namespace velora::basicinput {
 
 namespace detail {
 class HyperlinkButtonAccessible;
 }
+
+class HyperlinkButtonPrivate;
 
 /*!
     A text button that looks like a link and opens its URL with the desktop's URL handler when clicked.
@@ -48,9 +52,8 @@ private:
     void openLink();
 
     Q_DISABLE_COPY_MOVE(HyperlinkButton)
-    QUrl m_url;
-    bool m_showUnderline = false;
-    bool m_visited = false;
+
+    std::unique_ptr<HyperlinkButtonPrivate> const d;
 };
 
 } // namespace velora::basicinput

@@ -1,6 +1,7 @@
 #include "basicinput/HyperlinkButtonAccessibility_p.h"
 
 #include "basicinput/HyperlinkButton.h"
+#include "basicinput/HyperlinkButton_p.h"
 #include "core/AccessibilityFactory_p.h"
 #include "core/ValueAccessibleAdapter_p.h"
 
@@ -67,7 +68,7 @@ QAccessible::State HyperlinkButtonAccessible::state() const
     state.focused = link->hasFocus();
     state.pressed = link->isDown();
     state.linked = true;
-    state.traversed = link->m_visited;
+    state.traversed = link->d->visited;
     return state;
 }
 

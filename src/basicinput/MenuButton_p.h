@@ -6,6 +6,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
 
 namespace velora::basicinput {
 class DropDownButton;
@@ -54,7 +55,23 @@ public:
 
     Q_DISABLE_COPY_MOVE(MenuButtonMenuBinding)
 
-    QMenu *menu() const { return m_menu; }
+    /// The menu; one given to QPushButton::setMenu() (not virtual) counts until it is adopted.
+    QMenu *menu() const
+    {
+        QMenu *handed = m_button->QPushButton::menu();
+        return handed ? handed : m_menu.data();
+    }
+
+    /// Makes a menu given to QPushButton::setMenu() the button's own, before a press or key that the
+    /// push button would answer by running it itself. Emits menuChanged(), which may delete the button.
+    void adoptPushButtonMenu()
+    {
+        QMenu *handed = m_button->QPushButton::menu();
+        if (!handed)
+            return;
+        m_button->QPushButton::setMenu(nullptr);
+        setMenu(handed);
+    }
 
     void setMenu(QMenu *menu)
     {

@@ -64,8 +64,12 @@ double RadioButton::checkProgress() const
 
 void RadioButton::setCheckProgress(double progress)
 {
-    d->checkProgress = velora::detail::finiteReal(progress, 0.0, 1.0);
+    progress = velora::detail::finiteReal(progress, 0.0, 1.0);
+    if (progress == d->checkProgress)
+        return;
+    d->checkProgress = progress;
     update();
+    Q_EMIT checkProgressChanged(progress);
 }
 
 double RadioButton::dotScale() const
@@ -81,6 +85,7 @@ void RadioButton::setDotScale(double scale)
         return;
     d->dotScale = scale;
     update();
+    Q_EMIT dotScaleChanged(scale);
 }
 
 int RadioButton::circleSize() const

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/QMLPlus.h"
-#include "core/VeloraElement.h"
-#include "core/VeloraGlobal.h"
+#include <zuzezuza/core/QMLPlus.h>
+#include <zuzezuza/core/VeloraElement.h>
+#include <zuzezuza/core/VeloraGlobal.h>
 
 #include <QtGui/QFont>
 #include <QtWidgets/QRadioButton>
@@ -29,10 +29,10 @@ class VELORA_EXPORT RadioButton : public QRadioButton, public VeloraElement, pub
 {
     Q_OBJECT
     /// Growth progress of the dot, 1 at rest; animated 0 to 1 after a user click.
-    Q_PROPERTY(double checkProgress READ checkProgress WRITE setCheckProgress)
+    Q_PROPERTY(double checkProgress READ checkProgress WRITE setCheckProgress NOTIFY checkProgressChanged)
     /// Scale of the dot: 1 at rest, 1.2 while a checked button is hovered. NaN reads as 0, an infinity
     /// as the end of 0 .. 2 it points to (at 2 the dot fills the circle).
-    Q_PROPERTY(double dotScale READ dotScale WRITE setDotScale)
+    Q_PROPERTY(double dotScale READ dotScale WRITE setDotScale NOTIFY dotScaleChanged)
     /// Diameter of the circle in pixels, -16,384 to 16,384. Default 20.
     Q_PROPERTY(int circleSize READ circleSize WRITE setCircleSize NOTIFY circleSizeChanged)
     /// Space between the circle and the text in pixels, -16,384 to 16,384. Default 8.
@@ -73,6 +73,8 @@ Q_SIGNALS:
     void circleSizeChanged();
     void textGapChanged();
     void textFontChanged();
+    void checkProgressChanged(double progress);
+    void dotScaleChanged(double scale);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

@@ -71,55 +71,71 @@ Slider::~Slider() = default;
 
 int Slider::handleSize() const
 {
-    return m_handleSize;
+    return d->handleSize;
 }
 
 void Slider::setHandleSize(int size)
 {
     size = velora::detail::boundedSignedExtent(size);
-    m_handleSize = size;
+    if (size == d->handleSize)
+        return;
+    d->handleSize = size;
+    updateGeometry();
     update();
+    Q_EMIT handleSizeChanged(size);
 }
 
 int Slider::trackHeight() const
 {
-    return m_trackHeight;
+    return d->trackHeight;
 }
 
 void Slider::setTrackHeight(int height)
 {
     height = velora::detail::boundedSignedExtent(height);
-    m_trackHeight = height;
+    if (height == d->trackHeight)
+        return;
+    d->trackHeight = height;
+    updateGeometry();
     update();
+    Q_EMIT trackHeightChanged(height);
 }
 
 double Slider::hoverRatio() const
 {
-    return m_hoverRatio;
+    return d->hoverRatio;
 }
 
 void Slider::setHoverRatio(double ratio)
 {
-    m_hoverRatio = velora::detail::finiteReal(ratio, 0.0, 1.0);
+    ratio = velora::detail::finiteReal(ratio, 0.0, 1.0);
+    if (ratio == d->hoverRatio)
+        return;
+    d->hoverRatio = ratio;
     update();
+    Q_EMIT hoverRatioChanged(ratio);
 }
 
 double Slider::pressRatio() const
 {
-    return m_pressRatio;
+    return d->pressRatio;
 }
 
 void Slider::setPressRatio(double ratio)
 {
-    m_pressRatio = velora::detail::finiteReal(ratio, 0.0, 1.0);
+    ratio = velora::detail::finiteReal(ratio, 0.0, 1.0);
+    if (ratio == d->pressRatio)
+        return;
+    d->pressRatio = ratio;
     update();
+    Q_EMIT pressRatioChanged(ratio);
 }
 
 int Slider::valueToPixelPos(int value) const
 {
     QStyleOptionSlider option;
     initStyleOption(&option);
-    const int start = kTrackMargin + m_handleSize / 2;
+    const int start = kTrackMargin + d->handleSize / 2;
     const int length = option.orientation == Qt::Horizontal ? width() : height();
     const int span = std::max(0, length - 2 * start);
     if (maximum() == minimum())
@@ -135,7 +151,7 @@ int Slider::pixelPosToRangeValue(int pos) const
 {
     QStyleOptionSlider option;
     initStyleOption(&option);
-    const int half = m_handleSize / 2;
+    const int half = d->handleSize / 2;
     const int length = option.orientation == Qt::Horizontal ? width() : height();
     const int span = length - 2 * half - 2 * kTrackMargin;
     if (span <= 0)
@@ -172,7 +188,7 @@ void Slider::updateToolTipPos()
     const bool horizontal = orientation() == Qt::Horizontal;
     const QPoint anchor = mapToGlobal(horizontal ? QPoint(p, height() / 2) : QPoint(width() / 2, p));
     const int gap = themeSpacing().medium;
-    const int half = m_handleSize / 2;
+    const int half = d->handleSize / 2;
     const QSize size = tip->size();
     if (horizontal)
         tip->move(anchor.x() - size.width() / 2, anchor.y() - size.height() - gap - half);
@@ -182,7 +198,7 @@ void Slider::updateToolTipPos()
 
 QSize Slider::sizeHint() const
 {
-    const int thickness = std::max(m_handleSize, m_trackHeight) + 2 * kTrackMargin;
+    const int thickness = std::max(d->handleSize, d->trackHeight) + 2 * kTrackMargin;
     return orientation() == Qt::Horizontal ? QSize(kPreferredLength, thickness)
                                            : QSize(thickness, kPreferredLength);
 }
@@ -227,16 +243,16 @@ void Slider::mousePressEvent(QMouseEvent *event)
         return;
     }
     event->accept();
-    m_dragging = true;
+    d->dragging = true;
     setSliderDown(true);
-    animateTo(m_pressAnimation, "pressRatio", 1.0);
+    animateTo(d->pressAnimation, "pressRatio", 1.0);
     showToolTip();
     moveHandleTo(event->position());
 }
 
 void Slider::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!m_dragging) {
+    if (!d->dragging) {
         event->ignore();
         return;
     }
@@ -251,11 +267,11 @@ void Slider::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     event->accept();
-    m_dragging = false;
+    d->dragging = false;
     setSliderDown(false);
-    animateTo(m_pressAnimation, "pressRatio", 0.0);
+    animateTo(d->pressAnimation, "pressRatio", 0.0);
     if (!rect().contains(mapFromGlobal(QCursor::pos())))
-        animateTo(m_hoverAnimation, "hoverRatio", 0.0);
+        animateTo(d->hoverAnimation, "hoverRatio", 0.0);
     hideToolTip();
     triggerAction(QAbstractSlider::SliderMove);
     update();
@@ -263,14 +279,14 @@ void Slider::mouseReleaseEvent(QMouseEvent *event)
 
 void Slider::enterEvent(QEnterEvent *event)
 {
-    animateTo(m_hoverAnimation, "hoverRatio", 1.0);
+    animateTo(d->hoverAnimation, "hoverRatio", 1.0);
     QSlider::enterEvent(event);
 }
 
 void Slider::leaveEvent(QEvent *event)
 {
-    if (!m_dragging)
-        animateTo(m_hoverAnimation, "hoverRatio", 0.0);
+    if (!d->dragging)
+        animateTo(d->hoverAnimation, "hoverRatio", 0.0);
     QSlider::leaveEvent(event);
 }
 
@@ -346,31 +362,31 @@ void paintHandle(
 void Slider::paintHorizontal(QPainter &painter, const QStyleOptionSlider &option)
 {
     const VeloraElement::Colors &colors = themeColorsRef();
-    const SliderColors paint = sliderColors(colors, isEnabled(), m_hoverRatio, m_pressRatio);
-    const int start = kTrackMargin + m_handleSize / 2;
+    const SliderColors paint = sliderColors(colors, isEnabled(), d->hoverRatio, d->pressRatio);
+    const int start = kTrackMargin + d->handleSize / 2;
     const int cy = height() / 2;
-    const int trackTop = cy - m_trackHeight / 2;
-    const double trackRadius = m_trackHeight * 0.5;
+    const int trackTop = cy - d->trackHeight / 2;
+    const double trackRadius = d->trackHeight * 0.5;
 
     painter.setPen(Qt::NoPen);
     painter.setBrush(paint.rail);
     painter.drawRoundedRect(
-        QRectF(start, trackTop, width() - 2 * start, m_trackHeight), trackRadius, trackRadius);
+        QRectF(start, trackTop, width() - 2 * start, d->trackHeight), trackRadius, trackRadius);
 
     const int handle = valueToPixelPos(sliderPosition());
     const int origin = valueToPixelPos(minimum());
     if (handle != origin && paint.fill.isValid()) {
         painter.setBrush(paint.fill);
         painter.drawRoundedRect(
-            QRectF(std::min(handle, origin), trackTop, std::abs(handle - origin), m_trackHeight), trackRadius,
-            trackRadius);
+            QRectF(std::min(handle, origin), trackTop, std::abs(handle - origin), d->trackHeight),
+            trackRadius, trackRadius);
     }
 
     // Ticks go under the handle, so the one at the handle does not cross its dot.
-    if (option.tickPosition != QSlider::NoTicks && m_hoverRatio > 0.1) {
+    if (option.tickPosition != QSlider::NoTicks && d->hoverRatio > 0.1) {
         painter.setPen(tickPen(colors));
         const bool above = option.tickPosition == QSlider::TicksAbove;
-        const int top = above ? trackTop - 4 : trackTop + m_trackHeight + 3;
+        const int top = above ? trackTop - 4 : trackTop + d->trackHeight + 3;
         for (int value :
             detail::sliderTickValues(minimum(), maximum(), tickInterval(), singleStep(), pageStep())) {
             const int x = valueToPixelPos(value);
@@ -378,36 +394,36 @@ void Slider::paintHorizontal(QPainter &painter, const QStyleOptionSlider &option
         }
     }
 
-    paintHandle(painter, QPointF(handle, cy), m_handleSize, m_hoverRatio, paint);
+    paintHandle(painter, QPointF(handle, cy), d->handleSize, d->hoverRatio, paint);
 }
 
 void Slider::paintVertical(QPainter &painter, const QStyleOptionSlider &option)
 {
     const VeloraElement::Colors &colors = themeColorsRef();
-    const SliderColors paint = sliderColors(colors, isEnabled(), m_hoverRatio, m_pressRatio);
-    const int start = kTrackMargin + m_handleSize / 2;
+    const SliderColors paint = sliderColors(colors, isEnabled(), d->hoverRatio, d->pressRatio);
+    const int start = kTrackMargin + d->handleSize / 2;
     const int cx = width() / 2;
-    const int trackLeft = cx - m_trackHeight / 2;
-    const double trackRadius = m_trackHeight * 0.5;
+    const int trackLeft = cx - d->trackHeight / 2;
+    const double trackRadius = d->trackHeight * 0.5;
 
     painter.setPen(Qt::NoPen);
     painter.setBrush(paint.rail);
     painter.drawRoundedRect(
-        QRectF(trackLeft, start, m_trackHeight, height() - 2 * start), trackRadius, trackRadius);
+        QRectF(trackLeft, start, d->trackHeight, height() - 2 * start), trackRadius, trackRadius);
 
     const int handle = valueToPixelPos(sliderPosition());
     const int origin = valueToPixelPos(minimum());
     if (handle != origin && paint.fill.isValid()) {
         painter.setBrush(paint.fill);
         painter.drawRoundedRect(
-            QRectF(trackLeft, std::min(handle, origin), m_trackHeight, std::abs(handle - origin)),
+            QRectF(trackLeft, std::min(handle, origin), d->trackHeight, std::abs(handle - origin)),
             trackRadius, trackRadius);
     }
 
-    if (option.tickPosition != QSlider::NoTicks && m_hoverRatio > 0.1) {
+    if (option.tickPosition != QSlider::NoTicks && d->hoverRatio > 0.1) {
         painter.setPen(tickPen(colors));
         const bool left = option.tickPosition == QSlider::TicksLeft;
-        const int x0 = left ? trackLeft - 4 : trackLeft + m_trackHeight + 3;
+        const int x0 = left ? trackLeft - 4 : trackLeft + d->trackHeight + 3;
         for (int value :
             detail::sliderTickValues(minimum(), maximum(), tickInterval(), singleStep(), pageStep())) {
             const int y = valueToPixelPos(value);
@@ -415,7 +431,7 @@ void Slider::paintVertical(QPainter &painter, const QStyleOptionSlider &option)
         }
     }
 
-    paintHandle(painter, QPointF(cx, handle), m_handleSize, m_hoverRatio, paint);
+    paintHandle(painter, QPointF(cx, handle), d->handleSize, d->hoverRatio, paint);
 }
 
 } // namespace velora::basicinput

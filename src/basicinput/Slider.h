@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/QMLPlus.h"
-#include "core/VeloraElement.h"
-#include "core/VeloraGlobal.h"
+#include <zuzezuza/core/QMLPlus.h>
+#include <zuzezuza/core/VeloraElement.h>
+#include <zuzezuza/core/VeloraGlobal.h>
 
 #include <QtWidgets/QSlider>
 
@@ -25,23 +25,20 @@ class SliderPrivate;
 
     Pressing anywhere jumps the handle to the pointer and starts a drag; while the button is down a
     themed tool tip shows the value next to the handle. Keyboard and wheel changes show no tip.
-
-    The look properties below have no notify signals; their setters store the value as given and
-    repaint.
 */
 class VELORA_EXPORT Slider : public QSlider, public VeloraElement, public QMLPlus
 {
     Q_OBJECT
-    /// Diameter of the handle in pixels, -16,384 to 16,384; 20 by default.
-    Q_PROPERTY(int handleSize READ handleSize WRITE setHandleSize)
-    /// Thickness of the rail in pixels, -16,384 to 16,384; 4 by default.
-    Q_PROPERTY(int trackHeight READ trackHeight WRITE setTrackHeight)
+    /// Diameter of the handle in pixels, -16,384 to 16,384; 20 by default. The size hint follows it.
+    Q_PROPERTY(int handleSize READ handleSize WRITE setHandleSize NOTIFY handleSizeChanged)
+    /// Thickness of the rail in pixels, -16,384 to 16,384; 4 by default. The size hint follows it.
+    Q_PROPERTY(int trackHeight READ trackHeight WRITE setTrackHeight NOTIFY trackHeightChanged)
     /// Hover progress 0..1, animated on enter and leave; stored as given while finite (NaN as 0, an
     /// infinity as the end it points to).
-    Q_PROPERTY(double hoverRatio READ hoverRatio WRITE setHoverRatio)
+    Q_PROPERTY(double hoverRatio READ hoverRatio WRITE setHoverRatio NOTIFY hoverRatioChanged)
     /// Press progress 0..1, animated on press and release; stored as given while finite (NaN as 0, an
     /// infinity as the end it points to).
-    Q_PROPERTY(double pressRatio READ pressRatio WRITE setPressRatio)
+    Q_PROPERTY(double pressRatio READ pressRatio WRITE setPressRatio NOTIFY pressRatioChanged)
 
 public:
     explicit Slider(Qt::Orientation orientation, QWidget *parent = nullptr);
@@ -75,6 +72,12 @@ public:
 
     void onThemeUpdated() override;
 
+Q_SIGNALS:
+    void handleSizeChanged(int size);
+    void trackHeightChanged(int height);
+    void hoverRatioChanged(double ratio);
+    void pressRatioChanged(double ratio);
+
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -91,13 +94,6 @@ private:
     void paintHorizontal(QPainter &painter, const QStyleOptionSlider &option);
     void paintVertical(QPainter &painter, const QStyleOptionSlider &option);
 
-    int m_handleSize = 20;
-    int m_trackHeight = 4;
-    double m_hoverRatio = 0.0;
-    double m_pressRatio = 0.0;
-    bool m_dragging = false;
-    QPropertyAnimation *m_hoverAnimation = nullptr;
-    QPropertyAnimation *m_pressAnimation = nullptr;
     std::unique_ptr<SliderPrivate> const d;
 };
 

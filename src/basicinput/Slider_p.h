@@ -5,6 +5,10 @@
 
 #include <QtCore/QList>
 
+QT_BEGIN_NAMESPACE
+class QPropertyAnimation;
+QT_END_NAMESPACE
+
 namespace velora::basicinput::detail {
 
 /*!
@@ -22,6 +26,13 @@ namespace velora::basicinput {
 class SliderPrivate
 {
 public:
+    int handleSize = 20;
+    int trackHeight = 4;
+    double hoverRatio = 0.0;
+    double pressRatio = 0.0;
+    bool dragging = false;
+    QPropertyAnimation *hoverAnimation = nullptr;
+    QPropertyAnimation *pressAnimation = nullptr;
     /// The value tip: a window of its own, built on first use and deleted with the slider.
     velora::detail::OwnedHelper<status_info::ToolTip> toolTip;
 };

@@ -39,6 +39,9 @@ public:
     detail::MenuButtonMenuBinding<SplitButton> menuBinding;
     QVariantAnimation *pressAnimation = nullptr;
     SplitButton::SplitPart animatedPart = SplitButton::None;
+    SplitButton::SplitPart hoverPart = SplitButton::None;
+    SplitButton::SplitPart pressPart = SplitButton::None;
+    int secondaryWidth = 32;
     double progress = 0.0;
 };
 
@@ -82,17 +85,39 @@ void SplitButton::setOpen(bool open)
     d->menuBinding.setOpen(open);
 }
 
+SplitButton::SplitPart SplitButton::hoverPart() const
+{
+    return d->hoverPart;
+}
+
+void SplitButton::setHoverPart(SplitPart part)
+{
+    d->hoverPart = part;
+    update();
+}
+
+SplitButton::SplitPart SplitButton::pressPart() const
+{
+    return d->pressPart;
+}
+
+void SplitButton::setPressPart(SplitPart part)
+{
+    d->pressPart = part;
+    update();
+}
+
 int SplitButton::secondaryWidth() const
 {
-    return m_secondaryWidth;
+    return d->secondaryWidth;
 }
 
 void SplitButton::setSecondaryWidth(int width)
 {
     width = velora::detail::boundedSignedExtent(width);
-    if (m_secondaryWidth == width)
+    if (d->secondaryWidth == width)
         return;
-    m_secondaryWidth = width;
+    d->secondaryWidth = width;
     updateGeometry();
     update();
     Q_EMIT secondaryWidthChanged();
@@ -100,13 +125,13 @@ void SplitButton::setSecondaryWidth(int width)
 
 QRectF SplitButton::primaryRect() const
 {
-    const QRect leftToRight(0, 0, width() - m_secondaryWidth, height());
+    const QRect leftToRight(0, 0, width() - d->secondaryWidth, height());
     return QStyle::visualRect(layoutDirection(), rect(), leftToRight);
 }
 
 QRectF SplitButton::secondaryRect() const
 {
-    const QRect leftToRight(width() - m_secondaryWidth, 0, m_secondaryWidth, height());
+    const QRect leftToRight(width() - d->secondaryWidth, 0, d->secondaryWidth, height());
     return QStyle::visualRect(layoutDirection(), rect(), leftToRight);
 }
 
@@ -147,7 +172,7 @@ QSize SplitButton::sizeHint() const
         contentWidth += iconPixelSize() + (label.isEmpty() ? 0 : metrics.gap);
     const int primaryWidth
         = std::max(contentWidth + 2 * metrics.horizontalPadding, Button::sizeHint().width());
-    return QSize(primaryWidth + m_secondaryWidth + (iconOnly ? 0 : primaryTrailingInset()),
+    return QSize(primaryWidth + d->secondaryWidth + (iconOnly ? 0 : primaryTrailingInset()),
         fm.height() + 2 * metrics.verticalPadding);
 }
 
@@ -159,8 +184,8 @@ QSize SplitButton::minimumSizeHint() const
 void SplitButton::mouseMoveEvent(QMouseEvent *event)
 {
     const SplitPart part = getPartAt(event->position().toPoint());
-    if (part != m_hoverPart) {
-        m_hoverPart = part;
+    if (part != d->hoverPart) {
+        d->hoverPart = part;
         update();
     }
     QPushButton::mouseMoveEvent(event);
@@ -168,20 +193,24 @@ void SplitButton::mouseMoveEvent(QMouseEvent *event)
 
 void SplitButton::leaveEvent(QEvent *event)
 {
-    m_hoverPart = None;
-    m_pressPart = None;
+    d->hoverPart = None;
+    d->pressPart = None;
     update();
     Button::leaveEvent(event);
 }
 
 void SplitButton::mousePressEvent(QMouseEvent *event)
 {
+    const QPointer<SplitButton> guard(this);
+    d->menuBinding.adoptPushButtonMenu();
+    if (!guard)
+        return;
     if (event->button() != Qt::LeftButton) {
         Button::mousePressEvent(event);
         return;
     }
     const SplitPart part = getPartAt(event->position().toPoint());
-    m_pressPart = part;
+    d->pressPart = part;
     startPressAnimation(part);
     update();
     if (part == Secondary) {
@@ -199,7 +228,7 @@ void SplitButton::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     const SplitPart part = getPartAt(event->position().toPoint());
-    const SplitPart pressed = m_pressPart;
+    const SplitPart pressed = d->pressPart;
     if (pressed == Secondary) {
         event->accept();
         const QPointer<SplitButton> guard(this);
@@ -207,11 +236,11 @@ void SplitButton::mouseReleaseEvent(QMouseEvent *event)
             detail::showMenuButtonMenu(this);
         if (!guard)
             return;
-        m_pressPart = None;
+        d->pressPart = None;
         update();
         return;
     }
-    m_pressPart = None;
+    d->pressPart = None;
     if (pressed == Primary && part != Primary) {
         // Released over the chevron or outside: the press is cancelled without a click.
         setDown(false);
@@ -225,6 +254,10 @@ void SplitButton::mouseReleaseEvent(QMouseEvent *event)
 
 void SplitButton::keyPressEvent(QKeyEvent *event)
 {
+    const QPointer<SplitButton> guard(this);
+    d->menuBinding.adoptPushButtonMenu();
+    if (!guard)
+        return;
     if (d->menuBinding.menu()) {
         const Qt::KeyboardModifiers modifiers = event->modifiers();
         const bool opens = (event->key() == Qt::Key_Down && modifiers.testFlag(Qt::AltModifier))
@@ -286,9 +319,9 @@ void SplitButton::paintEvent(QPaintEvent *)
 
     if (enabled) {
         const auto tintFor = [&](SplitPart part) -> QColor {
-            if (m_pressPart == part)
+            if (d->pressPart == part)
                 return accentLike ? colors.accentTertiary : colors.controlTertiary;
-            if (m_hoverPart == part)
+            if (d->hoverPart == part)
                 return accentLike ? colors.accentSecondary : colors.controlSecondary;
             return QColor();
         };
@@ -306,7 +339,7 @@ void SplitButton::paintEvent(QPaintEvent *)
         paintTint(Secondary, secondary);
 
         const qreal dividerX
-            = layoutDirection() == Qt::RightToLeft ? m_secondaryWidth : width() - m_secondaryWidth;
+            = layoutDirection() == Qt::RightToLeft ? d->secondaryWidth : width() - d->secondaryWidth;
         painter.setPen(QPen(accentLike ? colors.strokeDivider : colors.strokeDefault, 1.0));
         painter.drawLine(
             QPointF(dividerX, spacing.gap.tight), QPointF(dividerX, height() - spacing.gap.tight));
@@ -322,9 +355,9 @@ void SplitButton::paintEvent(QPaintEvent *)
 
     const double bounce = std::sin(std::numbers::pi * std::clamp(d->progress, 0.0, 1.0));
     const qreal primaryDy
-        = (m_pressPart == Primary ? 0.5 : 0.0) + (d->animatedPart == Primary ? 2 * bounce : 0.0);
+        = (d->pressPart == Primary ? 0.5 : 0.0) + (d->animatedPart == Primary ? 2 * bounce : 0.0);
     const qreal chevronDy
-        = (m_pressPart == Secondary ? 0.5 : 0.0) + (d->animatedPart == Secondary ? 2 * bounce : 0.0);
+        = (d->pressPart == Secondary ? 0.5 : 0.0) + (d->animatedPart == Secondary ? 2 * bounce : 0.0);
 
     // Primary content: glyph and text from the leading edge, or the glyph alone, centred.
     const bool iconOnly = veloraLayout() == IconOnly;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "basicinput/Button.h"
-#include "core/VeloraGlobal.h"
+#include <zuzezuza/basicinput/Button.h>
+#include <zuzezuza/core/VeloraGlobal.h>
 
 #include <QtCore/QRectF>
 #include <QtWidgets/QMenu>
@@ -72,11 +72,13 @@ protected:
     void leaveEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
-    /// The part under the pointer.
-    SplitPart m_hoverPart = None;
-    /// The part where the left button went down, until its release or a leave.
-    SplitPart m_pressPart = None;
-    int m_secondaryWidth = 32;
+    /// The part under the pointer; a subclass may set it, and the button repaints.
+    SplitPart hoverPart() const;
+    void setHoverPart(SplitPart part);
+    /// The part where the left button went down, until its release or a leave; a subclass may set it,
+    /// and the button repaints.
+    SplitPart pressPart() const;
+    void setPressPart(SplitPart part);
 
 private:
     void setOpen(bool open);

@@ -8,17 +8,26 @@
 
 namespace velora::basicinput {
 
+class ToggleButtonPrivate
+{
+public:
+    bool threeState = false;
+    Qt::CheckState checkState = Qt::Unchecked;
+    bool synchronising = false;
+};
+
 ToggleButton::ToggleButton(QWidget *parent)
     : ToggleButton(QString(), parent)
 { }
 
 ToggleButton::ToggleButton(const QString &text, QWidget *parent)
     : Button(text, parent)
+    , d(std::make_unique<ToggleButtonPrivate>())
 {
     qRegisterMetaType<Qt::CheckState>("Qt::CheckState");
     setCheckable(true);
     connect(this, &QAbstractButton::toggled, this, [this](bool checked) {
-        if (!m_synchronising)
+        if (!d->synchronising)
             setCheckState(checked ? Qt::Checked : Qt::Unchecked);
     });
 }
@@ -27,20 +36,20 @@ ToggleButton::~ToggleButton() = default;
 
 bool ToggleButton::isThreeState() const
 {
-    return m_threeState;
+    return d->threeState;
 }
 
 void ToggleButton::setThreeState(bool threeState)
 {
-    if (m_threeState == threeState)
+    if (d->threeState == threeState)
         return;
-    m_threeState = threeState;
+    d->threeState = threeState;
     Q_EMIT threeStateChanged();
 }
 
 Qt::CheckState ToggleButton::checkState() const
 {
-    return m_checkState;
+    return d->checkState;
 }
 
 void ToggleButton::setCheckState(Qt::CheckState state)
@@ -48,9 +57,9 @@ void ToggleButton::setCheckState(Qt::CheckState state)
     if (!velora::detail::acceptEnumValue(
             state, Qt::Unchecked, Qt::Checked, velora::logging::layoutCategory()))
         return;
-    if (m_checkState == state)
+    if (d->checkState == state)
         return;
-    m_checkState = state;
+    d->checkState = state;
     const bool want = state != Qt::Unchecked;
     if (isChecked() == want) {
         update();
@@ -58,8 +67,8 @@ void ToggleButton::setCheckState(Qt::CheckState state)
         return;
     }
 
-    const bool wasSynchronising = m_synchronising;
-    m_synchronising = true;
+    const bool wasSynchronising = d->synchronising;
+    d->synchronising = true;
     const QPointer<ToggleButton> guard(this);
     if (group() || autoExclusive()) {
         setChecked(want);
@@ -75,12 +84,12 @@ void ToggleButton::setCheckState(Qt::CheckState state)
     }
     if (!guard)
         return;
-    m_synchronising = wasSynchronising;
+    d->synchronising = wasSynchronising;
 
-    if ((m_checkState != Qt::Unchecked) != isChecked()) {
+    if ((d->checkState != Qt::Unchecked) != isChecked()) {
         // An exclusive group refused the change, or a slot changed the flag again.
         setCheckState(isChecked() ? Qt::Checked : Qt::Unchecked);
-    } else if (m_checkState == state) {
+    } else if (d->checkState == state) {
         update();
         Q_EMIT checkStateChanged(state);
     }
@@ -88,8 +97,8 @@ void ToggleButton::setCheckState(Qt::CheckState state)
 
 void ToggleButton::nextCheckState()
 {
-    if (m_threeState) {
-        switch (m_checkState) {
+    if (d->threeState) {
+        switch (d->checkState) {
         case Qt::Unchecked:
             setCheckState(Qt::Checked);
             break;
@@ -118,7 +127,7 @@ void ToggleButton::onThemeUpdated()
 void ToggleButton::paintEvent(QPaintEvent *event)
 {
     Button::paintEvent(event);
-    if (!m_threeState || m_checkState != Qt::PartiallyChecked)
+    if (!d->threeState || d->checkState != Qt::PartiallyChecked)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -1,8 +1,12 @@
 #pragma once
 
-#include "basicinput/Button.h"
+#include <memory>
+
+#include <zuzezuza/basicinput/Button.h>
 
 namespace velora::basicinput {
+
+class ToggleButtonPrivate;
 
 /*!
     A checkable button with an optional third, partially checked state. Checked and partially checked
@@ -39,9 +43,8 @@ protected:
 
 private:
     Q_DISABLE_COPY_MOVE(ToggleButton)
-    bool m_threeState = false;
-    Qt::CheckState m_checkState = Qt::Unchecked;
-    bool m_synchronising = false;
+
+    std::unique_ptr<ToggleButtonPrivate> const d;
 };
 
 } // namespace velora::basicinput

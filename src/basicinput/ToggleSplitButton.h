@@ -1,7 +1,7 @@
 #pragma once
 
-#include "basicinput/SplitButton.h"
-#include "core/VeloraGlobal.h"
+#include <zuzezuza/basicinput/SplitButton.h>
+#include <zuzezuza/core/VeloraGlobal.h>
 
 namespace velora::basicinput {
 

@@ -219,6 +219,7 @@ void ToggleSwitch::setKnobPosition(double position)
         return;
     d->knobPosition = position;
     update();
+    Q_EMIT knobPositionChanged(position);
 }
 
 QRectF ToggleSwitch::trackRect() const

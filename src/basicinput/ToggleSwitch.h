@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/QMLPlus.h"
-#include "core/Typography.h"
-#include "core/VeloraElement.h"
-#include "core/VeloraGlobal.h"
+#include <zuzezuza/core/QMLPlus.h>
+#include <zuzezuza/core/Typography.h>
+#include <zuzezuza/core/VeloraElement.h>
+#include <zuzezuza/core/VeloraGlobal.h>
 
 #include <QtCore/QRectF>
 #include <QtCore/QString>
@@ -39,7 +39,7 @@ class VELORA_EXPORT ToggleSwitch : public QWidget, public VeloraElement, public 
     Q_PROPERTY(double visualScale READ visualScale WRITE setVisualScale NOTIFY visualScaleChanged)
     /// Knob position from the off end (0) to the on end (1); animated on every change of isOn while
     /// the switch is visible, placed at once while it is hidden.
-    Q_PROPERTY(double knobPosition READ knobPosition WRITE setKnobPosition)
+    Q_PROPERTY(double knobPosition READ knobPosition WRITE setKnobPosition NOTIFY knobPositionChanged)
 
 public:
     explicit ToggleSwitch(QWidget *parent = nullptr);
@@ -93,6 +93,7 @@ Q_SIGNALS:
     void offContentChanged(const QString &content);
     void fontRoleChanged();
     void visualScaleChanged(double scale);
+    void knobPositionChanged(double position);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

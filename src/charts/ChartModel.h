@@ -1,7 +1,7 @@
 #pragma once
 
-#include "charts/ChartData.h"
-#include "core/VeloraGlobal.h"
+#include <zuzezuza/charts/ChartData.h>
+#include <zuzezuza/core/VeloraGlobal.h>
 
 #include <QtCore/QAbstractTableModel>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "charts/ChartView.h"
+#include <zuzezuza/charts/ChartView.h>
 
 namespace velora::charts {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/QMLPlus.h"
-#include "core/VeloraElement.h"
-#include "core/VeloraGlobal.h"
-#include "core/WidgetOwnership.h"
+#include <zuzezuza/core/QMLPlus.h>
+#include <zuzezuza/core/VeloraElement.h>
+#include <zuzezuza/core/VeloraGlobal.h>
+#include <zuzezuza/core/WidgetOwnership.h>
 
 #include <QtCore/QMargins>
 #include <QtCore/QRect>
@@ -177,6 +177,8 @@ Q_SIGNALS:
     void closed();
 
 protected:
+    /// QWidget::close() runs the drawer's own close(): the panel slides out before the drawer hides.
+    void closeEvent(QCloseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

@@ -3,6 +3,7 @@
 #include "collections/DrawerViewAccessibility_p.h"
 #include "collections/DrawerView_p.h"
 #include "core/MotionPolicy.h"
+#include "core/SurfaceClose_p.h"
 #include "dialogs_flyouts/overlay/ModalFocusTrap_p.h"
 #include "dialogs_flyouts/overlay/OverlayCoordinator.h"
 
@@ -293,6 +294,11 @@ void DrawerView::open()
     d->finalizeOpened();
     if (guard)
         d->opening = false;
+}
+
+void DrawerView::closeEvent(QCloseEvent *event)
+{
+    velora::detail::closeThroughOwnClose(this, event);
 }
 
 void DrawerView::close()

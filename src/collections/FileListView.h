@@ -1,6 +1,6 @@
 #pragma once
 
-#include "collections/ListView.h"
+#include <zuzezuza/collections/ListView.h>
 
 #include <memory>
 

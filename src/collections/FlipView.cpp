@@ -533,6 +533,7 @@ void FlipView::setSlideOffset(double offset)
     d->slideOffset = offset;
     d->layoutPages();
     update();
+    Q_EMIT slideOffsetChanged(offset);
 }
 
 QSize FlipView::sizeHint() const

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/QMLPlus.h"
-#include "core/VeloraElement.h"
-#include "core/VeloraGlobal.h"
-#include "core/WidgetOwnership.h"
+#include <zuzezuza/core/QMLPlus.h>
+#include <zuzezuza/core/VeloraElement.h>
+#include <zuzezuza/core/VeloraGlobal.h>
+#include <zuzezuza/core/WidgetOwnership.h>
 
 #include <QtCore/QSize>
 #include <QtWidgets/QWidget>
@@ -43,7 +43,7 @@ class VELORA_EXPORT FlipView : public QWidget, public VeloraElement, public QMLP
             showPageIndicatorChanged)
     /// Offset of the current page in page lengths while it slides in; 0 = in place, -1..1 (NaN becomes 0).
     /// No notify signal.
-    Q_PROPERTY(double slideOffset READ slideOffset WRITE setSlideOffset)
+    Q_PROPERTY(double slideOffset READ slideOffset WRITE setSlideOffset NOTIFY slideOffsetChanged)
 
 public:
     explicit FlipView(QWidget *parent = nullptr);
@@ -112,6 +112,7 @@ Q_SIGNALS:
     void orientationChanged();
     void showNavigationButtonsChanged();
     void showPageIndicatorChanged();
+    void slideOffsetChanged(double offset);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

@@ -526,6 +526,17 @@ void FlowView::syncVeloraScrollBar() { d->syncVeloraScrollBar(); }
 void FlowView::setItemDelegate(QAbstractItemDelegate *delegate)
 {
     QAbstractItemView::setItemDelegate(delegate);
+    d->layoutDelegate = itemDelegate();
+    d->invalidateFlowLayout(0);
+}
+
+void FlowView::doItemsLayout()
+{
+    QAbstractItemView::doItemsLayout();
+    // QAbstractItemView::setItemDelegate() is not virtual, and the layout it asks for arrives here.
+    if (itemDelegate() == d->layoutDelegate)
+        return;
+    d->layoutDelegate = itemDelegate();
     d->invalidateFlowLayout(0);
 }
 

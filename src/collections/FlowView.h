@@ -1,10 +1,10 @@
 #pragma once
 
-#include "collections/SelectionMode.h"
-#include "core/QMLPlus.h"
-#include "core/Typography.h"
-#include "core/VeloraElement.h"
-#include "core/VeloraGlobal.h"
+#include <zuzezuza/collections/SelectionMode.h>
+#include <zuzezuza/core/QMLPlus.h>
+#include <zuzezuza/core/Typography.h>
+#include <zuzezuza/core/VeloraElement.h>
+#include <zuzezuza/core/VeloraGlobal.h>
 
 #include <QtCore/QList>
 #include <QtCore/QMargins>
@@ -143,8 +143,10 @@ public:
     /// The distinct selected rows, ascending.
     QList<int> selectedRows() const;
 
-    /// Hides QAbstractItemView's: item sizes may come from the delegate, so the layout starts over.
+    /// Hides QAbstractItemView's: item sizes may come from the delegate, so the layout starts over. A
+    /// delegate set through QAbstractItemView::setItemDelegate() starts it over at the next layout.
     void setItemDelegate(QAbstractItemDelegate *delegate);
+    void doItemsLayout() override;
     void setModel(QAbstractItemModel *model) override;
     void setRootIndex(const QModelIndex &index) override;
     /// As QAbstractItemView's, except that None (a null selection model) is refused with a warning on the

@@ -8,6 +8,7 @@
 #include <QtCore/QMetaObject>
 #include <QtCore/QPoint>
 #include <QtCore/QPointF>
+#include <QtCore/QPointer>
 #include <QtCore/QRect>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QStyleOptionViewItem>
@@ -70,6 +71,9 @@ public:
     using LayoutBand = FlowView::LayoutBand;
 
     explicit FlowViewPrivate(FlowView *view);
+
+    // The delegate whose sizes the layout was measured with; another one was set through the stock setter.
+    QPointer<QAbstractItemDelegate> layoutDelegate;
 
     FlowView *const q;
 

@@ -922,7 +922,7 @@ SelectionMode ItemViewScrollChrome::selectionMode() const
     // QAbstractItemView::setSelectionMode() is not virtual: the stock setter, reached through a base
     // pointer or from Python, changes Qt's mode behind the stored one. What Qt applies is what counts.
     const QAbstractItemView::SelectionMode applied = m_view->QAbstractItemView::selectionMode();
-    if (applied == toQtSelectionMode(m_selectionMode))
+    if (applied == m_appliedQtMode)
         return m_selectionMode;
     switch (applied) {
     case QAbstractItemView::NoSelection:
@@ -943,8 +943,11 @@ bool ItemViewScrollChrome::setSelectionMode(SelectionMode mode)
     const bool changed = selectionMode() != mode;
     m_selectionMode = mode;
     // Also when unchanged: a ContiguousSelection set through the stock setter reads as Extended, and
-    // setting Extended must still make it Extended.
-    m_view->QAbstractItemView::setSelectionMode(toQtSelectionMode(mode));
+    // setting Extended must still make it Extended. A value that names no mode is kept and leaves
+    // Qt's mode as it is.
+    if (int(mode) >= int(SelectionMode::None) && int(mode) <= int(SelectionMode::Extended))
+        m_view->QAbstractItemView::setSelectionMode(toQtSelectionMode(mode));
+    m_appliedQtMode = m_view->QAbstractItemView::selectionMode();
     return changed;
 }
 

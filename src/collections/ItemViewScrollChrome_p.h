@@ -5,14 +5,15 @@
 #include "core/VeloraGlobal.h"
 #include "scrolling/OverscrollController.h"
 
-#include <QtCore/QPointer>
 #include <QtCore/QList>
+#include <QtCore/QPointer>
 #include <QtCore/QSize>
 #include <QtCore/QString>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
 #include <QtGui/QPolygonF>
 #include <QtGui/QRegion>
+#include <QtWidgets/QAbstractItemView>
 
 #include <array>
 #include <functional>
@@ -22,7 +23,6 @@
 
 QT_BEGIN_NAMESPACE
 class QAbstractItemDelegate;
-class QAbstractItemView;
 class QPainter;
 class QRect;
 class QScrollBar;
@@ -281,8 +281,8 @@ public:
     /// @p base minus the rubber-band offset, rounded half away from zero.
     int adjustedVerticalOffset(int base) const;
 
-    /// The stored mode while Qt's mode is the one it maps to; after QAbstractItemView's own setter
-    /// changed Qt's mode, the mode that Qt applies (ContiguousSelection reads as Extended).
+    /// The stored mode while Qt's mode is the one it left; after QAbstractItemView's own setter changed
+    /// Qt's mode, the mode that Qt applies (ContiguousSelection reads as Extended).
     SelectionMode selectionMode() const;
     /// True when the value changed; the view then emits selectionModeChanged().
     bool setSelectionMode(SelectionMode mode);
@@ -314,6 +314,8 @@ private:
     Gaps m_gaps;
     std::function<void(QWheelEvent *)> m_baseWheel;
     SelectionMode m_selectionMode = SelectionMode::Single;
+    // Qt's mode when m_selectionMode was stored: another one was set through the stock setter since.
+    QAbstractItemView::SelectionMode m_appliedQtMode = QAbstractItemView::SingleSelection;
     bool m_installed = false;
     bool m_horizontalEnabled = true;
     bool m_chaining = false;

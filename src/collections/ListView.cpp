@@ -356,12 +356,32 @@ void ListView::setFlow(QListView::Flow flow)
         return;
     d->chrome.overscroll()->cancel();
     QListView::setFlow(flow);
+    d->appliedFlow = flow;
     if (flow == QListView::LeftToRight)
         setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     if (d->usesMovingSelectedIndicator() && !d->refreshSelectedIndicatorGeometry(true))
         return;
     d->chrome.sync();
     Q_EMIT flowChanged();
+}
+
+void ListView::doItemsLayout()
+{
+    QListView::doItemsLayout();
+    const QListView::Flow flow = QListView::flow();
+    if (flow == d->appliedFlow)
+        return;
+    // QListView::setFlow() is not virtual: the flow it set meets this view's follow-up here. A layout
+    // pass may run inside Qt's own code, which a slot deleting the view would pull out from under it:
+    // the signal comes from the event loop.
+    d->appliedFlow = flow;
+    d->chrome.overscroll()->cancel();
+    if (flow == QListView::LeftToRight)
+        setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    if (d->usesMovingSelectedIndicator() && !d->refreshSelectedIndicatorGeometry(true))
+        return;
+    d->chrome.sync();
+    QMetaObject::invokeMethod(this, &ListView::flowChanged, Qt::QueuedConnection);
 }
 
 double ListView::selectedIndicatorProgress() const { return d->progress; }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "collections/SelectionMode.h"
-#include "core/QMLPlus.h"
-#include "core/Typography.h"
-#include "core/VeloraElement.h"
-#include "core/VeloraGlobal.h"
+#include <zuzezuza/collections/SelectionMode.h>
+#include <zuzezuza/core/QMLPlus.h>
+#include <zuzezuza/core/Typography.h>
+#include <zuzezuza/core/VeloraElement.h>
+#include <zuzezuza/core/VeloraGlobal.h>
 
 #include <QtCore/QList>
 #include <QtWidgets/QListView>
@@ -132,6 +132,9 @@ public:
     bool isViewportHovered() const;
     QListView::Flow flow() const;
     void setFlow(QListView::Flow flow);
+    /// A flow set through QListView::setFlow() gets what setFlow() does at the next layout, and
+    /// flowChanged() from the event loop.
+    void doItemsLayout() override;
 
     double selectedIndicatorProgress() const;
     IndicatorMotionDirection selectedIndicatorMotionDirection() const;

@@ -5,6 +5,7 @@
 #include "collections/ListView_p.h"
 #include "core/Painting_p.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QCursor>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
@@ -14,9 +15,22 @@
 
 namespace velora::collections {
 
+class DefaultListItemDelegatePrivate
+{
+public:
+    QPointer<ListView> view;
+};
+
+class SectionProxyDelegatePrivate
+{
+public:
+    QPointer<ListView> view;
+    QPointer<QAbstractItemDelegate> wrapped;
+};
+
 DefaultListItemDelegate::DefaultListItemDelegate(ListView *view, QObject *parent)
     : QStyledItemDelegate(parent)
-    , m_view(view)
+    , d(new DefaultListItemDelegatePrivate { view })
 {
 }
 
@@ -107,14 +121,14 @@ bool RowSizeCache::eventFilter(QObject *watched, QEvent *event)
 QSize DefaultListItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     // A row's own size hint is taken as it is: there is nothing to measure.
-    if (!m_view || index.data(Qt::SizeHintRole).isValid())
-        return rowSizeFromContent(QStyledItemDelegate::sizeHint(option, index), m_view, option, index);
+    if (!d->view || index.data(Qt::SizeHintRole).isValid())
+        return rowSizeFromContent(QStyledItemDelegate::sizeHint(option, index), d->view, option, index);
     QStyleOptionViewItem filled(option);
     initStyleOption(&filled, index);
     const QWidget *widget = option.widget;
     QStyle *style = widget ? widget->style() : QApplication::style();
     const bool wraps = filled.features & QStyleOptionViewItem::WrapText;
-    const bool leftToRight = m_view->flow() == QListView::LeftToRight;
+    const bool leftToRight = d->view->flow() == QListView::LeftToRight;
     detail::RowSizeKey key {
         .text = filled.text,
         .font = filled.font,
@@ -140,13 +154,13 @@ QSize DefaultListItemDelegate::sizeHint(const QStyleOptionViewItem &option, cons
         key.selectedText = index.data(Qt::DisplayRole).toString();
         key.selectedFont = option.font;
     }
-    detail::RowSizeCache &cache = m_view->d->rowSizes;
+    detail::RowSizeCache &cache = d->view->d->rowSizes;
     const size_t hash = qHash(key);
     QSize size = cache.find(key, hash);
     if (!size.isValid()) {
         // What QStyledItemDelegate::sizeHint() measures, from the option already filled in.
         const QSize content = style->sizeFromContents(QStyle::CT_ItemViewItem, &filled, QSize(), widget);
-        size = rowSizeFromContent(content, m_view, option, index);
+        size = rowSizeFromContent(content, d->view, option, index);
         cache.insert(std::move(key), hash, size);
     }
     return size;
@@ -154,14 +168,14 @@ QSize DefaultListItemDelegate::sizeHint(const QStyleOptionViewItem &option, cons
 
 void DefaultListItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    if (!painter || !index.isValid() || !index.model() || !m_view)
+    if (!painter || !index.isValid() || !index.model() || !d->view)
         return;
     painter->save();
     // The view's painter starts with the application's direction; texts follow the row's.
     painter->setLayoutDirection(option.direction);
     painter->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    const VeloraElement::Colors &colors = m_view->themeColorsRef();
-    const double radius = m_view->themeRadius().control;
+    const VeloraElement::Colors &colors = d->view->themeColorsRef();
+    const double radius = d->view->themeRadius().control;
     const QRect rect = option.rect;
     const QRectF fillRect = detail::listRowFillRect(rect);
 
@@ -172,7 +186,7 @@ void DefaultListItemDelegate::paint(QPainter *painter, const QStyleOptionViewIte
 
     QSize iconSize = option.decorationSize;
     if (iconSize.width() <= 0 || iconSize.height() <= 0)
-        iconSize = m_view->iconSize();
+        iconSize = d->view->iconSize();
     if (iconSize.width() <= 0 || iconSize.height() <= 0)
         iconSize = QSize(24, 24);
     const QVariant decoration = index.data(Qt::DecorationRole);
@@ -211,8 +225,7 @@ void DefaultListItemDelegate::paint(QPainter *painter, const QStyleOptionViewIte
 
 SectionProxyDelegate::SectionProxyDelegate(ListView *view, QAbstractItemDelegate *wrapped, QObject *parent)
     : QStyledItemDelegate(parent)
-    , m_view(view)
-    , m_wrapped(wrapped)
+    , d(new SectionProxyDelegatePrivate { view, wrapped })
 {
 }
 
@@ -220,30 +233,31 @@ SectionProxyDelegate::~SectionProxyDelegate() = default;
 
 QAbstractItemDelegate *SectionProxyDelegate::wrappedDelegate() const
 {
-    return m_wrapped;
+    return d->wrapped;
 }
 
 int SectionProxyDelegate::bandHeight() const
 {
-    return m_view ? m_view->d->sectionBandHeight() : 0;
+    return d->view ? d->view->d->sectionBandHeight() : 0;
 }
 
 bool SectionProxyDelegate::isSectionStart(int row) const
 {
-    if (!m_view || !m_view->d->sectionEnabled || !m_view->d->sectionKeyFunction)
+    if (!d->view || !d->view->d->sectionEnabled || !d->view->d->sectionKeyFunction)
         return false;
     if (row == 0)
         return true;
-    QAbstractItemModel *model = m_view->model();
+    QAbstractItemModel *model = d->view->model();
     if (!model || row < 0 || row >= model->rowCount())
         return false;
-    const auto &key = m_view->d->sectionKeyFunction;
+    const auto &key = d->view->d->sectionKeyFunction;
     return key(row - 1) != key(row);
 }
 
 QSize SectionProxyDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    QSize size = m_wrapped ? m_wrapped->sizeHint(option, index) : QStyledItemDelegate::sizeHint(option, index);
+    QSize size
+        = d->wrapped ? d->wrapped->sizeHint(option, index) : QStyledItemDelegate::sizeHint(option, index);
     if (isSectionStart(index.row()))
         size.rheight() += bandHeight();
     return size;
@@ -256,19 +270,19 @@ void SectionProxyDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     const bool start = isSectionStart(index.row());
     const int band = start ? bandHeight() : 0;
     const QRect rect = option.rect;
-    if (start && m_view) {
-        const VeloraElement::Colors &colors = m_view->themeColorsRef();
+    if (start && d->view) {
+        const VeloraElement::Colors &colors = d->view->themeColorsRef();
         painter->save();
         // The view's painter starts with the application's direction; texts follow the row's.
         painter->setLayoutDirection(option.direction);
         painter->setRenderHint(QPainter::Antialiasing);
-        if (m_view->backgroundVisible())
+        if (d->view->backgroundVisible())
             painter->fillRect(QRect(rect.x(), rect.y(), rect.width(), band), colors.bgLayer);
-        const QFont font = m_view->themeFont(Typography::FontRole::Title).toQFont();
+        const QFont font = d->view->themeFont(Typography::FontRole::Title).toQFont();
         const int h = QFontMetrics(font).height();
         painter->setFont(font);
         painter->setPen(colors.textPrimary);
-        const auto &key = m_view->d->sectionKeyFunction;
+        const auto &key = d->view->d->sectionKeyFunction;
         painter->drawText(QRect(rect.x() + 12, rect.y(), rect.width() - 24, h), Qt::AlignLeft | Qt::AlignVCenter,
             key ? key(index.row()) : QString());
         painter->setPen(QPen(colors.strokeDefault, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
@@ -278,13 +292,13 @@ void SectionProxyDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     }
     QStyleOptionViewItem item(option);
     item.rect.setTop(rect.top() + band);
-    if (start && (item.state & QStyle::State_MouseOver) && m_view) {
-        const QPoint cursor = m_view->viewport()->mapFromGlobal(QCursor::pos());
+    if (start && (item.state & QStyle::State_MouseOver) && d->view) {
+        const QPoint cursor = d->view->viewport()->mapFromGlobal(QCursor::pos());
         if (cursor.y() < rect.y() + band)
             item.state &= ~(QStyle::State_MouseOver | QStyle::State_Sunken);
     }
-    if (m_wrapped)
-        m_wrapped->paint(painter, item, index);
+    if (d->wrapped)
+        d->wrapped->paint(painter, item, index);
     else
         QStyledItemDelegate::paint(painter, item, index);
 }

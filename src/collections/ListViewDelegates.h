@@ -1,17 +1,22 @@
 #pragma once
 
-#include "core/VeloraGlobal.h"
+#include <zuzezuza/core/VeloraGlobal.h>
 
-#include <QtCore/QPointer>
 #include <QtWidgets/QStyledItemDelegate>
+
+#include <memory>
 
 namespace velora::collections {
 
 class ListView;
+class DefaultListItemDelegatePrivate;
+class SectionProxyDelegatePrivate;
 
 /// The row painting of a ListView: a rounded state fill, an optional icon and one elided line of text.
 class VELORA_EXPORT DefaultListItemDelegate : public QStyledItemDelegate
 {
+    Q_OBJECT
+
 public:
     explicit DefaultListItemDelegate(ListView *view, QObject *parent = nullptr);
     ~DefaultListItemDelegate() override;
@@ -20,7 +25,9 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
-    QPointer<ListView> m_view;
+    Q_DISABLE_COPY_MOVE(DefaultListItemDelegate)
+
+    std::unique_ptr<DefaultListItemDelegatePrivate> const d;
 };
 
 /*!
@@ -30,6 +37,8 @@ private:
 */
 class VELORA_EXPORT SectionProxyDelegate : public QStyledItemDelegate
 {
+    Q_OBJECT
+
 public:
     SectionProxyDelegate(ListView *view, QAbstractItemDelegate *wrapped, QObject *parent = nullptr);
     ~SectionProxyDelegate() override;
@@ -43,8 +52,9 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
-    QPointer<ListView> m_view;
-    QPointer<QAbstractItemDelegate> m_wrapped;
+    Q_DISABLE_COPY_MOVE(SectionProxyDelegate)
+
+    std::unique_ptr<SectionProxyDelegatePrivate> const d;
 };
 
 } // namespace velora::collections

@@ -121,6 +121,9 @@ private:
 class ListViewPrivate : public ItemViewPrivate
 {
 public:
+    // The flow this view last followed up (scroll mode, indicator, chrome); QListView::setFlow() changes
+    // the flow behind it.
+    QListView::Flow appliedFlow = QListView::TopToBottom;
     using IndicatorMotionDirection = ListView::IndicatorMotionDirection;
 
     explicit ListViewPrivate(ListView *view);

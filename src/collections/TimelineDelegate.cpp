@@ -4,6 +4,7 @@
 #include "core/Painting_p.h"
 #include "core/StateColors_p.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QIcon>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -117,19 +118,25 @@ QColor timelineTargetColor(const Timeline *timeline, const QModelIndex &index)
 
 } // namespace detail
 
+class TimelineDelegatePrivate
+{
+public:
+    QPointer<Timeline> view;
+};
+
 TimelineDelegate::TimelineDelegate(Timeline *timeline)
     : QStyledItemDelegate(timeline)
-    , view(timeline)
+    , d(new TimelineDelegatePrivate { timeline })
 { }
 
 TimelineDelegate::~TimelineDelegate() = default;
 
 QSize TimelineDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
 {
-    const Timeline *timeline = view.data();
+    const Timeline *timeline = d->view.data();
     if (!timeline || !timeline->d)
         return QSize(96, 48);
-    const TimelinePrivate *d = timeline->d.get();
+    const TimelinePrivate *state = timeline->d.get();
     const int width = std::max(96, timeline->viewport()->width());
     const int tw = textWidth(detail::timelineRowGeometry(timeline, QRectF(0, 0, width, 64), index));
     int total = 24;
@@ -138,9 +145,9 @@ QSize TimelineDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex
         if (!text.isEmpty())
             total += wrappedHeight(metrics, tw, text) + 4;
     };
-    add(Qt::DisplayRole, d->titleMetrics);
-    add(Timeline::TimestampRole, d->captionMetrics);
-    add(Timeline::DescriptionRole, d->captionMetrics);
+    add(Qt::DisplayRole, state->titleMetrics);
+    add(Timeline::TimestampRole, state->captionMetrics);
+    add(Timeline::DescriptionRole, state->captionMetrics);
     int height = std::max(48, total - 4);
     const QVariant hint = index.data(Qt::SizeHintRole);
     if (hint.isValid() && hint.canConvert<QSize>())
@@ -151,10 +158,10 @@ QSize TimelineDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex
 void TimelineDelegate::paint(
     QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    Timeline *timeline = view.data();
+    Timeline *timeline = d->view.data();
     if (!timeline || !timeline->d || !index.isValid())
         return;
-    TimelinePrivate *d = timeline->d.get();
+    TimelinePrivate *state = timeline->d.get();
     const VeloraElement::Colors &colors = timeline->themeColorsRef();
     const detail::TimelineRowGeometry g = detail::timelineRowGeometry(timeline, QRectF(option.rect), index);
     const bool enabled = timeline->isEnabled() && (index.flags() & Qt::ItemIsEnabled);
@@ -194,11 +201,11 @@ void TimelineDelegate::paint(
 
     // The first paint of a row records its colour, so that a later status change has a start.
     const QPersistentModelIndex key(index);
-    auto found = d->nodeColors.constFind(key);
+    auto found = state->nodeColors.constFind(key);
     QColor node;
-    if (found == d->nodeColors.cend()) {
+    if (found == state->nodeColors.cend()) {
         node = detail::timelineTargetColor(timeline, index);
-        d->nodeColors.insert(key, node);
+        state->nodeColors.insert(key, node);
     } else {
         node = *found;
     }
@@ -257,11 +264,11 @@ void TimelineDelegate::paint(
         painter->drawText(QRectF(g.contentRect.left(), y, tw, bh), wrapFlags(text) | int(g.textFlags), text);
         y += bh + 4;
     };
-    drawText(
-        Qt::DisplayRole, d->titleFont, d->titleMetrics, enabled ? colors.textPrimary : colors.textDisabled);
-    drawText(Timeline::TimestampRole, d->captionFont, d->captionMetrics,
+    drawText(Qt::DisplayRole, state->titleFont, state->titleMetrics,
+        enabled ? colors.textPrimary : colors.textDisabled);
+    drawText(Timeline::TimestampRole, state->captionFont, state->captionMetrics,
         enabled ? colors.textSecondary : colors.textDisabled);
-    drawText(Timeline::DescriptionRole, d->captionFont, d->captionMetrics,
+    drawText(Timeline::DescriptionRole, state->captionFont, state->captionMetrics,
         enabled ? colors.textSecondary : colors.textDisabled);
 
     painter->restore();

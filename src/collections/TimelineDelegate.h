@@ -1,13 +1,15 @@
 #pragma once
 
-#include "core/VeloraGlobal.h"
+#include <zuzezuza/core/VeloraGlobal.h>
 
-#include <QtCore/QPointer>
 #include <QtWidgets/QStyledItemDelegate>
+
+#include <memory>
 
 namespace velora::collections {
 
 class Timeline;
+class TimelineDelegatePrivate;
 
 /*!
     The row painting of a Timeline: a state fill, the connector through the row with a gap around the
@@ -17,6 +19,8 @@ class Timeline;
 */
 class VELORA_EXPORT TimelineDelegate : public QStyledItemDelegate
 {
+    Q_OBJECT
+
 public:
     explicit TimelineDelegate(Timeline *timeline);
     ~TimelineDelegate() override;
@@ -26,7 +30,9 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
-    QPointer<Timeline> view;
+    Q_DISABLE_COPY_MOVE(TimelineDelegate)
+
+    std::unique_ptr<TimelineDelegatePrivate> const d;
 };
 
 } // namespace velora::collections

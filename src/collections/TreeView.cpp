@@ -174,20 +174,16 @@ TreeView::~TreeView()
     QTreeView::setModel(nullptr);
 }
 
-velora::collections::SelectionMode TreeView::selectionMode() const { return d->selectionMode; }
+velora::collections::SelectionMode TreeView::selectionMode() const
+{
+    return d->chrome.selectionMode();
+}
 
 void TreeView::setSelectionMode(velora::collections::SelectionMode mode)
 {
-    if (d->selectionMode == mode)
-        return;
-    d->selectionMode = mode;
-    static constexpr QAbstractItemView::SelectionMode qtModes[] = { QAbstractItemView::NoSelection,
-        QAbstractItemView::SingleSelection, QAbstractItemView::MultiSelection, QAbstractItemView::ExtendedSelection };
-    const int value = int(mode);
     // An unknown value is kept and announced, but Qt's mode stays as it was.
-    if (value >= 0 && value <= 3)
-        QAbstractItemView::setSelectionMode(qtModes[value]);
-    Q_EMIT selectionModeChanged();
+    if (d->chrome.setSelectionMode(mode))
+        Q_EMIT selectionModeChanged();
 }
 
 Typography::FontRole TreeView::fontRole() const { return d->fontRole; }
@@ -253,7 +249,13 @@ void TreeView::setOverscrollEnabled(bool enabled)
 }
 
 bool TreeView::isHorizontalVeloraScrollBarEnabled() const { return d->chrome.isHorizontalBarEnabled(); }
-void TreeView::setHorizontalVeloraScrollBarEnabled(bool enabled) { d->chrome.setHorizontalBarEnabled(enabled); }
+void TreeView::setHorizontalVeloraScrollBarEnabled(bool enabled)
+{
+    if (enabled == isHorizontalVeloraScrollBarEnabled())
+        return;
+    d->chrome.setHorizontalBarEnabled(enabled);
+    Q_EMIT horizontalVeloraScrollBarEnabledChanged(enabled);
+}
 scrolling::ScrollBar *TreeView::verticalVeloraScrollBar() const { return d->chrome.verticalBar(); }
 scrolling::ScrollBar *TreeView::horizontalVeloraScrollBar() const { return d->chrome.horizontalBar(); }
 void TreeView::refreshVeloraScrollChrome() { d->chrome.sync(); }

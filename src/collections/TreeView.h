@@ -1,10 +1,10 @@
 #pragma once
 
-#include "collections/SelectionMode.h"
-#include "core/QMLPlus.h"
-#include "core/Typography.h"
-#include "core/VeloraElement.h"
-#include "core/VeloraGlobal.h"
+#include <zuzezuza/collections/SelectionMode.h>
+#include <zuzezuza/core/QMLPlus.h>
+#include <zuzezuza/core/Typography.h>
+#include <zuzezuza/core/VeloraElement.h>
+#include <zuzezuza/core/VeloraGlobal.h>
 
 #include <QtWidgets/QTreeView>
 
@@ -65,7 +65,7 @@ class VELORA_EXPORT TreeView : public QTreeView, public VeloraElement, public QM
     /// Whether the horizontal overlay bar may show; it shows only while the rows are wider than the view.
     /// It has no notify signal. Default true.
     Q_PROPERTY(bool horizontalVeloraScrollBarEnabled READ isHorizontalVeloraScrollBarEnabled WRITE
-            setHorizontalVeloraScrollBarEnabled)
+            setHorizontalVeloraScrollBarEnabled NOTIFY horizontalVeloraScrollBarEnabledChanged)
     /// Whether a rounded border, one device pixel wide, is drawn round the view in the theme's stroke
     /// colour. Default true.
     Q_PROPERTY(bool borderVisible READ borderVisible WRITE setBorderVisible NOTIFY borderVisibleChanged)
@@ -274,6 +274,7 @@ Q_SIGNALS:
     /// Emitted when the pill's inset, width, height or inset role changed (setSelectionIndicatorInset,
     /// setSelectionIndicatorHeight or setSelectionIndicatorStyle).
     void selectionIndicatorStyleChanged();
+    void horizontalVeloraScrollBarEnabledChanged(bool enabled);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

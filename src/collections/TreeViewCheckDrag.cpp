@@ -68,6 +68,7 @@ void appendRowRanges(QItemSelection &selection, const std::vector<QPersistentMod
 
 bool TreeViewPrivate::shouldSyncCheckStateWithSelection(const QModelIndex &index) const
 {
+    const velora::collections::SelectionMode selectionMode = chrome.selectionMode();
     if (selectionMode != velora::collections::SelectionMode::Multiple
         && selectionMode != velora::collections::SelectionMode::Extended)
         return false;
@@ -89,6 +90,7 @@ void TreeViewPrivate::syncCheckStatesWithSelection(const QItemSelection &selecte
 {
     if (checkSyncActive)
         return;
+    const velora::collections::SelectionMode selectionMode = chrome.selectionMode();
     if (selectionMode != velora::collections::SelectionMode::Multiple
         && selectionMode != velora::collections::SelectionMode::Extended)
         return;

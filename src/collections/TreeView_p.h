@@ -36,8 +36,6 @@ public:
 
     TreeView *const q;
 
-    velora::collections::SelectionMode selectionMode = velora::collections::SelectionMode::Single;
-
     // selection indicator
     std::array<QMetaObject::Connection, 3> modelConnections;
     QPersistentModelIndex motionPreviousIndex;

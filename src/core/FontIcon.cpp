@@ -10,10 +10,20 @@
 
 namespace velora {
 
+class FontIconPrivate
+{
+public:
+    QString glyph;
+    int iconSize = 16;
+    QColor color;
+    double rotation = 0.0;
+};
+
 FontIcon::FontIcon(const QString &glyph, QWidget *parent)
     : QWidget(parent)
-    , m_glyph(glyph)
+    , d(std::make_unique<FontIconPrivate>())
 {
+    d->glyph = glyph;
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed));
 }
@@ -27,74 +37,74 @@ FontIcon::~FontIcon() = default;
 
 QString FontIcon::glyph() const
 {
-    return m_glyph;
+    return d->glyph;
 }
 
 void FontIcon::setGlyph(const QString &glyph)
 {
-    if (m_glyph == glyph)
+    if (d->glyph == glyph)
         return;
-    m_glyph = glyph;
+    d->glyph = glyph;
     update();
-    Q_EMIT glyphChanged(m_glyph);
+    Q_EMIT glyphChanged(d->glyph);
 }
 
 int FontIcon::iconSize() const
 {
-    return m_iconSize;
+    return d->iconSize;
 }
 
 void FontIcon::setIconSize(int size)
 {
     size = velora::detail::boundedExtent(size, 1);
-    if (m_iconSize == size)
+    if (d->iconSize == size)
         return;
-    m_iconSize = size;
+    d->iconSize = size;
     updateGeometry();
     update();
-    Q_EMIT iconSizeChanged(m_iconSize);
+    Q_EMIT iconSizeChanged(d->iconSize);
 }
 
 QColor FontIcon::color() const
 {
-    return m_color;
+    return d->color;
 }
 
 void FontIcon::setColor(const QColor &color)
 {
-    if (m_color == color)
+    if (d->color == color)
         return;
-    m_color = color;
+    d->color = color;
     update();
-    Q_EMIT colorChanged(m_color);
+    Q_EMIT colorChanged(d->color);
 }
 
 double FontIcon::rotation() const
 {
-    return m_rotation;
+    return d->rotation;
 }
 
 void FontIcon::setRotation(double degrees)
 {
     // Comparing 1 + x keeps the fuzzy comparison meaningful around zero.
-    if (qFuzzyCompare(1.0 + m_rotation, 1.0 + degrees))
+    if (qFuzzyCompare(1.0 + d->rotation, 1.0 + degrees))
         return;
-    m_rotation = degrees;
+    d->rotation = degrees;
     update();
-    Q_EMIT rotationChanged(m_rotation);
+    Q_EMIT rotationChanged(d->rotation);
 }
 
 QColor FontIcon::resolvedColor() const
 {
-    if (m_color.isValid())
-        return m_color;
+    if (d->color.isValid())
+        return d->color;
     const Colors &colors = themeColorsRef();
     return isEnabled() ? colors.textPrimary : colors.textDisabled;
 }
 
 QSize FontIcon::sizeHint() const
 {
-    return QSize(m_iconSize, m_iconSize);
+    return QSize(d->iconSize, d->iconSize);
 }
 
 QSize FontIcon::minimumSizeHint() const
@@ -109,17 +119,18 @@ void FontIcon::onThemeUpdated()
 
 void FontIcon::paintEvent(QPaintEvent *)
 {
-    if (m_glyph.isEmpty())
+    if (d->glyph.isEmpty())
         return;
     QPainter painter(this);
     painter.setPen(resolvedColor());
-    if (std::abs(m_rotation) > 1e-12) {
+    if (std::abs(d->rotation) > 1e-12) {
         const QPointF centre(width() / 2.0, height() / 2.0);
         painter.translate(centre);
-        painter.rotate(m_rotation);
+        painter.rotate(d->rotation);
         painter.translate(-centre);
     }
-    Typography::Icons::paintGlyph(painter, QRectF(0, 0, width(), height()), m_glyph, m_iconSize, Qt::AlignCenter);
+    Typography::Icons::paintGlyph(
+        painter, QRectF(0, 0, width(), height()), d->glyph, d->iconSize, Qt::AlignCenter);
 }
 
 void FontIcon::changeEvent(QEvent *event)

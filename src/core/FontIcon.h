@@ -1,13 +1,17 @@
 #pragma once
 
-#include "core/QMLPlus.h"
-#include "core/VeloraElement.h"
-#include "core/VeloraGlobal.h"
+#include <zuzezuza/core/QMLPlus.h>
+#include <zuzezuza/core/VeloraElement.h>
+#include <zuzezuza/core/VeloraGlobal.h>
 
 #include <QtGui/QColor>
 #include <QtWidgets/QWidget>
 
+#include <memory>
+
 namespace velora {
+
+class FontIconPrivate;
 
 /*!
     One glyph of the icon font at a given pixel size, in a given colour or the theme's text colour,
@@ -65,10 +69,7 @@ protected:
 private:
     Q_DISABLE_COPY_MOVE(FontIcon)
 
-    QString m_glyph;
-    int m_iconSize = 16;
-    QColor m_color;
-    double m_rotation = 0.0;
+    std::unique_ptr<FontIconPrivate> const d;
 };
 
 } // namespace velora

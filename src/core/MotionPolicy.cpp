@@ -10,38 +10,48 @@
 
 namespace velora {
 
+class MotionPolicyPrivate
+{
+public:
+    MotionPolicy::Mode mode = MotionPolicy::Full;
+};
+
 namespace {
 constexpr int reducedDurationCapMs = 50;
 } // namespace
 
-MotionPolicy::MotionPolicy() = default;
+MotionPolicy::MotionPolicy()
+    : d(std::make_unique<MotionPolicyPrivate>())
+{ }
 
 MotionPolicy::~MotionPolicy() = default;
 
 MotionPolicy &MotionPolicy::instance()
 {
-    static MotionPolicy policy;
-    return policy;
+    // Never destroyed: widgets that outlive the other statics at exit (owned by the interpreter, say)
+    // still ask it from their destructors.
+    static MotionPolicy *const policy = new MotionPolicy;
+    return *policy;
 }
 
 MotionPolicy::Mode MotionPolicy::mode() const
 {
-    return m_mode;
+    return d->mode;
 }
 
 void MotionPolicy::setMode(Mode mode)
 {
-    if (int(mode) < int(Full) || int(mode) > int(Disabled) || mode == m_mode)
+    if (int(mode) < int(Full) || int(mode) > int(Disabled) || mode == d->mode)
         return;
-    m_mode = mode;
+    d->mode = mode;
     Q_EMIT modeChanged(mode);
 }
 
 bool MotionPolicy::shouldAnimate(bool localAnimationEnabled, Kind kind) const
 {
-    if (!localAnimationEnabled || m_mode == Disabled)
+    if (!localAnimationEnabled || d->mode == Disabled)
         return false;
-    return m_mode == Full || kind == Transition;
+    return d->mode == Full || kind == Transition;
 }
 
 int MotionPolicy::resolvedDuration(int fullDurationMs, bool localAnimationEnabled) const
@@ -49,7 +59,7 @@ int MotionPolicy::resolvedDuration(int fullDurationMs, bool localAnimationEnable
     if (!shouldAnimate(localAnimationEnabled, Transition))
         return 0;
     const int duration = std::max(fullDurationMs, 0);
-    return m_mode == Reduced ? std::min(duration, reducedDurationCapMs) : duration;
+    return d->mode == Reduced ? std::min(duration, reducedDurationCapMs) : duration;
 }
 
 namespace detail {

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "core/VeloraGlobal.h"
+#include <zuzezuza/core/VeloraGlobal.h>
 
 #include <QtCore/QAbstractAnimation>
 #include <QtCore/QObject>
+
+#include <memory>
 
 QT_BEGIN_NAMESPACE
 class QAnimationGroup;
@@ -11,6 +13,8 @@ class QVariantAnimation;
 QT_END_NAMESPACE
 
 namespace velora {
+
+class MotionPolicyPrivate;
 
 /*!
     The process-wide switch for motion. Every animated control asks it whether an animation may run
@@ -59,7 +63,7 @@ private:
     ~MotionPolicy() override;
     Q_DISABLE_COPY_MOVE(MotionPolicy)
 
-    Mode m_mode = Full;
+    std::unique_ptr<MotionPolicyPrivate> const d;
 };
 
 namespace detail {

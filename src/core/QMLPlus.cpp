@@ -83,29 +83,49 @@ void PropertyBinder::bind(QObject *source, const char *sourceProperty, QObject *
     link(target, to, source, from);
 }
 
+class QMLPlusPrivate
+{
+public:
+    AnchorLayout::Anchors anchors;
+    QString currentState;
+    QString pendingState;
+    bool inTransition = false;
+    bool hasPendingState = false;
+    QMap<QString, QMLState> states;
+    QMap<QObject *, QMap<QByteArray, QVariant>> defaultValues;
+    QMap<QObject *, QMetaObject::Connection> destroyedConnections;
+};
+
 QMLPlus::QMLPlus() = default;
 
 QMLPlus::~QMLPlus()
 {
-    for (const QMetaObject::Connection &connection : std::as_const(m_destroyedConnections))
+    if (!d)
+        return;
+    for (const QMetaObject::Connection &connection : std::as_const(d->destroyedConnections))
         QObject::disconnect(connection);
+}
+
+QMLPlusPrivate &QMLPlus::ensurePrivate()
+{
+    if (!d)
+        d = std::make_unique<QMLPlusPrivate>();
+    return *d;
 }
 
 AnchorLayout::Anchors &QMLPlus::anchors()
 {
-    if (!m_anchors)
-        m_anchors = std::make_unique<AnchorLayout::Anchors>();
-    return *m_anchors;
+    return ensurePrivate().anchors;
 }
 
 void QMLPlus::addState(const QMLState &state)
 {
-    m_states.insert(state.name, state);
+    ensurePrivate().states.insert(state.name, state);
 }
 
 QString QMLPlus::currentState() const
 {
-    return m_currentState;
+    return d ? d->currentState : QString();
 }
 
 QObject *QMLPlus::asObject()
@@ -115,56 +135,59 @@ QObject *QMLPlus::asObject()
 
 void QMLPlus::setState(const QString &name)
 {
-    if (name == m_currentState)
+    if (name == currentState())
         return;
-    if (!name.isEmpty() && !m_states.contains(name))
+    if (!name.isEmpty() && (!d || !d->states.contains(name)))
         return;
-    if (m_inTransition) {
+    QMLPlusPrivate &state = ensurePrivate();
+    if (state.inTransition) {
         // Requested by code that a write of the running switch triggered: the switch picks it up.
-        m_pendingState = name;
-        m_hasPendingState = true;
+        state.pendingState = name;
+        state.hasPendingState = true;
         return;
     }
 
-    const qsizetype limit = std::max<qsizetype>(8, 2 * m_states.size() + 2);
-    m_inTransition = true;
-    m_hasPendingState = false;
+    const qsizetype limit = std::max<qsizetype>(8, 2 * state.states.size() + 2);
+    state.inTransition = true;
+    state.hasPendingState = false;
     QObject *const object = asObject();
     const QPointer<QObject> self(object);
 
     QString next = name;
     qsizetype applied = 0;
-    while (next != m_currentState) {
-        m_currentState = next;
+    while (next != state.currentState) {
+        state.currentState = next;
         applyState(next);
         if (object && !self)
             return; // destroyed by one of the writes
         ++applied;
-        if (!m_hasPendingState)
+        if (!state.hasPendingState)
             break;
-        next = m_pendingState;
-        m_hasPendingState = false;
-        if (!next.isEmpty() && !m_states.contains(next))
+        next = state.pendingState;
+        state.hasPendingState = false;
+        if (!next.isEmpty() && !state.states.contains(next))
             break;
-        if (next == m_currentState)
+        if (next == state.currentState)
             break;
         if (applied >= limit) {
             qCWarning(velora::logging::layoutCategory).noquote()
                 << QStringLiteral("QMLPlus stopped a cyclic reentrant state transition at \"%1\"")
-                       .arg(m_currentState);
+                       .arg(state.currentState);
             break;
         }
     }
-    m_inTransition = false;
-    m_hasPendingState = false;
+    state.inTransition = false;
+    state.hasPendingState = false;
 }
 
 void QMLPlus::applyState(const QString &name)
 {
     QList<PropertyChange> changes;
     if (!name.isEmpty()) {
-        const auto state = m_states.constFind(name);
-        if (state == m_states.cend())
+        if (!d)
+            return;
+        const auto state = d->states.constFind(name);
+        if (state == d->states.cend())
             return;
         changes = state->changes;
     }
@@ -188,10 +211,12 @@ void QMLPlus::applyState(const QString &name)
 
 bool QMLPlus::restoreDefaultValues()
 {
+    if (!d)
+        return true;
     // Writes may run code that changes the remembered values; this pass works on a snapshot.
     QList<RestoreEntry> entries;
-    entries.reserve(m_defaultValues.size());
-    for (auto it = m_defaultValues.cbegin(); it != m_defaultValues.cend(); ++it)
+    entries.reserve(d->defaultValues.size());
+    for (auto it = d->defaultValues.cbegin(); it != d->defaultValues.cend(); ++it)
         entries.append(RestoreEntry { it.key(), it.value() });
 
     QObject *const object = asObject();
@@ -212,19 +237,20 @@ void QMLPlus::rememberDefaultValue(QObject *target, const QByteArray &property)
 {
     if (!target)
         return;
-    QMap<QByteArray, QVariant> &values = m_defaultValues[target];
+    QMLPlusPrivate &state = ensurePrivate();
+    QMap<QByteArray, QVariant> &values = state.defaultValues[target];
     if (values.contains(property))
         return;
     values.insert(property, target->property(property.constData()));
-    if (m_destroyedConnections.contains(target))
+    if (state.destroyedConnections.contains(target))
         return;
     // Direct, so that a dying target is forgotten before its address can be reused.
-    m_destroyedConnections.insert(target,
+    state.destroyedConnections.insert(target,
         QObject::connect(
             target, &QObject::destroyed, target,
             [this, target] {
-                m_defaultValues.remove(target);
-                m_destroyedConnections.remove(target);
+                d->defaultValues.remove(target);
+                d->destroyedConnections.remove(target);
             },
             Qt::DirectConnection));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/AnchorLayout.h"
-#include "core/VeloraGlobal.h"
+#include <zuzezuza/core/AnchorLayout.h>
+#include <zuzezuza/core/VeloraGlobal.h>
 
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
@@ -56,6 +56,8 @@ public:
     PropertyBinder() = delete;
 };
 
+class QMLPlusPrivate;
+
 /*!
     The mix-in base of every control, beside the Qt widget class and the theme element base. It is not
     a QObject itself.
@@ -103,15 +105,10 @@ private:
     Q_DISABLE_COPY_MOVE(QMLPlus)
 
     QObject *asObject();
+    QMLPlusPrivate &ensurePrivate();
 
-    std::unique_ptr<AnchorLayout::Anchors> m_anchors;
-    QString m_currentState;
-    QString m_pendingState;
-    bool m_inTransition = false;
-    bool m_hasPendingState = false;
-    QMap<QString, QMLState> m_states;
-    QMap<QObject *, QMap<QByteArray, QVariant>> m_defaultValues;
-    QMap<QObject *, QMetaObject::Connection> m_destroyedConnections;
+    // Created on first use: most controls never use anchors, states or bindings.
+    std::unique_ptr<QMLPlusPrivate> d;
 };
 
 } // namespace velora

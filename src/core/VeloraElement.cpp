@@ -1,5 +1,7 @@
 #include "core/VeloraElement.h"
 
+#include "core/VeloraElement_p.h"
+
 #include "core/DynamicProperty_p.h"
 #include "core/EnumMember_p.h"
 #include "core/KeyboardFocus_p.h"
@@ -16,13 +18,6 @@
 #include <optional>
 
 namespace velora {
-
-struct VeloraElement::ThemeOverrideCache
-{
-    QJsonObject overrides;
-    ThemeRegistry::ExtendedSnapshot resolved;
-    int revisionSeen = -1; // -1: resolve on the next read
-};
 
 namespace detail {
 
@@ -117,6 +112,7 @@ QFont VeloraElement::FontStyle::toQFont() const
 }
 
 VeloraElement::VeloraElement()
+    : d(std::make_unique<VeloraElementPrivate>())
 {
     if (VeloraThemeManager *manager = VeloraThemeManager::instance())
         manager->registerElement(this);
@@ -138,9 +134,9 @@ VeloraElement::Theme VeloraElement::effectiveTheme() const
     if (!widget)
         return currentTheme();
     const Theme theme = detail::themeOfPlace(widget);
-    if (m_appliedTheme < 0) {
-        m_appliedTheme = qint8(theme);
-    } else if (m_appliedTheme != qint8(theme)) {
+    if (d->appliedTheme < 0) {
+        d->appliedTheme = qint8(theme);
+    } else if (d->appliedTheme != qint8(theme)) {
         if (VeloraThemeManager *manager = VeloraThemeManager::instance())
             manager->noteReadOfPassingTheme(this);
     }
@@ -154,18 +150,18 @@ bool VeloraElement::effectiveThemeUsesDarkAppearance() const
 
 bool VeloraElement::hasThemeOverrides() const
 {
-    return m_overrides && !m_overrides->overrides.isEmpty();
+    return d->overrides && !d->overrides->overrides.isEmpty();
 }
 
 const VeloraElement::ThemeOverrideCache *VeloraElement::resolveThemeOverrides() const
 {
     const ThemeRegistry &registry = ThemeRegistry::instance();
-    if (m_overrides->revisionSeen != registry.revision()) {
-        m_overrides->resolved = registry.extendedSnapshot();
-        detail::applyThemeSpec(m_overrides->resolved, m_overrides->overrides);
-        m_overrides->revisionSeen = registry.revision();
+    if (d->overrides->revisionSeen != registry.revision()) {
+        d->overrides->resolved = registry.extendedSnapshot();
+        detail::applyThemeSpec(d->overrides->resolved, d->overrides->overrides);
+        d->overrides->revisionSeen = registry.revision();
     }
-    return m_overrides.get();
+    return d->overrides.get();
 }
 
 const VeloraElement::Colors &VeloraElement::themeColorsRef() const
@@ -272,7 +268,7 @@ QColor VeloraElement::themeBackdrop(bool active) const
 
 QJsonObject VeloraElement::themeOverrides() const
 {
-    return m_overrides ? m_overrides->overrides : QJsonObject();
+    return d->overrides ? d->overrides->overrides : QJsonObject();
 }
 
 bool VeloraElement::setThemeOverrides(const QJsonObject &spec)
@@ -282,10 +278,10 @@ bool VeloraElement::setThemeOverrides(const QJsonObject &spec)
     if (spec == themeOverrides())
         return false;
 
-    if (!m_overrides)
-        m_overrides = std::make_unique<ThemeOverrideCache>();
-    m_overrides->overrides = spec;
-    m_overrides->revisionSeen = -1;
+    if (!d->overrides)
+        d->overrides = std::make_unique<ThemeOverrideCache>();
+    d->overrides->overrides = spec;
+    d->overrides->revisionSeen = -1;
 
     if (QWidget *widget = dynamic_cast<QWidget *>(this)) {
         widget->updateGeometry();

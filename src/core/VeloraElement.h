@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/Breakpoints.h"
-#include "core/Elevation.h"
-#include "core/Typography.h"
-#include "core/VeloraGlobal.h"
+#include <zuzezuza/core/Breakpoints.h>
+#include <zuzezuza/core/Elevation.h>
+#include <zuzezuza/core/Typography.h>
+#include <zuzezuza/core/VeloraGlobal.h>
 
 #include <QtCore/QEasingCurve>
 #include <QtCore/QJsonObject>
@@ -19,6 +19,8 @@ namespace velora {
 /// Name of the dynamic property that gives a widget and its descendants a theme of their own: an int
 /// 0..2 or one of the names "Light", "Dark", "HighContrast" (any case, surrounding blanks ignored).
 inline constexpr char kThemeOverrideProperty[] = "veloraThemeOverride";
+
+class VeloraElementPrivate;
 
 /*!
     The theme mix-in of every control: the second base after the Qt widget class. It is not a QObject.
@@ -259,16 +261,13 @@ public:
 
 private:
     friend class VeloraThemeManager;
+    friend class VeloraElementPrivate;
 
     struct ThemeOverrideCache;
     const ThemeOverrideCache *resolveThemeOverrides() const;
     bool hasThemeOverrides() const;
 
-    std::unique_ptr<ThemeOverrideCache> m_overrides;
-    // The effective theme the element's derived state (palette, style sheet, cached colours) was built
-    // with: taken at the first read of the theme after construction or after a notification, -1 before.
-    // The theme manager compares it when the widget moves or an ancestor's override changes.
-    mutable qint8 m_appliedTheme = -1;
+    std::unique_ptr<VeloraElementPrivate> const d;
 };
 
 } // namespace velora

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "basicinput/Button.h"
+#include <zuzezuza/basicinput/Button.h>
 
 #include <QtCore/QDate>
 #include <QtCore/QLocale>

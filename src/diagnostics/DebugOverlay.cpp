@@ -3,11 +3,19 @@
 #include <QtCore/QEvent>
 #include <QtGui/QPainter>
 
+class DebugOverlayPrivate
+{
+public:
+    QPointer<QWidget> target;
+    QColor color;
+    int lineWidth = 1;
+};
 DebugOverlay::DebugOverlay(QWidget *target, const QColor &color, QWidget *parent)
     : QWidget(parent ? parent : (target ? target->parentWidget() : nullptr))
-    , m_target(target)
-    , m_color(color)
+    , d(std::make_unique<DebugOverlayPrivate>())
 {
+    d->target = target;
+    d->color = color;
     if (!target)
         return;
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -21,15 +29,15 @@ DebugOverlay::~DebugOverlay() = default;
 
 void DebugOverlay::updateGeometryToTarget()
 {
-    if (!m_target)
+    if (!d->target)
         return;
-    setGeometry(m_target->geometry());
+    setGeometry(d->target->geometry());
     raise();
 }
 
 bool DebugOverlay::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_target) {
+    if (watched == d->target) {
         switch (event->type()) {
         case QEvent::Move:
         case QEvent::Resize:
@@ -51,11 +59,11 @@ bool DebugOverlay::eventFilter(QObject *watched, QEvent *event)
 
 void DebugOverlay::paintEvent(QPaintEvent *)
 {
-    if (!m_target)
+    if (!d->target)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QBrush(m_color), m_lineWidth, Qt::DashLine));
+    painter.setPen(QPen(QBrush(d->color), d->lineWidth, Qt::DashLine));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRectF(0, 0, width() - m_lineWidth, height() - m_lineWidth));
+    painter.drawRect(QRectF(0, 0, width() - d->lineWidth, height() - d->lineWidth));
 }

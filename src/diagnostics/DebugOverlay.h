@@ -1,10 +1,14 @@
 #pragma once
 
-#include "core/VeloraGlobal.h"
+#include <zuzezuza/core/VeloraGlobal.h>
 
 #include <QtCore/QPointer>
 #include <QtGui/QColor>
 #include <QtWidgets/QWidget>
+
+#include <memory>
+
+class DebugOverlayPrivate;
 
 /*!
     Frames a target widget with a dashed 1 px line while the interface runs, for debugging layouts.
@@ -28,7 +32,5 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QPointer<QWidget> m_target;
-    QColor m_color;
-    int m_lineWidth = 1;
+    std::unique_ptr<DebugOverlayPrivate> const d;
 };

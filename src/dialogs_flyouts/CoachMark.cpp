@@ -8,6 +8,7 @@
 
 #include "core/MotionPolicy.h"
 #include "core/ScreenExtent_p.h"
+#include "core/SurfaceClose_p.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPropertyAnimation>
@@ -97,6 +98,7 @@ void CoachMark::setFadeOpacity(double opacity)
     if (qFuzzyCompare(d->opacity->opacity(), opacity))
         return;
     d->opacity->setOpacity(opacity);
+    Q_EMIT fadeOpacityChanged(opacity);
 }
 
 QSize CoachMark::cardSize() const
@@ -115,6 +117,7 @@ void CoachMark::setCardSize(const QSize &size)
         content->setGeometry(cardRect());
     if (d->open)
         reposition(false);
+    Q_EMIT cardSizeChanged(card);
 }
 
 QWidget *CoachMark::target() const
@@ -138,6 +141,7 @@ void CoachMark::setTarget(QWidget *target)
         reposition(true);
         d->coordinator->raiseStack();
     }
+    Q_EMIT targetChanged(target);
 }
 
 CoachMark::Placement CoachMark::placement() const
@@ -154,6 +158,7 @@ void CoachMark::setPlacement(Placement placement)
         reposition(true);
         d->coordinator->raiseStack();
     }
+    Q_EMIT placementChanged(placement);
 }
 
 bool CoachMark::isOpen() const
@@ -212,6 +217,11 @@ void CoachMark::open()
         return;
     detail::notifyCoachMarkAccessibilityOpenChanged(this, true);
     velora::detail::startMotionTransition(d->fade, timing.normal, true, QAbstractAnimation::KeepWhenStopped);
+}
+
+void CoachMark::closeEvent(QCloseEvent *event)
+{
+    velora::detail::closeThroughOwnClose(this, event);
 }
 
 void CoachMark::close()

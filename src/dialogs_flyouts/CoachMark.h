@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/QMLPlus.h"
-#include "core/VeloraElement.h"
-#include "core/VeloraGlobal.h"
+#include <zuzezuza/core/QMLPlus.h>
+#include <zuzezuza/core/VeloraElement.h>
+#include <zuzezuza/core/VeloraGlobal.h>
 
 #include <QtCore/QSize>
 #include <QtWidgets/QWidget>
@@ -29,14 +29,14 @@ class VELORA_EXPORT CoachMark : public QWidget, public VeloraElement, public QML
 {
     Q_OBJECT
     /// The fade, 0 to 1 (clamped); 0 until the mark opens.
-    Q_PROPERTY(double fadeOpacity READ fadeOpacity WRITE setFadeOpacity)
+    Q_PROPERTY(double fadeOpacity READ fadeOpacity WRITE setFadeOpacity NOTIFY fadeOpacityChanged)
     /// The visible card. Default 330 x 168; each side 0 to 16,384 pixels (negative counts as 0).
-    Q_PROPERTY(QSize cardSize READ cardSize WRITE setCardSize)
+    Q_PROPERTY(QSize cardSize READ cardSize WRITE setCardSize NOTIFY cardSizeChanged)
     /// The widget pointed at, held weakly. Default none: the mark is centred without a beak.
-    Q_PROPERTY(QWidget *target READ target WRITE setTarget)
+    Q_PROPERTY(QWidget *target READ target WRITE setTarget NOTIFY targetChanged)
     /// The side of the target the card goes to. Default Auto, which means below; any other value is
     /// stored as given and places the card below as well.
-    Q_PROPERTY(Placement placement READ placement WRITE setPlacement)
+    Q_PROPERTY(Placement placement READ placement WRITE setPlacement NOTIFY placementChanged)
     /// Whether the mark is open (also while it fades in). Default false.
     Q_PROPERTY(bool open READ isOpen WRITE setOpen NOTIFY openChanged)
 
@@ -107,9 +107,15 @@ Q_SIGNALS:
     void opened();
     /// The fade-out finished and the mark is hidden.
     void closed();
+    void fadeOpacityChanged(double opacity);
+    void cardSizeChanged(QSize size);
+    void targetChanged(QWidget *target);
+    void placementChanged(velora::dialogs_flyouts::CoachMark::Placement placement);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    /// QWidget::close() runs the mark's own close(): it fades out and emits closed().
+    void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

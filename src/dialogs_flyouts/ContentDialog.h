@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogs_flyouts/Dialog.h"
+#include <zuzezuza/dialogs_flyouts/Dialog.h>
 
 #include <QtCore/QString>
 

@@ -63,7 +63,7 @@ Dialog::Dialog(QWidget *parent)
     d->coordinator = new overlay::OverlayCoordinator(this, this);
     connect(d->coordinator, &overlay::OverlayCoordinator::hostGeometryChanged, this,
         &Dialog::handleHostGeometryChanged);
-    d->focusTrap = new overlay::detail::ModalFocusTrap(this, [this] { return d && d->modal; });
+    d->focusTrap = new overlay::detail::ModalFocusTrap(this, [this] { return d && isModal(); });
 
     // No window type bit: the dialog is a plain child of its host window.
     setWindowFlags(Qt::FramelessWindowHint | Qt::CustomizeWindowHint | Qt::NoDropShadowWindowHint);
@@ -118,12 +118,13 @@ bool Dialog::isAnimationEnabled() const
 
 bool Dialog::isSmokeEnabled() const
 {
-    return d->modal && d->dim;
+    return isModal() && d->dim;
 }
 
 bool Dialog::isModal() const
 {
-    return d->modal;
+    // QDialog::setModal() is not virtual: the base's flag is the one state either call sets.
+    return testAttribute(Qt::WA_ShowModal) && !d->execRaisedModality;
 }
 
 bool Dialog::isDim() const
@@ -185,10 +186,11 @@ void Dialog::setAnimationEnabled(bool enabled)
 
 void Dialog::setModal(bool modal)
 {
-    if (d->modal == modal)
+    if (isModal() == modal)
         return;
     const bool smokeBefore = isSmokeEnabled();
-    d->modal = modal;
+    d->execRaisedModality = false;
+    QDialog::setModal(modal);
     updateScrimState();
     d->focusTrap->refresh();
     const QPointer<Dialog> self(this);
@@ -220,9 +222,12 @@ void Dialog::setSmokeEnabled(bool enabled)
 
 void Dialog::setAnimationProgress(double progress)
 {
+    const double previous = d->progress;
     d->progress = velora::detail::finiteReal(progress, 0.0, 1.0);
     setSurfaceOpacity(progress);
     update();
+    if (d->progress != previous)
+        Q_EMIT animationProgressChanged(d->progress);
 }
 
 void Dialog::setSurfaceOpacity(double opacity)
@@ -363,7 +368,7 @@ void Dialog::emitOpenedIfNeeded()
 
 void Dialog::updateScrimState()
 {
-    if ((d->open || isVisible()) && (d->modal || d->dim))
+    if ((d->open || isVisible()) && (isModal() || d->dim))
         showSmokeOverlay();
     else
         hideSmokeOverlay();
@@ -387,7 +392,7 @@ void Dialog::showSmokeOverlay()
         scrim->installEventFilter(this);
     }
     scrim->setSurfaceRadius(radius);
-    scrim->setModalAndDim(d->modal, d->dim);
+    scrim->setModalAndDim(isModal(), d->dim);
     scrim->show();
 
     if (!d->smokeAnimation)
@@ -609,9 +614,18 @@ int Dialog::exec()
     if (!self)
         return 0;
     if (d->open || isVisible()) {
+        // QDialog::exec() makes the dialog modal while it runs and puts the old flag back after it: no
+        // request of the application's, which isModal() leaves out.
+        const bool raised = !testAttribute(Qt::WA_ShowModal);
+        d->execRaisedModality = raised;
         const int result = QDialog::exec();
-        if (self)
+        if (self) {
+            // Made modal meanwhile by the application, whose request QDialog::exec() just undid.
+            if (raised && !d->execRaisedModality)
+                QDialog::setModal(true);
+            d->execRaisedModality = false;
             hideSmokeOverlay();
+        }
         return result;
     }
     return QDialog::result();

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/QMLPlus.h"
-#include "core/VeloraElement.h"
-#include "core/VeloraGlobal.h"
+#include <zuzezuza/core/QMLPlus.h>
+#include <zuzezuza/core/VeloraElement.h>
+#include <zuzezuza/core/VeloraGlobal.h>
 
 #include <QtWidgets/QDialog>
 
@@ -37,7 +37,8 @@ class VELORA_EXPORT Dialog : public QDialog, public VeloraElement, public QMLPlu
     /// The fade, 0 (transparent) to 1 (opaque); drives the dialog's opacity. Stored as given while
     /// finite (NaN as 0, an infinity as the end it points to).
     /// Default 1; it has no change signal.
-    Q_PROPERTY(double animationProgress READ animationProgress WRITE setAnimationProgress)
+    Q_PROPERTY(double animationProgress READ animationProgress WRITE setAnimationProgress NOTIFY
+            animationProgressChanged)
     /// The user may move the dialog with the left mouse button. Default true.
     Q_PROPERTY(bool dragEnabled READ isDragEnabled WRITE setDragEnabled NOTIFY dragEnabledChanged)
     /// Fades on opening and closing. Default true; the global motion policy applies as well.
@@ -76,6 +77,8 @@ public:
     bool isDragEnabled() const;
     bool isAnimationEnabled() const;
     bool isSmokeEnabled() const;
+    /// Also set through QDialog::setModal(), which holds the one flag both calls set; the modality
+    /// QDialog::exec() gives the dialog while it runs is not reported.
     bool isModal() const;
     bool isDim() const;
     ClosePolicy closePolicy() const;
@@ -129,6 +132,7 @@ Q_SIGNALS:
     void modalChanged(bool modal);
     void dimChanged(bool dim);
     void closePolicyChanged(velora::dialogs_flyouts::Dialog::ClosePolicy policy);
+    void animationProgressChanged(double progress);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -28,7 +28,9 @@ class DialogPrivate
 {
 public:
     int shadowSize = 16;
-    bool modal = false;
+    // Set while QDialog::exec() holds the dialog modal on its own account: the flag it raised is no
+    // modal request of the application's.
+    bool execRaisedModality = false;
     bool dim = false;
     Dialog::ClosePolicy closePolicy = Dialog::CloseOnEscape;
     bool dragEnabled = true;

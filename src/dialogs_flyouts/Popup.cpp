@@ -6,6 +6,7 @@
 #include "core/FocusChain_p.h"
 #include "core/KeyboardFocus_p.h"
 #include "core/Logging.h"
+#include "core/SurfaceClose_p.h"
 #include "core/VeloraThemeManager_p.h"
 #include "dialogs_flyouts/PopupAccessibility_p.h"
 #include "dialogs_flyouts/Popup_p.h"
@@ -358,6 +359,11 @@ void Popup::close()
 void Popup::closeWithReason(CloseReason reason)
 {
     beginClose(reason);
+}
+
+void Popup::closeEvent(QCloseEvent *event)
+{
+    velora::detail::closeThroughOwnClose(this, event);
 }
 
 void Popup::forgetFocusRestoreTarget()

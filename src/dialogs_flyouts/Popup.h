@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/QMLPlus.h"
-#include "core/VeloraElement.h"
-#include "core/VeloraGlobal.h"
+#include <zuzezuza/core/QMLPlus.h>
+#include <zuzezuza/core/VeloraElement.h>
+#include <zuzezuza/core/VeloraGlobal.h>
 
 #include <QtCore/QPoint>
 #include <QtWidgets/QWidget>
@@ -184,6 +184,8 @@ protected:
 
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    /// QWidget::close() runs the popup's own close(): it fades out and reports its reason.
+    void closeEvent(QCloseEvent *event) override;
     /// A modal popup keeps Tab and Shift+Tab inside itself.
     bool focusNextPrevChild(bool next) override;
 

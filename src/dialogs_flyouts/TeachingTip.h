@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogs_flyouts/Popup.h"
+#include <zuzezuza/dialogs_flyouts/Popup.h>
 
 #include <QtCore/QSize>
 

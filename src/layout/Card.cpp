@@ -10,8 +10,16 @@
 
 namespace velora::layout {
 
+class CardPrivate
+{
+public:
+    Card::Appearance appearance = Card::Appearance::Layer;
+    bool borderVisible = true;
+};
+
 Card::Card(QWidget *parent)
     : QFrame(parent)
+    , d(std::make_unique<CardPrivate>())
 {
     setFrameShape(QFrame::NoFrame);
     setAutoFillBackground(false);
@@ -22,16 +30,16 @@ Card::~Card() = default;
 
 Card::Appearance Card::appearance() const
 {
-    return m_appearance;
+    return d->appearance;
 }
 
 void Card::setAppearance(Appearance appearance)
 {
     if (!velora::detail::acceptEnumValue(appearance, velora::logging::layoutCategory()))
         return;
-    if (m_appearance == appearance)
+    if (d->appearance == appearance)
         return;
-    m_appearance = appearance;
+    d->appearance = appearance;
     publishSurfaceColor();
     update();
     Q_EMIT appearanceChanged(appearance);
@@ -39,14 +47,14 @@ void Card::setAppearance(Appearance appearance)
 
 bool Card::isBorderVisible() const
 {
-    return m_borderVisible;
+    return d->borderVisible;
 }
 
 void Card::setBorderVisible(bool visible)
 {
-    if (m_borderVisible == visible)
+    if (d->borderVisible == visible)
         return;
-    m_borderVisible = visible;
+    d->borderVisible = visible;
     update();
     Q_EMIT borderVisibleChanged(visible);
 }
@@ -54,7 +62,7 @@ void Card::setBorderVisible(bool visible)
 QColor Card::surfaceColor() const
 {
     const Colors &colors = themeColorsRef();
-    switch (m_appearance) {
+    switch (d->appearance) {
     case Appearance::LayerAlt:
         return colors.bgLayerAlt;
     case Appearance::Canvas:
@@ -97,7 +105,7 @@ void Card::paintEvent(QPaintEvent *)
     paint.fill = surfaceColor();
     // A disabled card's outline fades with the text on it where the theme strokes in the text's ink.
     const Colors &colors = themeColorsRef();
-    if (m_borderVisible)
+    if (d->borderVisible)
         paint.border = isEnabled() ? colors.strokeCard : velora::detail::disabledStroke(colors, colors.strokeCard);
     paint.borderWidth = 1.0;
     paint.radius = themeRadius().control;

@@ -1,16 +1,20 @@
 #pragma once
 
-#include "core/QMLPlus.h"
-#include "core/VeloraElement.h"
-#include "core/VeloraGlobal.h"
+#include <zuzezuza/core/QMLPlus.h>
+#include <zuzezuza/core/VeloraElement.h>
+#include <zuzezuza/core/VeloraGlobal.h>
 
 #include <QtGui/QColor>
 #include <QtWidgets/QFrame>
+
+#include <memory>
 
 namespace velora::layout {
 
 /// Name of the dynamic property by which a surface tells its descendants the colour they sit on.
 inline constexpr char kSurfaceColorProperty[] = "veloraSurfaceColor";
+
+class CardPrivate;
 
 /*!
     The plain rounded surface that content sits on: a filled, optionally bordered rounded rectangle in
@@ -69,8 +73,7 @@ protected:
 private:
     Q_DISABLE_COPY_MOVE(Card)
 
-    Appearance m_appearance = Appearance::Layer;
-    bool m_borderVisible = true;
+    std::unique_ptr<CardPrivate> const d;
 };
 
 } // namespace velora::layout

@@ -15,14 +15,25 @@
 
 namespace velora::layout {
 
+class DividerPrivate
+{
+public:
+    Qt::Orientation orientation = Qt::Horizontal;
+    int leadingInset = 0;
+    int trailingInset = 0;
+    double thickness = 1.0;
+    QColor color;
+};
+
 Divider::Divider(QWidget *parent)
     : Divider(Qt::Horizontal, parent)
 { }
 
 Divider::Divider(Qt::Orientation orientation, QWidget *parent)
     : QWidget(parent)
-    , m_orientation(orientation)
+    , d(std::make_unique<DividerPrivate>())
 {
+    d->orientation = orientation;
     applySizePolicy();
 }
 
@@ -30,7 +41,7 @@ Divider::~Divider() = default;
 
 Qt::Orientation Divider::orientation() const
 {
-    return m_orientation;
+    return d->orientation;
 }
 
 void Divider::setOrientation(Qt::Orientation orientation)
@@ -38,9 +49,9 @@ void Divider::setOrientation(Qt::Orientation orientation)
     if (!velora::detail::acceptEnumValue(
             orientation, Qt::Horizontal, Qt::Vertical, velora::logging::layoutCategory()))
         return;
-    if (m_orientation == orientation)
+    if (d->orientation == orientation)
         return;
-    m_orientation = orientation;
+    d->orientation = orientation;
     applySizePolicy();
     updateGeometry();
     update();
@@ -49,37 +60,37 @@ void Divider::setOrientation(Qt::Orientation orientation)
 
 int Divider::leadingInset() const
 {
-    return m_leadingInset;
+    return d->leadingInset;
 }
 
 void Divider::setLeadingInset(int inset)
 {
     inset = velora::detail::boundedExtent(inset);
-    if (m_leadingInset == inset)
+    if (d->leadingInset == inset)
         return;
-    m_leadingInset = inset;
+    d->leadingInset = inset;
     update();
     Q_EMIT leadingInsetChanged(inset);
 }
 
 int Divider::trailingInset() const
 {
-    return m_trailingInset;
+    return d->trailingInset;
 }
 
 void Divider::setTrailingInset(int inset)
 {
     inset = velora::detail::boundedExtent(inset);
-    if (m_trailingInset == inset)
+    if (d->trailingInset == inset)
         return;
-    m_trailingInset = inset;
+    d->trailingInset = inset;
     update();
     Q_EMIT trailingInsetChanged(inset);
 }
 
 double Divider::thickness() const
 {
-    return m_thickness;
+    return d->thickness;
 }
 
 void Divider::setThickness(double thickness)
@@ -88,9 +99,9 @@ void Divider::setThickness(double thickness)
         thickness = 0.0;
     thickness = std::min(thickness, double(velora::detail::kMaximumExtent));
     // Offset by 1 so that values near 0 compare by absolute rather than relative difference.
-    if (qFuzzyCompare(1.0 + m_thickness, 1.0 + thickness))
+    if (qFuzzyCompare(1.0 + d->thickness, 1.0 + thickness))
         return;
-    m_thickness = thickness;
+    d->thickness = thickness;
     updateGeometry();
     update();
     Q_EMIT thicknessChanged(thickness);
@@ -98,33 +109,33 @@ void Divider::setThickness(double thickness)
 
 QColor Divider::color() const
 {
-    return m_color;
+    return d->color;
 }
 
 void Divider::setColor(const QColor &color)
 {
-    if (m_color == color)
+    if (d->color == color)
         return;
-    m_color = color;
+    d->color = color;
     update();
     Q_EMIT colorChanged(color);
 }
 
 QColor Divider::resolvedColor() const
 {
-    return m_color.isValid() ? m_color : themeColorsRef().strokeDivider;
+    return d->color.isValid() ? d->color : themeColorsRef().strokeDivider;
 }
 
 QSize Divider::sizeHint() const
 {
     const int t = reservedThickness();
-    return m_orientation == Qt::Horizontal ? QSize(16, t) : QSize(t, 16);
+    return d->orientation == Qt::Horizontal ? QSize(16, t) : QSize(t, 16);
 }
 
 QSize Divider::minimumSizeHint() const
 {
     const int t = reservedThickness();
-    return m_orientation == Qt::Horizontal ? QSize(0, t) : QSize(t, 0);
+    return d->orientation == Qt::Horizontal ? QSize(0, t) : QSize(t, 0);
 }
 
 void Divider::onThemeUpdated()
@@ -135,23 +146,23 @@ void Divider::onThemeUpdated()
 void Divider::paintEvent(QPaintEvent *)
 {
     const QColor c = resolvedColor();
-    const double t = m_thickness;
+    const double t = d->thickness;
     if (!(t > 0.0) || !c.isValid() || c.alpha() == 0)
         return;
 
     const double w = width();
     const double h = height();
     QRectF line;
-    if (m_orientation == Qt::Horizontal) {
-        const double length = w - m_leadingInset - m_trailingInset;
+    if (d->orientation == Qt::Horizontal) {
+        const double length = w - d->leadingInset - d->trailingInset;
         if (length <= 0)
             return;
-        line = QRectF(m_leadingInset, (h - t) / 2.0, length, t);
+        line = QRectF(d->leadingInset, (h - t) / 2.0, length, t);
     } else {
-        const double length = h - m_leadingInset - m_trailingInset;
+        const double length = h - d->leadingInset - d->trailingInset;
         if (length <= 0)
             return;
-        line = QRectF((w - t) / 2.0, m_leadingInset, t, length);
+        line = QRectF((w - t) / 2.0, d->leadingInset, t, length);
     }
 
     QPainter painter(this);
@@ -164,14 +175,14 @@ void Divider::paintEvent(QPaintEvent *)
     }
 
     line = painting::detail::crispLineRect(
-        line, m_orientation, painting::DpiPaintMetrics(painter.deviceTransform()));
+        line, d->orientation, painting::DpiPaintMetrics(painter.deviceTransform()));
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.fillRect(line, c);
 }
 
 void Divider::applySizePolicy()
 {
-    if (m_orientation == Qt::Horizontal)
+    if (d->orientation == Qt::Horizontal)
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     else
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
@@ -179,7 +190,7 @@ void Divider::applySizePolicy()
 
 int Divider::reservedThickness() const
 {
-    return std::max(1, int(std::ceil(m_thickness)));
+    return std::max(1, int(std::ceil(d->thickness)));
 }
 
 bool Divider::sitsOnPublishedSurface() const

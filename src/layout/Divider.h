@@ -1,13 +1,17 @@
 #pragma once
 
-#include "core/QMLPlus.h"
-#include "core/VeloraElement.h"
-#include "core/VeloraGlobal.h"
+#include <zuzezuza/core/QMLPlus.h>
+#include <zuzezuza/core/VeloraElement.h>
+#include <zuzezuza/core/VeloraGlobal.h>
 
 #include <QtGui/QColor>
 #include <QtWidgets/QWidget>
 
+#include <memory>
+
 namespace velora::layout {
+
+class DividerPrivate;
 
 /*!
     A thin separator line, horizontal or vertical, with optional insets at both ends. It takes no input
@@ -78,11 +82,7 @@ private:
     int reservedThickness() const;
     bool sitsOnPublishedSurface() const;
 
-    Qt::Orientation m_orientation = Qt::Horizontal;
-    int m_leadingInset = 0;
-    int m_trailingInset = 0;
-    double m_thickness = 1.0;
-    QColor m_color;
+    std::unique_ptr<DividerPrivate> const d;
 };
 
 } // namespace velora::layout

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/VeloraGlobal.h"
-#include "core/WidgetOwnership.h"
-#include "layout/Card.h"
+#include <zuzezuza/core/VeloraGlobal.h>
+#include <zuzezuza/core/WidgetOwnership.h>
+#include <zuzezuza/layout/Card.h>
 
 #include <memory>
 

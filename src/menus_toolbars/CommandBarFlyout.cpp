@@ -498,7 +498,8 @@ QSize CommandBarFlyout::minimumSizeHint() const
 
 QPoint CommandBarFlyout::computePosition() const
 {
-    if (!d->pointAnchored)
+    // Flyout::setAnchor() is not virtual: an anchor given through it ends a point placement too.
+    if (!d->pointAnchored || anchor())
         return Flyout::computePosition();
     QWidget *target = d->pointTarget.data();
     QWidget *window = compat::widgetPresentationWindow(target);
@@ -524,7 +525,7 @@ QPoint CommandBarFlyout::computePosition() const
 
 QWidget *CommandBarFlyout::automaticPositionAnchor() const
 {
-    if (d->pointAnchored)
+    if (d->pointAnchored && !anchor())
         return d->pointTarget.data();
     return anchor();
 }

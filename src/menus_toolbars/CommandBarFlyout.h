@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogs_flyouts/Flyout.h"
+#include <zuzezuza/dialogs_flyouts/Flyout.h>
 
 #include <QtCore/QList>
 #include <QtCore/QPoint>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/QMLPlus.h"
-#include "core/Typography.h"
-#include "core/VeloraElement.h"
-#include "core/VeloraGlobal.h"
+#include <zuzezuza/core/QMLPlus.h>
+#include <zuzezuza/core/Typography.h>
+#include <zuzezuza/core/VeloraElement.h>
+#include <zuzezuza/core/VeloraGlobal.h>
 
 #include <QtWidgets/QMenu>
 

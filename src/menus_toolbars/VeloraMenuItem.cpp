@@ -3,32 +3,39 @@
 
 namespace velora::menus_toolbars {
 
+class VeloraMenuItemPrivate
+{
+public:
+    Typography::FontRole fontStyle = Typography::FontRole::Body;
+};
+
 VeloraMenuItem::VeloraMenuItem(const QString &text, QObject *parent)
     : QWidgetAction(parent)
+    , d(std::make_unique<VeloraMenuItemPrivate>())
 {
     setText(text);
-    setFont(themeFont(m_fontStyle).toQFont());
+    setFont(themeFont(d->fontStyle).toQFont());
 }
 
 VeloraMenuItem::~VeloraMenuItem() = default;
 
 Typography::FontRole VeloraMenuItem::fontStyle() const
 {
-    return m_fontStyle;
+    return d->fontStyle;
 }
 
 void VeloraMenuItem::setFontStyle(Typography::FontRole role)
 {
-    if (m_fontStyle == role)
+    if (d->fontStyle == role)
         return;
-    m_fontStyle = role;
+    d->fontStyle = role;
     onThemeUpdated();
     Q_EMIT fontStyleChanged();
 }
 
 void VeloraMenuItem::onThemeUpdated()
 {
-    setFont(themeFont(m_fontStyle).toQFont());
+    setFont(themeFont(d->fontStyle).toQFont());
 }
 
 } // namespace velora::menus_toolbars

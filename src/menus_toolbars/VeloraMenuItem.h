@@ -1,13 +1,17 @@
 #pragma once
 
-#include "core/QMLPlus.h"
-#include "core/Typography.h"
-#include "core/VeloraElement.h"
-#include "core/VeloraGlobal.h"
+#include <zuzezuza/core/QMLPlus.h>
+#include <zuzezuza/core/Typography.h>
+#include <zuzezuza/core/VeloraElement.h>
+#include <zuzezuza/core/VeloraGlobal.h>
 
 #include <QtWidgets/QWidgetAction>
 
+#include <memory>
+
 namespace velora::menus_toolbars {
+
+class VeloraMenuItemPrivate;
 
 /*!
     A menu action that carries a type ramp role and keeps its font (QAction::font()) on that role's
@@ -35,7 +39,7 @@ private:
 
     void onThemeUpdated() override;
 
-    Typography::FontRole m_fontStyle = Typography::FontRole::Body;
+    std::unique_ptr<VeloraMenuItemPrivate> const d;
 };
 
 } // namespace velora::menus_toolbars

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/QMLPlus.h"
-#include "core/VeloraElement.h"
-#include "core/VeloraGlobal.h"
-#include "core/WidgetOwnership.h"
+#include <zuzezuza/core/QMLPlus.h>
+#include <zuzezuza/core/VeloraElement.h>
+#include <zuzezuza/core/VeloraGlobal.h>
+#include <zuzezuza/core/WidgetOwnership.h>
 
 #include <QtCore/QRect>
 #include <QtWidgets/QWidget>
@@ -62,8 +62,8 @@ class VELORA_EXPORT NavigationView : public QWidget, public VeloraElement, publi
     Q_PROPERTY(bool animationEnabled READ isAnimationEnabled WRITE setAnimationEnabled NOTIFY
             animationEnabledChanged)
     /// Position of the running layout change, 0 to 1; 1 when none runs.
-    Q_PROPERTY(
-        double layoutTransitionProgress READ layoutTransitionProgress WRITE setLayoutTransitionProgress)
+    Q_PROPERTY(double layoutTransitionProgress READ layoutTransitionProgress WRITE setLayoutTransitionProgress
+            NOTIFY layoutTransitionProgressChanged)
 
 public:
     enum class DisplayMode : int {
@@ -209,6 +209,7 @@ Q_SIGNALS:
     void mainChromeWidgetChanged(QWidget *widget);
     /// The footer slot's new widget, null when it was emptied; after the old widget has left.
     void footerChromeWidgetChanged(QWidget *widget);
+    void layoutTransitionProgressChanged(double progress);
 
 protected:
     bool event(QEvent *event) override;

@@ -179,6 +179,7 @@ void NavigationView::setLayoutTransitionProgress(double progress)
     d->layoutTransitionProgress = progress;
     d->applyChildGeometries();
     update();
+    Q_EMIT layoutTransitionProgressChanged(progress);
 }
 
 } // namespace velora::navigation

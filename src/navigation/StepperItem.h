@@ -1,6 +1,6 @@
 #pragma once
 
-#include "navigation/Stepper.h"
+#include <zuzezuza/navigation/Stepper.h>
 
 #include <QtCore/QMetaType>
 #include <QtCore/QString>

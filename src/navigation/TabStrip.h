@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/Typography.h"
-#include "core/VeloraElement.h"
-#include "core/VeloraGlobal.h"
-#include "navigation/TabViewItem.h"
+#include <zuzezuza/core/Typography.h>
+#include <zuzezuza/core/VeloraElement.h>
+#include <zuzezuza/core/VeloraGlobal.h>
+#include <zuzezuza/navigation/TabViewItem.h>
 
 #include <QtCore/QList>
 #include <QtCore/QRect>
@@ -28,7 +28,8 @@ class VELORA_EXPORT TabStrip : public QWidget, public VeloraElement
 {
     Q_OBJECT
     /// The selection indicator's rectangle as it moves between tabs; published only, never painted.
-    Q_PROPERTY(QRect animatedIndicatorRect READ animatedIndicatorRect WRITE setAnimatedIndicatorRect)
+    Q_PROPERTY(QRect animatedIndicatorRect READ animatedIndicatorRect WRITE setAnimatedIndicatorRect NOTIFY
+            animatedIndicatorRectChanged)
 
 public:
     enum class WidthMode : int {
@@ -169,6 +170,7 @@ Q_SIGNALS:
     void tabCloseRequested(int index);
     void addTabRequested();
     void tabMoveRequested(int from, int to);
+    void animatedIndicatorRectChanged(QRect rect);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -363,6 +363,11 @@ void TabStrip::setAnimatedIndicatorRect(const QRect &rect)
     d->setIndicatorRect(rect);
 }
 
+void TabStripPrivate::indicatorRectChanged()
+{
+    Q_EMIT q->animatedIndicatorRectChanged(indicatorRect);
+}
+
 void TabStrip::setSelectedIndex(int index)
 {
     if (!d->isSelectableIndex(index))

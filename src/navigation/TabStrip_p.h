@@ -98,6 +98,8 @@ public:
     explicit TabStripPrivate(TabStrip *strip);
     ~TabStripPrivate() override;
 
+    void indicatorRectChanged() override;
+
     struct HeaderWidgets
     {
         int tabIndex = -1;

@@ -602,6 +602,7 @@ void PipsPager::setSelectedVisualOffset(double offset)
         return;
     d->selectedOffset = offset;
     update();
+    Q_EMIT selectedVisualOffsetChanged(offset);
 }
 
 double PipsPager::visibleWindowOffset() const
@@ -617,6 +618,7 @@ void PipsPager::setVisibleWindowOffset(double offset)
         return;
     d->windowOffset = offset;
     update();
+    Q_EMIT visibleWindowOffsetChanged(offset);
 }
 
 int PipsPager::visiblePipCount() const

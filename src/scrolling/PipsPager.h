@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/QMLPlus.h"
-#include "core/VeloraElement.h"
-#include "core/VeloraGlobal.h"
+#include <zuzezuza/core/QMLPlus.h>
+#include <zuzezuza/core/VeloraElement.h>
+#include <zuzezuza/core/VeloraGlobal.h>
 
 #include <QtCore/QRect>
 #include <QtWidgets/QWidget>
@@ -63,9 +63,11 @@ class VELORA_EXPORT PipsPager : public QWidget, public VeloraElement, public QML
     Q_PROPERTY(int selectionAnimationDuration READ selectionAnimationDuration WRITE
             setSelectionAnimationDuration NOTIFY selectionAnimationDurationChanged)
     /// Animated slot of the selection dot inside the window, 0..visiblePipCount() - 1.
-    Q_PROPERTY(double selectedVisualOffset READ selectedVisualOffset WRITE setSelectedVisualOffset)
+    Q_PROPERTY(double selectedVisualOffset READ selectedVisualOffset WRITE setSelectedVisualOffset NOTIFY
+            selectedVisualOffsetChanged)
     /// Animated first page of the window, 0..numberOfPages - visiblePipCount().
-    Q_PROPERTY(double visibleWindowOffset READ visibleWindowOffset WRITE setVisibleWindowOffset)
+    Q_PROPERTY(double visibleWindowOffset READ visibleWindowOffset WRITE setVisibleWindowOffset NOTIFY
+            visibleWindowOffsetChanged)
 
 public:
     enum PipsPagerButtonVisibility : int {
@@ -151,6 +153,8 @@ Q_SIGNALS:
     void navigationIconSizeChanged(int size);
     void selectionAnimationEnabledChanged(bool enabled);
     void selectionAnimationDurationChanged(int durationMs);
+    void selectedVisualOffsetChanged(double offset);
+    void visibleWindowOffsetChanged(double offset);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

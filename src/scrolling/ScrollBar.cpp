@@ -148,6 +148,7 @@ void ScrollBar::setOpacity(double opacity)
     d->opacity = clamped;
     if (repaint)
         update();
+    Q_EMIT opacityChanged(clamped);
 }
 
 QSize ScrollBar::sizeHint() const

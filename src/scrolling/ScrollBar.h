@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/QMLPlus.h"
-#include "core/VeloraElement.h"
-#include "core/VeloraGlobal.h"
+#include <zuzezuza/core/QMLPlus.h>
+#include <zuzezuza/core/VeloraElement.h>
+#include <zuzezuza/core/VeloraGlobal.h>
 
 #include <QtWidgets/QScrollBar>
 
@@ -29,7 +29,7 @@ class VELORA_EXPORT ScrollBar : public QScrollBar, public VeloraElement, public 
     /// Cross-axis size in pixels reported by the size hints, -16,384 to 16,384. Default 7.
     Q_PROPERTY(int thickness READ thickness WRITE setThickness NOTIFY thicknessChanged)
     /// Opacity of everything the bar paints, 0..1. Default 0; driven by the fades.
-    Q_PROPERTY(double opacity READ opacity WRITE setOpacity)
+    Q_PROPERTY(double opacity READ opacity WRITE setOpacity NOTIFY opacityChanged)
 
 public:
     explicit ScrollBar(Qt::Orientation orientation, QWidget *parent = nullptr);
@@ -51,6 +51,7 @@ public:
 
 Q_SIGNALS:
     void thicknessChanged();
+    void opacityChanged(double opacity);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

@@ -695,10 +695,22 @@ void ScrollView::setWidget(QWidget *widget)
     setContentWidget(widget, WidgetOwnership::Owned);
 }
 
+bool ScrollViewPrivate::announceWidgetResizable()
+{
+    const bool resizable = q->widgetResizable();
+    if (resizable == announcedWidgetResizable)
+        return true;
+    announcedWidgetResizable = resizable;
+    const QPointer<ScrollView> guard(q);
+    Q_EMIT q->widgetResizableChanged(resizable);
+    return !guard.isNull();
+}
+
 void ScrollView::setWidgetResizable(bool resizable)
 {
     QScrollArea::setWidgetResizable(resizable);
     d->applyZoomToContent();
+    d->announceWidgetResizable();
 }
 
 QWidget *ScrollView::contentWidget() const
@@ -757,6 +769,9 @@ bool ScrollView::event(QEvent *event)
     // fixed size is lifted at the next layout pass instead.
     if (syncsFloatingBar(type) && d->contentSizeFixed && widgetResizable())
         d->applyZoomToContent();
+    // Announced late for the same reason; a slot may delete the view.
+    if (syncsFloatingBar(type) && !d->announceWidgetResizable())
+        return result;
     // Right to left the bar stands at the left edge, as Qt's own does.
     if (syncsFloatingBar(type) || type == QEvent::LayoutDirectionChange)
         d->syncFloatingScrollBar();

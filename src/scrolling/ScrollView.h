@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/QMLPlus.h"
-#include "core/VeloraElement.h"
-#include "core/VeloraGlobal.h"
-#include "core/WidgetOwnership.h"
+#include <zuzezuza/core/QMLPlus.h>
+#include <zuzezuza/core/VeloraElement.h>
+#include <zuzezuza/core/VeloraGlobal.h>
+#include <zuzezuza/core/WidgetOwnership.h>
 
 #include <QtWidgets/QScrollArea>
 
@@ -62,7 +62,8 @@ class VELORA_EXPORT ScrollView : public QScrollArea, public VeloraElement, publi
     Q_PROPERTY(QWidget *contentWidget READ contentWidget WRITE setContentWidget NOTIFY contentWidgetChanged)
     /// QScrollArea's property, set through this view's setter so that either order of content and
     /// resizability gives the same result.
-    Q_PROPERTY(bool widgetResizable READ widgetResizable WRITE setWidgetResizable)
+    Q_PROPERTY(
+        bool widgetResizable READ widgetResizable WRITE setWidgetResizable NOTIFY widgetResizableChanged)
     /// How the content is released. Owned when there is none.
     Q_PROPERTY(velora::WidgetOwnership contentOwnership READ contentOwnership NOTIFY contentOwnershipChanged)
 
@@ -177,6 +178,7 @@ Q_SIGNALS:
     /// Emitted whenever either offset changes, also on every step of an animated scroll and when a range
     /// change moves an offset, with both present offsets.
     void scrollPositionChanged(int horizontalOffset, int verticalOffset);
+    void widgetResizableChanged(bool resizable);
 
 protected:
     bool event(QEvent *event) override;

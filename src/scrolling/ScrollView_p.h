@@ -140,6 +140,11 @@ public:
     QSize contentMinimumSize;
     QSize contentMaximumSize;
     bool contentSizeFixed = false;
+    // The resizable flag last announced; QScrollArea::setWidgetResizable() changes it unannounced.
+    bool announcedWidgetResizable = false;
+    /// Emits widgetResizableChanged() when the flag differs from the one last announced; false when a
+    /// slot deleted the view.
+    bool announceWidgetResizable();
     QPointF pendingZoomAnchor { -1.0, -1.0 };
     std::optional<qint64> zoomSuppressionStart;
     bool nativeGestureActive = false;

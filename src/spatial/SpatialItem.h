@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/VeloraGlobal.h"
+#include <zuzezuza/core/VeloraGlobal.h>
 
 #include <QtCore/QObject>
 #include <QtCore/QPointF>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/QMLPlus.h"
-#include "core/VeloraElement.h"
-#include "core/VeloraGlobal.h"
-#include "core/WidgetOwnership.h"
+#include <zuzezuza/core/QMLPlus.h>
+#include <zuzezuza/core/VeloraElement.h>
+#include <zuzezuza/core/VeloraGlobal.h>
+#include <zuzezuza/core/WidgetOwnership.h>
 
 #include <QtCore/QList>
 #include <QtCore/QPointF>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/VeloraElement.h"
-#include "core/VeloraGlobal.h"
+#include <zuzezuza/core/VeloraElement.h>
+#include <zuzezuza/core/VeloraGlobal.h>
 
 #include <QtCore/QList>
 #include <QtCore/QRectF>

@@ -963,6 +963,7 @@ double Toast::toastProgress() const
 
 void Toast::setToastProgress(double progress)
 {
+    const double previous = d->progress;
     d->progress = std::isnan(progress) ? 0.0 : std::clamp(progress, 0.0, 1.0);
     if (qFuzzyCompare(d->progress, 1.0))
         d->slideOffset = 0.0;
@@ -971,6 +972,8 @@ void Toast::setToastProgress(double progress)
     d->opacity->setEnabled(d->progress < 1.0);
     d->opacity->setOpacity(d->progress);
     d->updatePresentationPosition();
+    if (d->progress != previous)
+        Q_EMIT toastProgressChanged(d->progress);
 }
 
 void Toast::dismiss()

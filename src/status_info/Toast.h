@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/QMLPlus.h"
-#include "core/VeloraElement.h"
-#include "core/VeloraGlobal.h"
+#include <zuzezuza/core/QMLPlus.h>
+#include <zuzezuza/core/VeloraElement.h>
+#include <zuzezuza/core/VeloraGlobal.h>
 
 #include <QtCore/QList>
 #include <QtCore/QMargins>
@@ -72,7 +72,7 @@ class VELORA_EXPORT Toast : public QWidget, public VeloraElement, public QMLPlus
     Q_PROPERTY(bool isOpen READ isOpen NOTIFY isOpenChanged)
     /// 0 (invisible) to 1 (fully shown); driven by the fade.
     /// Default 0; it has no change signal.
-    Q_PROPERTY(double toastProgress READ toastProgress WRITE setToastProgress)
+    Q_PROPERTY(double toastProgress READ toastProgress WRITE setToastProgress NOTIFY toastProgressChanged)
 
 public:
     enum Severity : int {
@@ -239,6 +239,7 @@ Q_SIGNALS:
     /// Emitted right after dismissed(), with the \a reason. A managed toast then deletes itself
     /// (deferred) unless it was presented again.
     void dismissedWithReason(velora::status_info::Toast::DismissReason reason);
+    void toastProgressChanged(double progress);
 
 protected:
     void enterEvent(QEnterEvent *event) override;

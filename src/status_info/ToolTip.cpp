@@ -337,6 +337,20 @@ void ToolTip::setMargins(const QMargins &requested)
     Q_EMIT marginsChanged();
 }
 
+void ToolTip::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // QWidget::setFont() is not virtual: a font the application set on the tip through it is the
+    // text's as well. The application's default font leaves the text's own size alone.
+    if (event->type() != QEvent::FontChange || !d || !testAttribute(Qt::WA_SetFont))
+        return;
+    QLabel *label = d->ownLabel();
+    if (!label || label->font() == font())
+        return;
+    label->setFont(font());
+    adjustSize();
+}
+
 void ToolTip::setFont(const QFont &font)
 {
     d->userFont = true;

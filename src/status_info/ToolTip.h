@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/QMLPlus.h"
-#include "core/VeloraElement.h"
-#include "core/VeloraGlobal.h"
+#include <zuzezuza/core/QMLPlus.h>
+#include <zuzezuza/core/VeloraElement.h>
+#include <zuzezuza/core/VeloraGlobal.h>
 
 #include <QtCore/QMargins>
 #include <QtWidgets/QWidget>
@@ -67,7 +67,8 @@ public:
     QMargins margins() const;
     void setMargins(const QMargins &margins);
 
-    /// The font of the window and its text; kept over theme and font scale changes.
+    /// The font of the window and its text; kept over theme and font scale changes. A font set through
+    /// QWidget::setFont() reaches the text too.
     void setFont(const QFont &font);
 
     /// The tip follows \a source's theme override instead of its target's (a weak reference).
@@ -92,6 +93,7 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void onThemeUpdated() override;

@@ -140,6 +140,7 @@ void AutoSuggestBoxPrivate::updateButtonGeometry()
     const bool besideQuery = queryIconVisible && placement == AutoSuggestBox::QueryButtonPlacement::Right;
     const int clearRight = besideQuery ? queryX - 2 : right - 4;
     if (basicinput::Button *clear = clearButton) {
+        const int clearButtonSize = clearSize();
         clear->setFixedSize(clearButtonSize, clearButtonSize);
         detail::placeFieldButton(q, clear,
             QRect(clearRight - clearButtonSize + 1, input.top() + (input.height() - clearButtonSize) / 2,
@@ -147,9 +148,15 @@ void AutoSuggestBoxPrivate::updateButtonGeometry()
     }
 }
 
+int AutoSuggestBoxPrivate::clearSize() const
+{
+    return std::max(1, q->LineEdit::clearButtonSize());
+}
+
 bool AutoSuggestBoxPrivate::updateTextMargins()
 {
     const bool clear = clearButtonShown();
+    const int clearButtonSize = clearSize();
     int left = 8;
     int right = clear ? clearButtonSize + 14 : 8;
     if (queryIconVisible) {
@@ -391,6 +398,11 @@ AutoSuggestBox::AutoSuggestBox(QWidget *parent)
     });
     connect(this, &QLineEdit::textChanged, this, [this](const QString &text) { d->handleTextChanged(text); });
     connect(this, &LineEdit::fontRoleChanged, this, [this] { d->updateHeight(); });
+    connect(this, &LineEdit::clearButtonSizeChanged, this, [this] {
+        d->updateButtonGeometry();
+        if (d->updateTextMargins())
+            update();
+    });
 
     d->updateHeaderTextMargins();
     static_cast<void>(d->updateTextMargins()); // nothing is connected yet
@@ -554,20 +566,14 @@ void AutoSuggestBox::setQueryButtonSize(int size)
 
 int AutoSuggestBox::clearButtonSize() const
 {
-    return d->clearButtonSize;
+    return LineEdit::clearButtonSize();
 }
 
 void AutoSuggestBox::setClearButtonSize(int size)
 {
-    size = velora::detail::boundedExtent(size, 1);
-    if (d->clearButtonSize == size)
-        return;
-    d->clearButtonSize = size;
-    d->updateButtonGeometry();
-    if (!d->updateTextMargins())
-        return;
-    update();
-    Q_EMIT clearButtonSizeChanged();
+    // LineEdit::setClearButtonSize() is not virtual: the box keeps no size of its own and lays its clear
+    // button out by LineEdit's, whichever setter changed it (clearButtonSizeChanged()).
+    LineEdit::setClearButtonSize(velora::detail::boundedExtent(size, 1));
 }
 
 Typography::FontRole AutoSuggestBox::suggestionFontRole() const

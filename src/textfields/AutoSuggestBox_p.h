@@ -54,6 +54,8 @@ public:
     /// Applies the margins that the buttons leave free; false when a slot of the margin signal
     /// destroyed the box.
     [[nodiscard]] bool updateTextMargins();
+    /// The clear button's side: LineEdit's size, at least 1.
+    int clearSize() const;
     void updateHeaderTextMargins();
     bool clearButtonShown() const;
     int inputTop() const;
@@ -79,7 +81,6 @@ public:
     AutoSuggestBox::QueryButtonPlacement placement = AutoSuggestBox::QueryButtonPlacement::Right;
     int inputHeight = detail::kInputRowHeight;
     int queryButtonSize = 24;
-    int clearButtonSize = 24;
     Typography::FontRole suggestionFontRole = Typography::FontRole::Body;
     int suggestionItemHeight = 40;
 

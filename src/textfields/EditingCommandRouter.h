@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/VeloraGlobal.h"
+#include <zuzezuza/core/VeloraGlobal.h>
 
 #include <QtCore/QList>
 #include <QtCore/QObject>

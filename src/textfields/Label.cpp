@@ -41,7 +41,8 @@ public:
     {
         if (watched == m_label && event->type() == QEvent::Paint) {
             LabelPrivate *d = LabelPrivate::get(m_label);
-            if (d->elideMode != Qt::ElideNone && d->fittedWidth != d->availableWidth())
+            if (d->baseTextChanged()
+                || (d->elideMode != Qt::ElideNone && d->fittedWidth != d->availableWidth()))
                 d->updateRenderedText();
         }
         return false;
@@ -164,8 +165,19 @@ int LabelPrivate::availableWidth() const
     return std::max(0, width <= 0 ? q->width() : width);
 }
 
+void LabelPrivate::followBaseText()
+{
+    fullText = q->QLabel::text();
+    shownText = fullText;
+    // A slot may delete the label, which may be painting: the signal comes from the event loop.
+    QMetaObject::invokeMethod(
+        q, [label = q] { Q_EMIT label->textChanged(label->text()); }, Qt::QueuedConnection);
+}
+
 void LabelPrivate::updateRenderedText()
 {
+    if (baseTextChanged())
+        followBaseText();
     QString rendered = fullText;
     showsWholeLine = false;
     fittedWidth = availableWidth();
@@ -187,6 +199,7 @@ void LabelPrivate::updateRenderedText()
     }
     if (q->QLabel::text() != rendered)
         q->QLabel::setText(rendered);
+    shownText = rendered;
     elided = rendered != fullText;
 
     if (elisionTip) {
@@ -200,7 +213,10 @@ void LabelPrivate::updateRenderedText()
 
 void LabelPrivate::applyTypographyFont()
 {
+    const bool previous = applyingRoleFont;
+    applyingRoleFont = true;
     q->QWidget::setFont(q->themeFont(typography).toQFont());
+    applyingRoleFont = previous;
     updateRenderedText();
 }
 
@@ -297,15 +313,17 @@ Label::~Label()
 
 QString Label::text() const
 {
-    return d->fullText;
+    return d->baseTextChanged() ? QLabel::text() : d->fullText;
 }
 
 void Label::setText(const QString &text)
 {
-    if (d->fullText == text)
+    if (text == Label::text())
         return;
     d->fullText = text;
+    d->shownText = QLabel::text();
     d->updateRenderedText();
+    Q_EMIT textChanged(text);
 }
 
 Qt::TextElideMode Label::textElideMode() const
@@ -326,8 +344,9 @@ void Label::setTextElideMode(Qt::TextElideMode mode)
 
 void Label::setFont(const QFont &font)
 {
-    d->userFont = true;
     QWidget::setFont(font);
+    // Also when the font equals the one shown, which sends no change.
+    d->userFont = true;
     d->updateRenderedText();
 }
 
@@ -404,7 +423,13 @@ void Label::resizeEvent(QResizeEvent *event)
 void Label::changeEvent(QEvent *event)
 {
     QLabel::changeEvent(event);
-    if (d && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
+    if (!d)
+        return;
+    // QWidget::setFont() is not virtual: a font that did not come from the role is the application's,
+    // however it was set, and theme changes leave it alone.
+    if (event->type() == QEvent::FontChange && !d->applyingRoleFont)
+        d->userFont = true;
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
         d->updateRenderedText();
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/QMLPlus.h"
-#include "core/Typography.h"
-#include "core/VeloraElement.h"
-#include "core/VeloraGlobal.h"
+#include <zuzezuza/core/QMLPlus.h>
+#include <zuzezuza/core/Typography.h>
+#include <zuzezuza/core/VeloraElement.h>
+#include <zuzezuza/core/VeloraGlobal.h>
 
 #include <QtWidgets/QLabel>
 
@@ -27,8 +27,10 @@ class LabelPrivate;
 class VELORA_EXPORT Label : public QLabel, public VeloraElement, public QMLPlus
 {
     Q_OBJECT
-    /// The full text; QLabel::text() holds what is shown, possibly elided.
-    Q_PROPERTY(QString text READ text WRITE setText)
+    /// The full text; QLabel::text() holds what is shown, possibly elided. A text given to
+    /// QLabel::setText() becomes the full text, announced by textChanged() from the event loop once the
+    /// label lays it out or paints it.
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
     /// The type ramp role of the font; Body by default.
     Q_PROPERTY(Typography::FontRole veloraTypography READ veloraTypography WRITE setVeloraTypography NOTIFY
             typographyChanged)
@@ -58,6 +60,7 @@ public:
     void setTextElideMode(Qt::TextElideMode mode);
 
     /// Marks the font as the application's: theme changes leave it alone until setVeloraTypography().
+    /// A font set through QWidget::setFont() is the application's too.
     void setFont(const QFont &font);
     Typography::FontRole veloraTypography() const;
     /// Applies the role's font and hands the font back to the theme, also for the current role.
@@ -79,6 +82,7 @@ public Q_SLOTS:
 Q_SIGNALS:
     void typographyChanged();
     void textElideModeChanged(Qt::TextElideMode mode);
+    void textChanged(const QString &text);
 
 protected:
     void enterEvent(QEnterEvent *event) override;

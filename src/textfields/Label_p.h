@@ -33,6 +33,10 @@ public:
     static LabelPrivate *get(Label *label) { return label->d.get(); }
 
     QColor resolvedColor() const;
+    /// Whether the shown text was set through QLabel::setText() (not virtual) since the label last set it.
+    bool baseTextChanged() const { return q->QLabel::text() != shownText; }
+    /// Takes a text set through QLabel::setText() as the full text and announces it from the event loop.
+    void followBaseText();
     void updateRenderedText();
     /// The width the text is elided into: the contents width, or the whole width when that is empty.
     int availableWidth() const;
@@ -47,9 +51,13 @@ public:
     Label *const q;
     Typography::FontRole typography = Typography::FontRole::Body;
     QString fullText;
+    // What the label last handed to QLabel::setText(): the full text or its elided form.
+    QString shownText;
     Label::TextColorRole colorRole = Label::Default;
     Qt::TextElideMode elideMode = Qt::ElideNone;
     bool userFont = false;
+    // Set while the label applies its role's font, which is no font of the application's.
+    bool applyingRoleFont = false;
     bool elided = false;
     QPointer<status_info::ToolTip> elisionTip;
     // The full text's advance in the font it was measured with.

@@ -138,6 +138,7 @@ void placeFieldButton(const QWidget *field, QWidget *button, const QRect &leftTo
 
 } // namespace detail
 
+
 LineEditPrivate::LineEditPrivate(LineEdit *owner)
     : q(owner)
 { }
@@ -263,11 +264,14 @@ void LineEdit::setFontRole(Typography::FontRole role)
 
 bool LineEdit::isClearButtonEnabled() const
 {
-    return d->clearButtonEnabled;
+    return d->clearButtonEnabled || QLineEdit::isClearButtonEnabled();
 }
 
 void LineEdit::setClearButtonEnabled(bool enabled)
 {
+    // Qt's own clear button, switched on through QLineEdit's setter, goes whichever way this one goes.
+    if (!enabled && QLineEdit::isClearButtonEnabled())
+        QLineEdit::setClearButtonEnabled(false);
     if (d->clearButtonEnabled == enabled)
         return;
     d->clearButtonEnabled = enabled;
@@ -426,6 +430,21 @@ bool LineEdit::event(QEvent *event)
 {
     // Read first: the event may be the one that deletes the edit.
     const bool polish = event->type() == QEvent::Polish;
+    // QLineEdit::setClearButtonEnabled() is not virtual: the clear action it makes (a child, announced
+    // half built) stands for this edit's own clear button, which replaces it once Qt's setter returned.
+    if (event->type() == QEvent::ChildAdded && d && !d->qtClearButtonCheckPending) {
+        d->qtClearButtonCheckPending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                d->qtClearButtonCheckPending = false;
+                if (!QLineEdit::isClearButtonEnabled())
+                    return;
+                QLineEdit::setClearButtonEnabled(false);
+                setClearButtonEnabled(true);
+            },
+            Qt::QueuedConnection);
+    }
     const bool handled = QLineEdit::event(event);
     // Polishing under a style sheet puts back the palette the edit had when it was polished before:
     // one made elsewhere, or before a theme switch, would show its old text colours.

@@ -117,6 +117,8 @@ public:
     velora::detail::InnerWidget<basicinput::Button> clearButton { q };
     bool clearButtonEnabled = true;
     int clearButtonSize = 24;
+    // A look for a clear button of Qt's own, made through QLineEdit's setter, waits in the event loop.
+    bool qtClearButtonCheckPending = false;
     QPoint clearButtonOffset { 4, 0 };
     int focusedBorderWidth = 2;
     int unfocusedBorderWidth = 1;

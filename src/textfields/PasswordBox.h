@@ -1,6 +1,6 @@
 #pragma once
 
-#include "textfields/LineEdit.h"
+#include <zuzezuza/textfields/LineEdit.h>
 
 #include <memory>
 

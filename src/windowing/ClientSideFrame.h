@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/Elevation.h"
-#include "core/VeloraGlobal.h"
-#include "windowing/BackdropState.h"
-#include "windowing/WindowBackdropMaterial.h"
+#include <zuzezuza/core/Elevation.h>
+#include <zuzezuza/core/VeloraGlobal.h>
+#include <zuzezuza/windowing/BackdropState.h>
+#include <zuzezuza/windowing/WindowBackdropMaterial.h>
 
 #include <QtCore/QRect>
 #include <QtCore/QSize>

@@ -12,6 +12,23 @@
 
 namespace velora::windowing {
 
+class ClientSideFrameEdgeOverlayPrivate
+{
+public:
+    QRect frameVisualRect;
+    QColor frameStroke;
+    double frameRadius = 0.0;
+    int hitZoneThickness = 1;
+    bool resizeInputEnabled = false;
+    bool zonesHostedByParent = false;
+    // Guarded: raising reorders the parent's children, so the parent may delete a zone before this.
+    std::array<QPointer<QWidget>, ClientSideFrameEdgeOverlay::kZoneCount> zones;
+    // Where the zones were put; a zone another parent took is no longer the overlay's.
+    QPointer<QWidget> zoneParent;
+    QPointer<QWidget> exclusion;
+    ClientSideFrameEdgeOverlay::MouseEventHandler mouseHandler;
+};
+
 namespace {
 
 constexpr int kMinimumStrokeAlpha = 58;
@@ -43,14 +60,15 @@ QRect zoneRect(int x0, int x1, int y0, int y1, const QRect &bounds)
 
 ClientSideFrameEdgeOverlay::ClientSideFrameEdgeOverlay(QWidget *parent)
     : QWidget(parent)
-    , m_zonesHostedByParent(parent != nullptr)
+    , d(std::make_unique<ClientSideFrameEdgeOverlayPrivate>())
 {
+    d->zonesHostedByParent = parent != nullptr;
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_TranslucentBackground);
-    if (m_zonesHostedByParent)
+    if (d->zonesHostedByParent)
         setAttribute(Qt::WA_TransparentForMouseEvents);
-    QWidget *zoneParent = m_zonesHostedByParent ? parent : this;
-    m_zoneParent = zoneParent;
+    QWidget *zoneParent = d->zonesHostedByParent ? parent : this;
+    d->zoneParent = zoneParent;
     for (int i = 0; i < kZoneCount; ++i) {
         auto *zone = new QWidget(zoneParent);
         zone->setObjectName(QStringLiteral("veloraWindowResizeHitZone%1").arg(i));
@@ -61,83 +79,83 @@ ClientSideFrameEdgeOverlay::ClientSideFrameEdgeOverlay(QWidget *parent)
         zone->setCursor(kZoneCursors[i]);
         zone->installEventFilter(this);
         zone->hide();
-        m_zones[size_t(i)] = zone;
+        d->zones[size_t(i)] = zone;
     }
 }
 
 ClientSideFrameEdgeOverlay::~ClientSideFrameEdgeOverlay()
 {
     // Zones hosted by the parent outlive this overlay otherwise; one another parent took is its own.
-    if (m_zonesHostedByParent) {
-        for (const QPointer<QWidget> &zone : m_zones)
+    if (d->zonesHostedByParent) {
+        for (const QPointer<QWidget> &zone : d->zones)
             delete ownZone(zone);
     }
 }
 
 QWidget *ClientSideFrameEdgeOverlay::ownZone(QWidget *zone) const
 {
-    return zone && m_zoneParent && zone->parentWidget() == m_zoneParent ? zone : nullptr;
+    return zone && d->zoneParent && zone->parentWidget() == d->zoneParent ? zone : nullptr;
 }
 
 QRect ClientSideFrameEdgeOverlay::frameVisualRect() const
 {
-    return m_frameVisualRect;
+    return d->frameVisualRect;
 }
 
 void ClientSideFrameEdgeOverlay::setFrameVisualRect(const QRect &rect)
 {
-    if (rect == m_frameVisualRect)
+    if (rect == d->frameVisualRect)
         return;
-    m_frameVisualRect = rect;
+    d->frameVisualRect = rect;
     syncHitZones();
     update();
 }
 
 double ClientSideFrameEdgeOverlay::frameRadius() const
 {
-    return m_frameRadius;
+    return d->frameRadius;
 }
 
 void ClientSideFrameEdgeOverlay::setFrameRadius(double radius)
 {
-    const double scale = std::max(std::abs(radius), std::abs(m_frameRadius));
-    if (std::abs(radius - m_frameRadius) <= 1e-12 * scale)
+    const double scale = std::max(std::abs(radius), std::abs(d->frameRadius));
+    if (std::abs(radius - d->frameRadius) <= 1e-12 * scale)
         return;
-    m_frameRadius = radius;
+    d->frameRadius = radius;
     update();
 }
 
 QColor ClientSideFrameEdgeOverlay::frameStroke() const
 {
-    return m_frameStroke;
+    return d->frameStroke;
 }
 
 void ClientSideFrameEdgeOverlay::setFrameStroke(const QColor &color)
 {
-    if (color == m_frameStroke)
+    if (color == d->frameStroke)
         return;
-    m_frameStroke = color;
+    d->frameStroke = color;
     update();
 }
 
 bool ClientSideFrameEdgeOverlay::isResizeInputEnabled() const
 {
-    return m_resizeInputEnabled;
+    return d->resizeInputEnabled;
 }
 
 int ClientSideFrameEdgeOverlay::hitZoneThickness() const
 {
-    return m_hitZoneThickness;
+    return d->hitZoneThickness;
 }
 
 void ClientSideFrameEdgeOverlay::setResizeInputEnabled(bool enabled, int thickness)
 {
     thickness = std::max(1, thickness);
-    if (enabled == m_resizeInputEnabled && thickness == m_hitZoneThickness)
+    if (enabled == d->resizeInputEnabled && thickness == d->hitZoneThickness)
         return;
-    m_resizeInputEnabled = enabled;
-    m_hitZoneThickness = thickness;
-    setAttribute(Qt::WA_TransparentForMouseEvents, m_zonesHostedByParent || !enabled);
+    d->resizeInputEnabled = enabled;
+    d->hitZoneThickness = thickness;
+    setAttribute(Qt::WA_TransparentForMouseEvents, d->zonesHostedByParent || !enabled);
     setAttribute(Qt::WA_MouseTracking, enabled);
     setAttribute(Qt::WA_Hover, enabled);
     if (!enabled)
@@ -147,16 +165,16 @@ void ClientSideFrameEdgeOverlay::setResizeInputEnabled(bool enabled, int thickne
 
 void ClientSideFrameEdgeOverlay::setMouseEventHandler(MouseEventHandler handler)
 {
-    m_mouseHandler = std::move(handler);
+    d->mouseHandler = std::move(handler);
 }
 
 void ClientSideFrameEdgeOverlay::setInputExclusionWidget(QWidget *widget)
 {
-    if (widget == m_exclusion)
+    if (widget == d->exclusion)
         return;
-    if (m_exclusion)
-        m_exclusion->removeEventFilter(this);
-    m_exclusion = widget;
+    if (d->exclusion)
+        d->exclusion->removeEventFilter(this);
+    d->exclusion = widget;
     if (widget)
         widget->installEventFilter(this);
     syncHitZones();
@@ -164,7 +182,7 @@ void ClientSideFrameEdgeOverlay::setInputExclusionWidget(QWidget *widget)
 
 QWidget *ClientSideFrameEdgeOverlay::hitZone(int index) const
 {
-    return index >= 0 && index < kZoneCount ? ownZone(m_zones[size_t(index)]) : nullptr;
+    return index >= 0 && index < kZoneCount ? ownZone(d->zones[size_t(index)]) : nullptr;
 }
 
 bool ClientSideFrameEdgeOverlay::event(QEvent *event)
@@ -176,7 +194,7 @@ bool ClientSideFrameEdgeOverlay::event(QEvent *event)
 
 bool ClientSideFrameEdgeOverlay::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_exclusion) {
+    if (watched == d->exclusion) {
         const QEvent::Type type = event->type();
         if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show || type == QEvent::Hide)
             syncHitZones();
@@ -205,7 +223,7 @@ bool ClientSideFrameEdgeOverlay::eventFilter(QObject *watched, QEvent *event)
         [[fallthrough]];
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
-        if (m_mouseHandler && m_mouseHandler(zone, static_cast<QMouseEvent *>(event))) {
+        if (d->mouseHandler && d->mouseHandler(zone, static_cast<QMouseEvent *>(event))) {
             event->accept();
             return true;
         }
@@ -223,14 +241,14 @@ bool ClientSideFrameEdgeOverlay::eventFilter(QObject *watched, QEvent *event)
 
 void ClientSideFrameEdgeOverlay::paintEvent(QPaintEvent *event)
 {
-    if (!(m_frameRadius > 0.0) || rect().isEmpty())
+    if (!(d->frameRadius > 0.0) || rect().isEmpty())
         return;
-    const QRect area = m_frameVisualRect.isValid() ? m_frameVisualRect : rect();
-    QColor color = m_frameStroke.isValid() ? m_frameStroke : QColor(0, 0, 0, 34);
+    const QRect area = d->frameVisualRect.isValid() ? d->frameVisualRect : rect();
+    QColor color = d->frameStroke.isValid() ? d->frameStroke : QColor(0, 0, 0, 34);
     color.setAlpha(std::max(color.alpha(), kMinimumStrokeAlpha));
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    detail::paintFrameEdge(painter, QRectF(area), color, m_frameRadius, event->rect());
+    detail::paintFrameEdge(painter, QRectF(area), color, d->frameRadius, event->rect());
 }
 
 void ClientSideFrameEdgeOverlay::resizeEvent(QResizeEvent *event)
@@ -244,11 +262,11 @@ void ClientSideFrameEdgeOverlay::syncHitZones()
     const QRect bounds = rect();
     if (bounds.isEmpty())
         return;
-    const QRect frame = (m_frameVisualRect.isValid() ? m_frameVisualRect : bounds) & bounds;
+    const QRect frame = (d->frameVisualRect.isValid() ? d->frameVisualRect : bounds) & bounds;
     if (frame.isEmpty())
         return;
     const int n = std::min(frame.width(), frame.height());
-    const int t = std::min(m_hitZoneThickness, n < 4 ? 1 : n / 2);
+    const int t = std::min(d->hitZoneThickness, n < 4 ? 1 : n / 2);
     const auto clampX = [&](int x) { return std::clamp(x, bounds.left(), bounds.right()); };
     const auto clampY = [&](int y) { return std::clamp(y, bounds.top(), bounds.bottom()); };
     const int lr = clampX(frame.left() + t - 1);
@@ -265,16 +283,16 @@ void ClientSideFrameEdgeOverlay::syncHitZones()
         zoneRect(bounds.left(), lr, bt, bounds.bottom(), bounds),
         zoneRect(rl, bounds.right(), bt, bounds.bottom(), bounds),
     };
-    const bool visible = m_resizeInputEnabled && isVisible();
-    const QPoint offset = m_zonesHostedByParent ? pos() : QPoint();
-    QWidget *zoneParent = m_zonesHostedByParent ? parentWidget() : this;
+    const bool visible = d->resizeInputEnabled && isVisible();
+    const QPoint offset = d->zonesHostedByParent ? pos() : QPoint();
+    QWidget *zoneParent = d->zonesHostedByParent ? parentWidget() : this;
     QRect excluded;
-    if (m_exclusion && zoneParent && m_exclusion->isVisibleTo(m_exclusion->window())) {
-        const QPoint origin = zoneParent->mapFromGlobal(m_exclusion->mapToGlobal(QPoint(0, 0)));
-        excluded = QRect(origin, m_exclusion->size());
+    if (d->exclusion && zoneParent && d->exclusion->isVisibleTo(d->exclusion->window())) {
+        const QPoint origin = zoneParent->mapFromGlobal(d->exclusion->mapToGlobal(QPoint(0, 0)));
+        excluded = QRect(origin, d->exclusion->size());
     }
     for (int i = 0; i < kZoneCount; ++i) {
-        QWidget *zone = ownZone(m_zones[size_t(i)]);
+        QWidget *zone = ownZone(d->zones[size_t(i)]);
         if (!zone)
             continue;
         const QRect geometry = zones[i].translated(offset);

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "core/VeloraGlobal.h"
+#include <zuzezuza/core/VeloraGlobal.h>
 
 #include <QtCore/QPointer>
 #include <QtCore/QRect>
 #include <QtGui/QColor>
 #include <QtWidgets/QWidget>
+
+#include <memory>
 
 #include <array>
 #include <functional>
@@ -16,6 +18,8 @@ QT_END_NAMESPACE
 
 namespace velora::windowing {
 
+class ClientSideFrameEdgeOverlayPrivate;
+
 /*!
     Strokes the edge of a custom-chrome window's frame above its content and carries the eight resize
     hit zones (four edges, four corners) around that frame. Each zone covers the transparent margin
@@ -25,6 +29,8 @@ namespace velora::windowing {
 */
 class VELORA_EXPORT ClientSideFrameEdgeOverlay : public QWidget
 {
+    Q_OBJECT
+
 public:
     using MouseEventHandler = std::function<bool(QWidget *, QMouseEvent *)>;
     static constexpr int kZoneCount = 8;
@@ -66,18 +72,7 @@ private:
     /// @p zone while it is where the overlay put it; null once the application gave it another parent.
     QWidget *ownZone(QWidget *zone) const;
 
-    QRect m_frameVisualRect;
-    QColor m_frameStroke;
-    double m_frameRadius = 0.0;
-    int m_hitZoneThickness = 1;
-    bool m_resizeInputEnabled = false;
-    bool m_zonesHostedByParent = false;
-    // Guarded: raising reorders the parent's children, so the parent may delete a zone before this.
-    std::array<QPointer<QWidget>, kZoneCount> m_zones;
-    // Where the zones were put; a zone another parent took is no longer the overlay's.
-    QPointer<QWidget> m_zoneParent;
-    QPointer<QWidget> m_exclusion;
-    MouseEventHandler m_mouseHandler;
+    std::unique_ptr<ClientSideFrameEdgeOverlayPrivate> const d;
 };
 
 } // namespace velora::windowing

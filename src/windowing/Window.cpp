@@ -68,12 +68,13 @@ const compatibility::detail::RuntimePlatformCapabilities &runtimeFlags()
 
 WindowPrivate::WindowPrivate(Window *q)
     : q(q)
-    , innerWidgets(q, [this](QObject *widget, velora::detail::HostedWidgets::Departure departure) {
-        innerWidgetDeparted(widget, departure);
-    })
+    , innerWidgets(q,
+          [this](QObject *widget, velora::detail::HostedWidgets::Departure departure) {
+              innerWidgetDeparted(widget, departure);
+          })
     , chrome(q)
     // Only the content is recorded. Its layout drops it by itself when it leaves.
-    , hostedContent(q, [this](QObject *, velora::detail::HostedWidgets::Departure) { content = nullptr; })
+    , hostedContent(q, [this](QObject *, velora::detail::HostedWidgets::Departure) { loseContent(); })
 {
     innerWidgets.setHoldTest([this](const QWidget *widget) { return holdsInnerWidget(widget); });
 }
@@ -108,7 +109,7 @@ void WindowPrivate::innerWidgetDeparted(QObject *widget, velora::detail::HostedW
         contentHost = nullptr;
         // The content went with its host; the window no longer has it.
         hostedContent.forget(content);
-        content = nullptr;
+        loseContent();
     } else if (captionHost.is(widget)) {
         captionHost = nullptr;
         dropCaptionHost();
@@ -149,10 +150,25 @@ void WindowPrivate::dropTitleBar()
     dropInnerWidget(std::exchange(titleBar, nullptr));
 }
 
+void WindowPrivate::loseContent()
+{
+    if (!content)
+        return;
+    content = nullptr;
+    // It goes while Qt, or this window, is busy with it: the change is announced from the event loop.
+    QMetaObject::invokeMethod(
+        q,
+        [window = q] {
+            if (!window->contentWidget())
+                Q_EMIT window->contentWidgetChanged(nullptr);
+        },
+        Qt::QueuedConnection);
+}
+
 void WindowPrivate::dropContentHost()
 {
     hostedContent.forget(content);
-    content = nullptr;
+    loseContent();
     dropInnerWidget(std::exchange(contentHost, nullptr));
 }
 
@@ -840,12 +856,13 @@ void Window::setContentWidget(QWidget *widget)
         previous->setParent(nullptr);
     }
     d->content = widget;
-    if (!widget)
-        return;
-    d->hostedContent.add(widget, WidgetOwnership::Borrowed);
-    widget->setParent(d->contentHost);
-    static_cast<QVBoxLayout *>(d->contentHost->layout())->addWidget(widget, 0);
-    detail::refreshElementDescendants(d->contentHost);
+    if (widget) {
+        d->hostedContent.add(widget, WidgetOwnership::Borrowed);
+        widget->setParent(d->contentHost);
+        static_cast<QVBoxLayout *>(d->contentHost->layout())->addWidget(widget, 0);
+        detail::refreshElementDescendants(d->contentHost);
+    }
+    Q_EMIT contentWidgetChanged(widget);
 }
 
 BackdropEffect Window::backdropEffect() const

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/QMLPlus.h"
-#include "core/VeloraElement.h"
-#include "core/VeloraGlobal.h"
-#include "windowing/BackdropState.h"
+#include <zuzezuza/core/QMLPlus.h>
+#include <zuzezuza/core/VeloraElement.h>
+#include <zuzezuza/core/VeloraGlobal.h>
+#include <zuzezuza/windowing/BackdropState.h>
 
 #include <QtCore/QPoint>
 #include <QtCore/QRect>
@@ -38,7 +38,7 @@ class VELORA_EXPORT Window : public QWidget, public VeloraElement, public QMLPlu
 {
     Q_OBJECT
     /// The application's widget, hosted below the title bar; null by default.
-    Q_PROPERTY(QWidget *contentWidget READ contentWidget WRITE setContentWidget)
+    Q_PROPERTY(QWidget *contentWidget READ contentWidget WRITE setContentWidget NOTIFY contentWidgetChanged)
     /// The requested backdrop; Mica by default. backdropState() tells what is really shown.
     /// A value that names no member is ignored with a warning.
     Q_PROPERTY(velora::windowing::BackdropEffect backdropEffect READ backdropEffect WRITE setBackdropEffect
@@ -145,6 +145,8 @@ Q_SIGNALS:
     void restoreRequested();
     /// Emitted by closeWindow() (the close button) before the window is closed.
     void closeRequested();
+    /// Emitted by setContentWidget(), and from the event loop when the content was deleted or taken away.
+    void contentWidgetChanged(QWidget *widget);
 
 protected:
     bool event(QEvent *event) override;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/VeloraGlobal.h"
-#include "windowing/compatibility/WindowChromeCompat.h"
+#include <zuzezuza/core/VeloraGlobal.h>
+#include <zuzezuza/windowing/compatibility/WindowChromeCompat.h>
 
 #include <QtCore/QPoint>
 #include <QtCore/QRect>

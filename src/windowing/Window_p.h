@@ -105,6 +105,8 @@ public:
     void dropCaptionHost();
     void dropTitleBar();
     void dropContentHost();
+    /// Forgets the content widget, which went, and announces it from the event loop.
+    void loseContent();
 
     Window *const q;
     // Recorded while they are where the window put them; the pointers below are cleared when one leaves.

@@ -222,10 +222,18 @@ void ButtonTest::visualSettersClampAndCompareFuzzily()
     button.setIconOffset(QPoint(3, -2));
     QCOMPARE(button.iconOffset(), QPoint(3, -2));
 
-    // These fine-tuning properties have no notify signal.
+    // These fine-tuning properties announce each change once.
     const QMetaObject *meta = button.metaObject();
-    for (const char *name : { "iconOffset", "iconRotation", "iconScale", "contentOpacity" })
-        QVERIFY(!meta->property(meta->indexOfProperty(name)).hasNotifySignal());
+    const std::pair<const char *, QVariant> changes[] = { { "iconOffset", QPoint(1, 1) },
+        { "iconRotation", 10.0 }, { "iconScale", 0.5 }, { "contentOpacity", 0.75 } };
+    for (const auto &[name, value] : changes) {
+        const QMetaProperty property = meta->property(meta->indexOfProperty(name));
+        QVERIFY2(property.hasNotifySignal(), name);
+        QSignalSpy spy(&button, property.notifySignal());
+        QVERIFY(property.write(&button, value));
+        QVERIFY(property.write(&button, value));
+        QCOMPARE(spy.count(), 1);
+    }
 }
 
 void ButtonTest::cornerRadiiFollowThemeUntilSet()

@@ -17,6 +17,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QVBoxLayout>
 
 #include <climits>
 #include <memory>
@@ -101,6 +102,7 @@ private Q_SLOTS:
     void sizeHint_data();
     void sizeHint();
     void settersStoreAsGiven();
+    void sizeChangeReachesTheLayout();
     void valueToPixelPos_data();
     void valueToPixelPos();
     void pixelPositionsRoundTrip_data();
@@ -181,18 +183,44 @@ void SliderTest::settersStoreAsGiven()
     QCOMPARE(slider.hoverRatio(), 0.0);
     QCOMPARE(slider.pressRatio(), 0.0);
 
-    // No clamping and no signal: these are raw look settings.
-    slider.setHoverRatio(1.5);
-    slider.setPressRatio(-0.5);
-    slider.setHandleSize(-3);
+    // No clamping: these are raw look settings. Each change is announced once.
+    QSignalSpy hover(&slider, &Slider::hoverRatioChanged);
+    QSignalSpy press(&slider, &Slider::pressRatioChanged);
+    QSignalSpy handle(&slider, &Slider::handleSizeChanged);
+    QSignalSpy track(&slider, &Slider::trackHeightChanged);
+    for (int pass = 0; pass < 2; ++pass) {
+        slider.setHoverRatio(1.5);
+        slider.setPressRatio(-0.5);
+        slider.setHandleSize(-3);
+        slider.setTrackHeight(9);
+    }
     QCOMPARE(slider.hoverRatio(), 1.5);
     QCOMPARE(slider.pressRatio(), -0.5);
     QCOMPARE(slider.handleSize(), -3);
-    for (const char *name : { "handleSize", "trackHeight", "hoverRatio", "pressRatio" }) {
-        const QMetaProperty property
-            = slider.metaObject()->property(slider.metaObject()->indexOfProperty(name));
-        QVERIFY2(property.isWritable() && !property.hasNotifySignal(), name);
-    }
+    QCOMPARE(slider.trackHeight(), 9);
+    QCOMPARE(hover.count(), 1);
+    QCOMPARE(press.count(), 1);
+    QCOMPARE(handle.count(), 1);
+    QCOMPARE(track.count(), 1);
+    QCOMPARE(handle.at(0).at(0).toInt(), -3);
+}
+
+// The size hint grows with the handle and the rail: a layout holding the slider must hear it.
+void SliderTest::sizeChangeReachesTheLayout()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *slider = new Slider;
+    layout->addWidget(slider);
+    layout->addStretch(1);
+    window.resize(300, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(slider->height(), 32);
+    slider->setHandleSize(40);
+    QTRY_COMPARE(slider->height(), 52);
+    slider->setTrackHeight(60);
+    QTRY_COMPARE(slider->height(), 72);
 }
 
 void SliderTest::valueToPixelPos_data()

@@ -28,9 +28,9 @@ namespace {
 class ProbeSplitButton : public SplitButton
 {
 public:
+    using SplitButton::hoverPart;
+    using SplitButton::pressPart;
     using SplitButton::SplitButton;
-    SplitPart hoverPart() const { return m_hoverPart; }
-    SplitPart pressPart() const { return m_pressPart; }
 };
 
 const QColor kBlank(0xFF, 0xFF, 0xFF);
@@ -540,10 +540,10 @@ void SplitButtonTest::surfaceAndTints()
     {
     public:
         using SplitButton::SplitButton;
-        void setParts(int hoverPart, int pressPart)
+        void setParts(int hover, int press)
         {
-            m_hoverPart = SplitPart(hoverPart);
-            m_pressPart = SplitPart(pressPart);
+            setHoverPart(SplitPart(hover));
+            setPressPart(SplitPart(press));
         }
     };
     PartSplitButton button(QStringLiteral("Save"));

@@ -360,6 +360,8 @@ void TreeViewTest::propertiesNotifyOnChangeOnly_data()
     QTest::newRow("overscrollEnabled") << QByteArray("overscrollEnabled") << QVariant(false);
     QTest::newRow("indicatorMotionAnimationEnabled") << QByteArray("indicatorMotionAnimationEnabled")
                                                      << QVariant(false);
+    QTest::newRow("horizontalVeloraScrollBarEnabled") << QByteArray("horizontalVeloraScrollBarEnabled")
+                                                      << QVariant(false);
 }
 
 void TreeViewTest::propertiesNotifyOnChangeOnly()

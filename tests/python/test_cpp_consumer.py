@@ -1,12 +1,15 @@
-"""A C++ program against an installed library: the README's CMake project and program, configured with
-find_package against an install below a temporary prefix, built, and run offscreen without any search
-path of the caller's.
+"""C++ programs against an installed library: the README's CMake project and program, and the example of
+examples/cpp, configured with find_package against an install below a temporary prefix, built with
+warnings as errors, and run offscreen without any search path of the caller's.
 
-The program ends in app.exec(); a probe linked beside it looks at the visible windows once the event
-loop turns and quits. Every installed header is also compiled on its own, one source file each, so
-that a header that needs a file left out of the install (a private one), that compiles only inside the
-library's build or only after another of ours, fails here. Qt's headers come precompiled for that:
-parsed anew for each of some hundred sources they cost minutes."""
+A program ends in app.exec(); a probe linked beside it looks at the visible windows once the event loop
+turns and quits. Every installed header is also compiled on its own, one source file each, so that a
+header that needs a file left out of the install (a private one), that compiles only inside the
+library's build or only after another of ours, fails here; and the installed headers include one
+another only as <zuzezuza/...>, so that a program's own headers of the same names (core/Typography.h)
+cannot stand in for them. Qt's headers come precompiled for the one-header sources: parsed anew for each
+of some hundred sources they cost minutes."""
+import json
 import os
 import pathlib
 import re
@@ -23,6 +26,8 @@ README = SOURCE / "README.md"
 # The README runs each command through the checkout's tools/dev, the checkout being ~/zuzezuza there.
 README_TOOLS_DEV = "~/zuzezuza/tools/dev"
 TOOLS_DEV = str(SOURCE / "tools" / "dev")
+# The warnings an application may hold its own build to; the library's headers must trip none of them.
+STRICT_FLAGS = "-Wall -Wextra -Wshadow -Werror"
 
 PROBE = r"""
 #include <QtCore/QCoreApplication>
@@ -96,23 +101,111 @@ def consumer(installed, tmp_path_factory):
     configure, build_it, start = [line[1:] for line in lines]
     assert configure[:3] == ["cmake", "-S", "."] and "-DCMAKE_PREFIX_PATH=P" in configure, configure
     configure = [TOOLS_DEV, CMAKE] + [word.replace("=P", f"={prefix}") for word in configure[1:]]
-    run(configure + ["-DCMAKE_CXX_FLAGS=-Wall -Wextra -Werror"], env=env, cwd=project)
+    run(configure + [f"-DCMAKE_CXX_FLAGS={STRICT_FLAGS}", "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON"], env=env, cwd=project)
     assert build_it == ["cmake", "--build", "build"], build_it
     run([TOOLS_DEV, CMAKE] + build_it[1:] + ["-j", "2"], env=env, cwd=project)
     assert start == [f"build/{target}"], start
     return project, start
 
 
-def test_readme_program_builds_against_the_install_and_runs(consumer):
-    project, start = consumer
+def program_environment():
     env = {k: v for k, v in os.environ.items()
            if not k.startswith(("PYTHON", "LD_")) and k != "QT_PLUGIN_PATH"}
     env["QT_QPA_PLATFORM"] = "offscreen"
     if os.environ.get("ZUZEZUZA_SANITIZED"):
         # A library built with sanitizers needs their run times first in a program built without them.
         env["LD_PRELOAD"] = os.environ["LD_PRELOAD"]
-    result = run([TOOLS_DEV, *start], env=env, cwd=project)
+    return env
+
+
+def build_against(installed, project, extra_flags=()):
+    """Configures and builds a CMake project against the install, with the strict warnings."""
+    prefix, env = installed
+    run([CMAKE, "-S", ".", "-B", "build", "-G", "Ninja", f"-DCMAKE_PREFIX_PATH={prefix}",
+         f"-DCMAKE_CXX_FLAGS={STRICT_FLAGS}", *extra_flags], env=env, cwd=project)
+    run([CMAKE, "--build", "build", "-j", "2"], env=env, cwd=project)
+
+
+def test_readme_program_builds_against_the_install_and_runs(consumer):
+    project, start = consumer
+    result = run([TOOLS_DEV, *start], env=program_environment(), cwd=project)
     assert result.stdout.splitlines() == ['window velora::windowing::Window "Hello"'], result.stderr
+
+
+def test_program_takes_nothing_of_python_but_its_runtime_library(consumer):
+    """The shared object carries the Python wrappers, so a program links Python's run-time library; it
+    needs no Python header on its compile line and no Python development files to configure."""
+    project, _ = consumer
+    commands = json.loads((project / "build" / "compile_commands.json").read_text(encoding="utf-8"))
+    assert commands
+    for command in commands:
+        assert "python3" not in command["command"].lower(), command["command"]
+    cache = (project / "build" / "CMakeCache.txt").read_text(encoding="utf-8")
+    assert not re.search(r"^Python3?_", cache, re.M), "the package looked for Python's development files"
+    link = (project / "build" / "build.ninja").read_text(encoding="utf-8")
+    assert re.search(r"libpython3\.\d+\.so\.\d", link), "the program does not link Python's run-time library"
+
+
+def test_installed_headers_include_the_library_by_its_prefix(installed):
+    """An installed header names another of the library's as <zuzezuza/core/Typography.h>: a quoted or
+    folder-relative include ("core/Typography.h") would find a program's own header of that name first."""
+    prefix, _ = installed
+    include = prefix / "include" / "zuzezuza"
+    headers = {p.relative_to(include).as_posix() for p in include.rglob("*.h")}
+    folders = {header.split("/")[0] for header in headers}
+    wrong = []
+    for header in sorted(headers):
+        for line in (include / header).read_text(encoding="utf-8").splitlines():
+            found = re.match(r"\s*#\s*include\s*([<\"])([^>\"]+)[>\"]", line)
+            if not found:
+                continue
+            delimiter, name = found.groups()
+            if delimiter == '"' or name.split("/")[0] in folders:
+                wrong.append(f"{header}: {line.strip()}")
+            elif name.startswith("zuzezuza/") and name[len("zuzezuza/"):] not in headers:
+                wrong.append(f"{header}: {line.strip()} (not an installed header)")
+    assert not wrong, "\n".join(wrong)
+
+
+def test_program_with_headers_named_as_the_librarys_builds(installed, tmp_path):
+    """A program with a core/Typography.h of its own, found first on its include path, still gets the
+    library's Typography wherever the library's headers need it."""
+    (tmp_path / "own" / "core").mkdir(parents=True)
+    (tmp_path / "own" / "core" / "Typography.h").write_text(
+        "#pragma once\nnamespace mail { struct Typography { int scale = 1; }; }\n")
+    (tmp_path / "main.cpp").write_text("""
+#include "core/Typography.h"
+
+#include <zuzezuza/basicinput/Button.h>
+#include <zuzezuza/textfields/Label.h>
+
+int main()
+{
+    mail::Typography own;
+    const Typography::FontRole role = Typography::FontRole::Title;
+    return own.scale == 1 && role == Typography::FontRole::Title
+        && sizeof(velora::textfields::Label) > sizeof(velora::basicinput::Button) ? 0 : 1;
+}
+""")
+    (tmp_path / "CMakeLists.txt").write_text(
+        "cmake_minimum_required(VERSION 3.25)\nproject(mail LANGUAGES CXX)\n"
+        "find_package(ZuzezuZa CONFIG REQUIRED)\n"
+        "add_executable(mail main.cpp)\n"
+        "target_include_directories(mail BEFORE PRIVATE own)\n"
+        "target_link_libraries(mail PRIVATE ZuzezuZa::zuzezuza)\n")
+    build_against(installed, tmp_path)
+
+
+def test_cpp_example_builds_against_the_install_and_runs(installed, tmp_path):
+    """examples/cpp as an application builds it: against the install, with warnings as errors."""
+    project = tmp_path / "example"
+    shutil.copytree(SOURCE / "examples" / "cpp", project)
+    (project / "probe.cpp").write_text(PROBE)
+    with open(project / "CMakeLists.txt", "a", encoding="utf-8") as cmake:
+        cmake.write("\ntarget_sources(zuzezuza_cpp_example PRIVATE probe.cpp)\n")
+    build_against(installed, project)
+    result = run([str(project / "build" / "zuzezuza_cpp_example")], env=program_environment(), cwd=project)
+    assert result.stdout.splitlines() == ['window velora::windowing::Window "ZuzezuZa in C++"'], result.stderr
 
 
 def test_every_installed_header_compiles_on_its_own(installed, tmp_path):
@@ -124,7 +217,7 @@ def test_every_installed_header_compiles_on_its_own(installed, tmp_path):
     sources = []
     for number, header in enumerate(headers):
         sources.append(f"header_{number}.cpp")
-        (tmp_path / sources[-1]).write_text(f'#include "{header}"\n')
+        (tmp_path / sources[-1]).write_text(f"#include <zuzezuza/{header}>\n")
     (tmp_path / "CMakeLists.txt").write_text(
         "cmake_minimum_required(VERSION 3.25)\nproject(headers LANGUAGES CXX)\n"
         "find_package(ZuzezuZa CONFIG REQUIRED)\n"
@@ -134,5 +227,5 @@ def test_every_installed_header_compiles_on_its_own(installed, tmp_path):
     # Clang reads a precompiled header as it needs it, where GCC loads all of it for every source.
     compiler = [f"-DCMAKE_CXX_COMPILER={shutil.which('clang++')}"] if shutil.which("clang++") else []
     run([CMAKE, "-S", ".", "-B", "build", "-G", "Ninja", f"-DCMAKE_PREFIX_PATH={prefix}",
-         "-DCMAKE_CXX_FLAGS=-Wall -Wextra -Werror", *compiler], env=env, cwd=tmp_path)
+         f"-DCMAKE_CXX_FLAGS={STRICT_FLAGS}", *compiler], env=env, cwd=tmp_path)
     run([CMAKE, "--build", "build", "-j", "2"], env=env, cwd=tmp_path)

@@ -205,10 +205,11 @@ void LabelTest::resizeAfterAChangeElidesLikeAFreshLabel()
 {
     QFETCH(QString, change);
     const QString shortText = QStringLiteral("Review");
+    Label *used = nullptr;
     QFont large(QStringLiteral("Serif"));
     large.setPixelSize(40);
     const auto apply = [&](Label &label) {
-        if (change == QLatin1String("text"))
+        if (change == QLatin1String("text") || (change == QLatin1String("base text") && &label != used))
             label.setText(kLong);
         else if (change == QLatin1String("font"))
             label.setFont(large);
@@ -222,7 +223,7 @@ void LabelTest::resizeAfterAChangeElidesLikeAFreshLabel()
     };
 
     QWidget usedParent;
-    Label *used = build(usedParent);
+    used = build(usedParent);
     used->resize(400, 60);
     usedParent.show();
     QVERIFY(!used->isTextElided());
@@ -238,10 +239,10 @@ void LabelTest::resizeAfterAChangeElidesLikeAFreshLabel()
     apply(*fresh);
     fresh->resize(91, 60);
     freshParent.show();
-    // Text set past the label is replaced by its own text on the next resize, as before.
-    const bool baseText = change == QLatin1String("base text");
-    QVERIFY(baseText || fresh->isTextElided());
-    QCOMPARE(used->QLabel::text(), baseText ? shortText : fresh->QLabel::text());
+    // A text set through QLabel::setText() is the label's text from then on, elided like its own.
+    QVERIFY(fresh->isTextElided());
+    QCOMPARE(used->text(), fresh->text());
+    QCOMPARE(used->QLabel::text(), fresh->QLabel::text());
     QCOMPARE(used->isTextElided(), fresh->isTextElided());
 }
 

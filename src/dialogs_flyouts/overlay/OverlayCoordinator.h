@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/VeloraGlobal.h"
-#include "dialogs_flyouts/overlay/OverlayScrim.h"
+#include <zuzezuza/core/VeloraGlobal.h>
+#include <zuzezuza/dialogs_flyouts/overlay/OverlayScrim.h>
 
 #include <QtCore/QObject>
 #include <QtCore/QPoint>

@@ -57,6 +57,7 @@ void OverlayScrim::setOpacityProgress(double progress)
         return;
     m_progress = progress;
     update();
+    Q_EMIT progressChanged(progress);
 }
 
 QColor OverlayScrim::color() const
@@ -111,6 +112,7 @@ void OverlayScrim::setSpotlightRect(const QRect &rect)
     m_spotlightRect = rect;
     if (m_spotlightEnabled)
         update();
+    Q_EMIT spotlightRectChanged(rect);
 }
 
 int OverlayScrim::spotlightRadius() const

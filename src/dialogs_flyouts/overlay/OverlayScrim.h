@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/VeloraElement.h"
-#include "core/VeloraGlobal.h"
+#include <zuzezuza/core/VeloraElement.h>
+#include <zuzezuza/core/VeloraGlobal.h>
 
 #include <QtCore/QPoint>
 #include <QtCore/QRect>
@@ -22,9 +22,9 @@ class VELORA_EXPORT OverlayScrim : public QWidget, public VeloraElement
 {
     Q_OBJECT
     /// Fade factor 0..1 of the dimming colour; no notify signal.
-    Q_PROPERTY(double progress READ opacityProgress WRITE setOpacityProgress)
+    Q_PROPERTY(double progress READ opacityProgress WRITE setOpacityProgress NOTIFY progressChanged)
     /// The area left unpainted while the spotlight is enabled; no notify signal.
-    Q_PROPERTY(QRect spotlightRect READ spotlightRect WRITE setSpotlightRect)
+    Q_PROPERTY(QRect spotlightRect READ spotlightRect WRITE setSpotlightRect NOTIFY spotlightRectChanged)
 
 public:
     /// A child of \a parent named \a name (an empty name leaves the object name alone).
@@ -61,6 +61,8 @@ public:
 Q_SIGNALS:
     /// A left press on the scrim, at its global position rounded to whole pixels.
     void pressed(QPoint globalPos);
+    void progressChanged(double progress);
+    void spotlightRectChanged(QRect rect);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

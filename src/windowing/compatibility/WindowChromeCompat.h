@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/VeloraGlobal.h"
-#include "windowing/BackdropState.h"
+#include <zuzezuza/core/VeloraGlobal.h>
+#include <zuzezuza/windowing/BackdropState.h>
 
 #include <QtCore/QList>
 #include <QtCore/QPoint>
