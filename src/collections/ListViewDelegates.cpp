@@ -182,7 +182,7 @@ void DefaultListItemDelegate::paint(QPainter *painter, const QStyleOptionViewIte
     const bool enabled = option.state & QStyle::State_Enabled;
     const bool selected = option.state & QStyle::State_Selected;
     QColor text = enabled ? colors.textPrimary : colors.textDisabled;
-    detail::paintItemRowState(*painter, fillRect, radius, *m_view, option.state);
+    detail::paintItemRowState(*painter, fillRect, radius, *d->view, option.state);
 
     QSize iconSize = option.decorationSize;
     if (iconSize.width() <= 0 || iconSize.height() <= 0)

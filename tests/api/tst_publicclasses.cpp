@@ -84,11 +84,6 @@ void PublicClassesTest::sizeIsBasesAndPrivatePointer_data()
 void PublicClassesTest::sizeIsBasesAndPrivatePointer()
 {
     QFETCH(PublicClassRow, row);
-    for (const char *surface : { "velora::dialogs_flyouts::Flyout", "velora::overlay::OverlayCoordinator",
-             "velora::overlay::OverlayScrim" }) {
-        QEXPECT_FAIL(surface, "the popup surfaces' fields move into their private objects on the popups branch",
-            Abort);
-    }
     QCOMPARE(row.size, row.expectedSize);
 }
 

@@ -1,4 +1,5 @@
 #include "dialogs_flyouts/overlay/OverlayCoordinator.h"
+#include "dialogs_flyouts/overlay/OverlayCoordinator_p.h"
 
 #include "core/DynamicProperty_p.h"
 #include "dialogs_flyouts/overlay/OverlayScrim.h"
@@ -41,25 +42,46 @@ QWidget *eventTopLevel(QObject *receiver)
 
 OverlayCoordinator::OverlayCoordinator(QWidget *surface, QObject *parent)
     : QObject(parent)
-    , m_surface(surface)
+    , d(std::make_unique<OverlayCoordinatorPrivate>())
 {
+    d->surface = surface;
     if (surface)
         surface->setProperty(kOverlaySurfaceProperty, true);
 }
 
+QWidget *OverlayCoordinator::host() const
+{
+    return d->host;
+}
+
+OverlayScrim *OverlayCoordinator::scrim() const
+{
+    return d->scrim;
+}
+
+bool OverlayCoordinator::focusOnOpen() const
+{
+    return d->focusOnOpen;
+}
+
+void OverlayCoordinator::setFocusOnOpen(bool enabled)
+{
+    d->focusOnOpen = enabled;
+}
+
 OverlayCoordinator::~OverlayCoordinator()
 {
-    if (m_host)
-        m_host->removeEventFilter(this);
+    if (d->host)
+        d->host->removeEventFilter(this);
     releaseScrim(ScrimDeletion::Immediate);
 }
 
 void OverlayCoordinator::reparentIntoHost(QWidget *widget) const
 {
-    if (!widget || !m_host)
+    if (!widget || !d->host)
         return;
-    if (widget->parentWidget() != m_host || widget->windowType() != Qt::Widget) {
-        widget->setParent(m_host);
+    if (widget->parentWidget() != d->host || widget->windowType() != Qt::Widget) {
+        widget->setParent(d->host);
         widget->setWindowFlags(Qt::Widget);
     }
 }
@@ -68,48 +90,48 @@ void OverlayCoordinator::attachTo(QWidget *host)
 {
     if (!host)
         return;
-    if (m_host != host) {
+    if (d->host != host) {
         detach();
-        m_host = host;
+        d->host = host;
         host->installEventFilter(this);
         // QWidget deletes its children before it sends itself QEvent::Destroy, so a surface living in
         // the host would never see that event; destroyed() comes while the children still exist.
-        m_hostDestroyedConnection
+        d->hostDestroyedConnection
             = connect(host, &QObject::destroyed, this, &OverlayCoordinator::forgetDestroyedHost);
     }
-    reparentIntoHost(m_surface);
-    reparentIntoHost(m_scrim);
+    reparentIntoHost(d->surface);
+    reparentIntoHost(d->scrim);
     syncScrimGeometry();
 }
 
 void OverlayCoordinator::detach()
 {
-    disconnect(m_hostDestroyedConnection);
-    if (m_host)
-        m_host->removeEventFilter(this);
-    m_host = nullptr;
+    disconnect(d->hostDestroyedConnection);
+    if (d->host)
+        d->host->removeEventFilter(this);
+    d->host = nullptr;
 }
 
 OverlayScrim *OverlayCoordinator::ensureScrim(const QString &name)
 {
-    if (!m_host)
+    if (!d->host)
         return nullptr;
-    if (m_scrim) {
-        reparentIntoHost(m_scrim);
+    if (d->scrim) {
+        reparentIntoHost(d->scrim);
     } else {
-        m_scrim = new OverlayScrim(m_host, name);
-        connect(m_scrim, &OverlayScrim::pressed, this, &OverlayCoordinator::scrimPressed);
+        d->scrim = new OverlayScrim(d->host, name);
+        connect(d->scrim, &OverlayScrim::pressed, this, &OverlayCoordinator::scrimPressed);
     }
     syncScrimGeometry();
-    return m_scrim;
+    return d->scrim;
 }
 
 void OverlayCoordinator::releaseScrim(ScrimDeletion how)
 {
-    OverlayScrim *scrim = m_scrim;
+    OverlayScrim *scrim = d->scrim;
     if (!scrim)
         return;
-    m_scrim = nullptr;
+    d->scrim = nullptr;
     scrim->hide();
     if (how == ScrimDeletion::Immediate)
         delete scrim;
@@ -119,33 +141,33 @@ void OverlayCoordinator::releaseScrim(ScrimDeletion how)
 
 void OverlayCoordinator::syncScrimGeometry()
 {
-    if (m_scrim && m_host)
-        m_scrim->setGeometry(overlaySurfaceRect(m_host));
+    if (d->scrim && d->host)
+        d->scrim->setGeometry(overlaySurfaceRect(d->host));
 }
 
 void OverlayCoordinator::raiseStack()
 {
-    if (m_scrim)
-        m_scrim->raise();
-    if (m_surface && m_surface->isVisible())
-        m_surface->raise();
+    if (d->scrim)
+        d->scrim->raise();
+    if (d->surface && d->surface->isVisible())
+        d->surface->raise();
 }
 
 void OverlayCoordinator::forgetDestroyedHost()
 {
-    if (!m_host)
+    if (!d->host)
         return;
-    disconnect(m_hostDestroyedConnection);
-    m_host->removeEventFilter(this);
+    disconnect(d->hostDestroyedConnection);
+    d->host->removeEventFilter(this);
     // The scrim is the host's child and goes with it.
-    m_scrim = nullptr;
-    m_host = nullptr;
+    d->scrim = nullptr;
+    d->host = nullptr;
     Q_EMIT hostDestroyed();
 }
 
 bool OverlayCoordinator::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!m_host || watched != m_host.data() || !event)
+    if (!d->host || watched != d->host.data() || !event)
         return false;
     switch (event->type()) {
     case QEvent::Destroy:

@@ -10,7 +10,11 @@
 #include <QtCore/QVariant>
 #include <QtWidgets/QWidget>
 
+#include <memory>
+
 namespace velora::overlay {
+
+class OverlayCoordinatorPrivate;
 
 /// Set to true on every surface a coordinator serves, so that Escape handling can find the innermost
 /// transient surface around a widget.
@@ -55,11 +59,11 @@ public:
     /// Stops watching the host and deletes the scrim at once.
     ~OverlayCoordinator() override;
 
-    QWidget *host() const { return m_host; }
-    OverlayScrim *scrim() const { return m_scrim; }
+    QWidget *host() const;
+    OverlayScrim *scrim() const;
     /// Whether the surface takes keyboard focus when it opens. Default true.
-    bool focusOnOpen() const { return m_focusOnOpen; }
-    void setFocusOnOpen(bool enabled) { m_focusOnOpen = enabled; }
+    bool focusOnOpen() const;
+    void setFocusOnOpen(bool enabled);
 
     /*!
         Makes \a host the window the surface lives in: the surface and the scrim become its plain
@@ -95,11 +99,7 @@ private:
     void reparentIntoHost(QWidget *widget) const;
     void forgetDestroyedHost();
 
-    QPointer<QWidget> m_surface;
-    QPointer<QWidget> m_host;
-    QPointer<OverlayScrim> m_scrim;
-    bool m_focusOnOpen = true;
-    QMetaObject::Connection m_hostDestroyedConnection;
+    std::unique_ptr<OverlayCoordinatorPrivate> const d;
 };
 
 } // namespace velora::overlay

@@ -1,4 +1,5 @@
 #include "dialogs_flyouts/overlay/OverlayScrim.h"
+#include "dialogs_flyouts/overlay/OverlayScrim_p.h"
 
 #include "core/BoundedReal_p.h"
 #include "core/ScreenExtent_p.h"
@@ -16,6 +17,7 @@ namespace velora::overlay {
 
 OverlayScrim::OverlayScrim(QWidget *parent, const QString &name)
     : QWidget(parent)
+    , d(std::make_unique<OverlayScrimPrivate>())
 {
     if (!name.isEmpty())
         setObjectName(name);
@@ -29,104 +31,104 @@ OverlayScrim::~OverlayScrim() = default;
 
 bool OverlayScrim::isModal() const
 {
-    return m_modal;
+    return d->modal;
 }
 
 bool OverlayScrim::isDim() const
 {
-    return m_dim;
+    return d->dim;
 }
 
 void OverlayScrim::setModalAndDim(bool modal, bool dim)
 {
-    m_modal = modal;
-    m_dim = dim;
+    d->modal = modal;
+    d->dim = dim;
     setAttribute(Qt::WA_TransparentForMouseEvents, !modal);
     update();
 }
 
 double OverlayScrim::opacityProgress() const
 {
-    return m_progress;
+    return d->progress;
 }
 
 void OverlayScrim::setOpacityProgress(double progress)
 {
     progress = velora::detail::boundedReal(progress, 0.0, 1.0);
-    if (std::abs(progress - m_progress) <= 0.0001)
+    if (std::abs(progress - d->progress) <= 0.0001)
         return;
-    m_progress = progress;
+    d->progress = progress;
     update();
     Q_EMIT progressChanged(progress);
 }
 
 QColor OverlayScrim::color() const
 {
-    return m_color;
+    return d->color;
 }
 
 void OverlayScrim::setColor(const QColor &color)
 {
-    if (m_color == color)
+    if (d->color == color)
         return;
-    m_color = color;
+    d->color = color;
     update();
 }
 
 int OverlayScrim::surfaceRadius() const
 {
-    return m_surfaceRadius;
+    return d->surfaceRadius;
 }
 
 void OverlayScrim::setSurfaceRadius(int radius)
 {
     radius = velora::detail::boundedExtent(radius);
-    if (m_surfaceRadius == radius)
+    if (d->surfaceRadius == radius)
         return;
-    m_surfaceRadius = radius;
+    d->surfaceRadius = radius;
     update();
 }
 
 bool OverlayScrim::isSpotlightEnabled() const
 {
-    return m_spotlightEnabled;
+    return d->spotlightEnabled;
 }
 
 void OverlayScrim::setSpotlightEnabled(bool enabled)
 {
-    if (m_spotlightEnabled == enabled)
+    if (d->spotlightEnabled == enabled)
         return;
-    m_spotlightEnabled = enabled;
+    d->spotlightEnabled = enabled;
     update();
 }
 
 QRect OverlayScrim::spotlightRect() const
 {
-    return m_spotlightRect;
+    return d->spotlightRect;
 }
 
 void OverlayScrim::setSpotlightRect(const QRect &rect)
 {
-    if (m_spotlightRect == rect)
+    if (d->spotlightRect == rect)
         return;
-    m_spotlightRect = rect;
-    if (m_spotlightEnabled)
+    d->spotlightRect = rect;
+    if (d->spotlightEnabled)
         update();
     Q_EMIT spotlightRectChanged(rect);
 }
 
 int OverlayScrim::spotlightRadius() const
 {
-    return m_spotlightRadius;
+    return d->spotlightRadius;
 }
 
 void OverlayScrim::setSpotlightRadius(int radius)
 {
     radius = velora::detail::boundedSignedExtent(radius);
-    if (m_spotlightRadius == radius)
+    if (d->spotlightRadius == radius)
         return;
-    m_spotlightRadius = radius;
-    if (m_spotlightEnabled)
+    d->spotlightRadius = radius;
+    if (d->spotlightEnabled)
         update();
 }
 
@@ -143,56 +145,56 @@ void OverlayScrim::mousePressEvent(QMouseEvent *event)
         if (!self)
             return;
     }
-    event->setAccepted(m_modal);
+    event->setAccepted(d->modal);
 }
 
 void OverlayScrim::mouseReleaseEvent(QMouseEvent *event)
 {
-    event->setAccepted(m_modal);
+    event->setAccepted(d->modal);
 }
 
 void OverlayScrim::mouseMoveEvent(QMouseEvent *event)
 {
-    event->setAccepted(m_modal);
+    event->setAccepted(d->modal);
 }
 
 void OverlayScrim::wheelEvent(QWheelEvent *event)
 {
-    event->setAccepted(m_modal);
+    event->setAccepted(d->modal);
 }
 
 void OverlayScrim::paintEvent(QPaintEvent *)
 {
-    if (!m_dim)
+    if (!d->dim)
         return;
 
     QColor color;
     double alpha = 0.0;
-    if (m_color.isValid()) {
-        color = m_color;
-        alpha = m_color.alphaF();
+    if (d->color.isValid()) {
+        color = d->color;
+        alpha = d->color.alphaF();
     } else {
         const Smoke smoke = themeSmoke();
         color = smoke.baseColor;
         alpha = smoke.opacity;
     }
-    color.setAlphaF(float(std::clamp(alpha * m_progress, 0.0, 1.0)));
+    color.setAlphaF(float(std::clamp(alpha * d->progress, 0.0, 1.0)));
 
     QPainter painter(this);
     painter.setPen(Qt::NoPen);
     const QRectF bounds(0, 0, width(), height());
     QPainterPath shape;
-    if (m_surfaceRadius > 0) {
+    if (d->surfaceRadius > 0) {
         painter.setRenderHint(QPainter::Antialiasing);
-        shape.addRoundedRect(bounds, m_surfaceRadius, m_surfaceRadius, Qt::AbsoluteSize);
+        shape.addRoundedRect(bounds, d->surfaceRadius, d->surfaceRadius, Qt::AbsoluteSize);
     } else {
         shape.addRect(bounds);
     }
 
-    if (m_spotlightEnabled && m_spotlightRect.isValid()) {
+    if (d->spotlightEnabled && d->spotlightRect.isValid()) {
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath hole;
-        hole.addRoundedRect(QRectF(m_spotlightRect), m_spotlightRadius, m_spotlightRadius, Qt::AbsoluteSize);
+        hole.addRoundedRect(QRectF(d->spotlightRect), d->spotlightRadius, d->spotlightRadius, Qt::AbsoluteSize);
         shape = shape.subtracted(hole);
     }
     painter.fillPath(shape, color);

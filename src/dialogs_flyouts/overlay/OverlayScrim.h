@@ -8,7 +8,11 @@
 #include <QtGui/QColor>
 #include <QtWidgets/QWidget>
 
+#include <memory>
+
 namespace velora::overlay {
+
+class OverlayScrimPrivate;
 
 /*!
     The layer under a transient surface, covering its host window. A modal scrim stops the mouse and
@@ -21,9 +25,9 @@ namespace velora::overlay {
 class VELORA_EXPORT OverlayScrim : public QWidget, public VeloraElement
 {
     Q_OBJECT
-    /// Fade factor 0..1 of the dimming colour; no notify signal.
+    /// Fade factor 0..1 of the dimming colour.
     Q_PROPERTY(double progress READ opacityProgress WRITE setOpacityProgress NOTIFY progressChanged)
-    /// The area left unpainted while the spotlight is enabled; no notify signal.
+    /// The area left unpainted while the spotlight is enabled.
     Q_PROPERTY(QRect spotlightRect READ spotlightRect WRITE setSpotlightRect NOTIFY spotlightRectChanged)
 
 public:
@@ -74,14 +78,7 @@ protected:
 private:
     Q_DISABLE_COPY_MOVE(OverlayScrim)
 
-    bool m_modal = true;
-    bool m_dim = true;
-    double m_progress = 1.0;
-    QColor m_color;
-    int m_surfaceRadius = 0;
-    bool m_spotlightEnabled = false;
-    QRect m_spotlightRect;
-    int m_spotlightRadius = 8;
+    std::unique_ptr<OverlayScrimPrivate> const d;
 };
 
 } // namespace velora::overlay
