@@ -404,7 +404,7 @@ Button::Button(QWidget *parent)
 
 Button::Button(const QString &text, QWidget *parent)
     : QPushButton(text, parent)
-    , d(std::make_unique<ButtonPrivate>())
+    , d_ptr(std::make_unique<ButtonPrivate>())
 {
     setAttribute(Qt::WA_Hover);
     applyFontRole();
@@ -414,28 +414,28 @@ Button::~Button() = default;
 
 Button::ButtonStyle Button::veloraStyle() const
 {
-    return ButtonStyle(d->style);
+    return ButtonStyle(d_ptr->style);
 }
 
 void Button::setVeloraStyle(ButtonStyle style)
 {
-    if (d->style == int(style))
+    if (d_ptr->style == int(style))
         return;
-    d->style = int(style);
+    d_ptr->style = int(style);
     update();
     Q_EMIT veloraStyleChanged();
 }
 
 Button::ButtonSize Button::veloraSize() const
 {
-    return ButtonSize(d->size);
+    return ButtonSize(d_ptr->size);
 }
 
 void Button::setVeloraSize(ButtonSize size)
 {
-    if (d->size == int(size))
+    if (d_ptr->size == int(size))
         return;
-    d->size = int(size);
+    d_ptr->size = int(size);
     updateGeometry();
     update();
     Q_EMIT veloraSizeChanged();
@@ -443,20 +443,20 @@ void Button::setVeloraSize(ButtonSize size)
 
 Typography::FontRole Button::fontRole() const
 {
-    return d->fontRole;
+    return d_ptr->fontRole;
 }
 
 void Button::setFontRole(Typography::FontRole role)
 {
-    if (d->fontRole != role) {
-        d->fontRole = role;
-        d->userFont = false;
+    if (d_ptr->fontRole != role) {
+        d_ptr->fontRole = role;
+        d_ptr->userFont = false;
         applyFontRole();
         updateGeometry();
         update();
         Q_EMIT fontRoleChanged();
-    } else if (d->userFont) {
-        d->userFont = false;
+    } else if (d_ptr->userFont) {
+        d_ptr->userFont = false;
         applyFontRole();
         updateGeometry();
         update();
@@ -465,14 +465,14 @@ void Button::setFontRole(Typography::FontRole role)
 
 Button::ButtonLayout Button::veloraLayout() const
 {
-    return ButtonLayout(d->layout);
+    return ButtonLayout(d_ptr->layout);
 }
 
 void Button::setVeloraLayout(ButtonLayout layout)
 {
-    if (d->layout == int(layout))
+    if (d_ptr->layout == int(layout))
         return;
-    d->layout = int(layout);
+    d_ptr->layout = int(layout);
     updateGeometry();
     update();
     Q_EMIT veloraLayoutChanged();
@@ -480,50 +480,50 @@ void Button::setVeloraLayout(ButtonLayout layout)
 
 bool Button::hasFocusVisual() const
 {
-    return d->focusVisual;
+    return d_ptr->focusVisual;
 }
 
 void Button::setFocusVisual(bool focus)
 {
-    if (d->focusVisual == focus)
+    if (d_ptr->focusVisual == focus)
         return;
-    d->focusVisual = focus;
+    d_ptr->focusVisual = focus;
     update();
     Q_EMIT focusVisualChanged();
 }
 
 Button::InteractionState Button::interactionState() const
 {
-    return InteractionState(d->forcedState);
+    return InteractionState(d_ptr->forcedState);
 }
 
 void Button::setInteractionState(InteractionState state)
 {
-    if (d->forcedState == int(state))
+    if (d_ptr->forcedState == int(state))
         return;
-    d->forcedState = int(state);
+    d_ptr->forcedState = int(state);
     update();
     Q_EMIT interactionStateChanged();
 }
 
 bool Button::criticalOnHover() const
 {
-    return d->criticalOnHover;
+    return d_ptr->criticalOnHover;
 }
 
 void Button::setCriticalOnHover(bool enabled)
 {
-    if (d->criticalOnHover == enabled)
+    if (d_ptr->criticalOnHover == enabled)
         return;
-    d->criticalOnHover = enabled;
+    d_ptr->criticalOnHover = enabled;
     update();
     Q_EMIT criticalOnHoverChanged();
 }
 
 QMargins Button::cornerRadii() const
 {
-    if (d->explicitRadii)
-        return d->extrasPart().radii;
+    if (d_ptr->explicitRadii)
+        return d_ptr->extrasPart().radii;
     const int radius = themeRadius().control;
     return QMargins(radius, radius, radius, radius);
 }
@@ -531,77 +531,77 @@ QMargins Button::cornerRadii() const
 void Button::setCornerRadii(const QMargins &radii)
 {
     const QMargins clamped = velora::detail::boundedExtent(radii);
-    if (d->explicitRadii && d->extrasPart().radii == clamped)
+    if (d_ptr->explicitRadii && d_ptr->extrasPart().radii == clamped)
         return;
-    d->explicitRadii = true;
-    d->editExtras().radii = clamped;
+    d_ptr->explicitRadii = true;
+    d_ptr->editExtras().radii = clamped;
     update();
     Q_EMIT cornerRadiiChanged();
 }
 
 void Button::resetCornerRadii()
 {
-    if (!d->explicitRadii)
+    if (!d_ptr->explicitRadii)
         return;
-    d->explicitRadii = false;
-    d->editExtras().radii = QMargins();
+    d_ptr->explicitRadii = false;
+    d_ptr->editExtras().radii = QMargins();
     update();
     Q_EMIT cornerRadiiChanged();
 }
 
 QPoint Button::iconOffset() const
 {
-    return d->extrasPart().offset;
+    return d_ptr->extrasPart().offset;
 }
 
 void Button::setIconOffset(const QPoint &offset)
 {
-    if (d->extrasPart().offset == offset)
+    if (d_ptr->extrasPart().offset == offset)
         return;
-    d->editExtras().offset = offset;
+    d_ptr->editExtras().offset = offset;
     update();
     Q_EMIT iconOffsetChanged(offset);
 }
 
 double Button::iconRotation() const
 {
-    return d->extrasPart().rotation;
+    return d_ptr->extrasPart().rotation;
 }
 
 void Button::setIconRotation(double rotation)
 {
-    if (fuzzyEqual(d->extrasPart().rotation, rotation))
+    if (fuzzyEqual(d_ptr->extrasPart().rotation, rotation))
         return;
-    d->editExtras().rotation = rotation;
+    d_ptr->editExtras().rotation = rotation;
     update();
     Q_EMIT iconRotationChanged(rotation);
 }
 
 double Button::iconScale() const
 {
-    return d->extrasPart().scale;
+    return d_ptr->extrasPart().scale;
 }
 
 void Button::setIconScale(double scale)
 {
-    if (fuzzyEqual(d->extrasPart().scale, scale))
+    if (fuzzyEqual(d_ptr->extrasPart().scale, scale))
         return;
-    d->editExtras().scale = scale;
+    d_ptr->editExtras().scale = scale;
     update();
     Q_EMIT iconScaleChanged(scale);
 }
 
 double Button::contentOpacity() const
 {
-    return d->extrasPart().contentOpacity;
+    return d_ptr->extrasPart().contentOpacity;
 }
 
 void Button::setContentOpacity(double opacity)
 {
     opacity = velora::detail::boundedReal(opacity, 0.0, 1.0);
-    if (fuzzyEqual(d->extrasPart().contentOpacity, opacity))
+    if (fuzzyEqual(d_ptr->extrasPart().contentOpacity, opacity))
         return;
-    d->editExtras().contentOpacity = opacity;
+    d_ptr->editExtras().contentOpacity = opacity;
     update();
     Q_EMIT contentOpacityChanged(opacity);
 }
@@ -609,14 +609,14 @@ void Button::setContentOpacity(double opacity)
 void Button::setIconGlyph(const QString &glyph, int pixelSize, const QString &family)
 {
     if (glyph.isEmpty()) {
-        if (d->extras) {
-            d->extras->glyph.clear();
-            d->extras->family.clear();
-            d->extras->pixelSize = 0;
+        if (d_ptr->extras) {
+            d_ptr->extras->glyph.clear();
+            d_ptr->extras->family.clear();
+            d_ptr->extras->pixelSize = 0;
         }
         setIcon(QIcon());
     } else {
-        ButtonPrivate::Extras &part = d->editExtras();
+        ButtonPrivate::Extras &part = d_ptr->editExtras();
         part.glyph = glyph;
         part.family = family;
         part.pixelSize = pixelSize;
@@ -633,42 +633,42 @@ void Button::setIconGlyph(QChar glyph, int pixelSize, const QString &family)
 
 QString Button::iconGlyph() const
 {
-    return d->extrasPart().glyph;
+    return d_ptr->extrasPart().glyph;
 }
 
 QString Button::iconFontFamily() const
 {
-    return d->extrasPart().family;
+    return d_ptr->extrasPart().family;
 }
 
 int Button::iconPixelSize() const
 {
-    return d->extrasPart().pixelSize;
+    return d_ptr->extrasPart().pixelSize;
 }
 
 void Button::setFont(const QFont &font)
 {
-    d->userFont = true;
+    d_ptr->userFont = true;
     QWidget::setFont(font);
 }
 
 QSize Button::sizeHint() const
 {
-    const Metrics metrics = metricsFor(d->size, themeSpacing());
+    const Metrics metrics = metricsFor(d_ptr->size, themeSpacing());
     const QFontMetrics fm = fontMetrics();
     // An icon-only button hides its text, so the text takes no room: the button is as wide as its icon.
-    const QString label = d->layout == IconOnly ? QString() : text();
+    const QString label = d_ptr->layout == IconOnly ? QString() : text();
 
     QSize textSize(0, fm.height());
     if (!label.isEmpty()) {
-        const QSizeF extent = d->textExtent(label, fm, font());
+        const QSizeF extent = d_ptr->textExtent(label, fm, font());
         textSize = label.contains(QLatin1Char('\n')) ? extent.toSize() : QSize(int(extent.width()), fm.height());
     }
 
     int width = textSize.width();
     const int textGap = label.isEmpty() ? 0 : metrics.gap;
-    if (!d->extrasPart().glyph.isEmpty())
-        width += d->extrasPart().pixelSize + textGap;
+    if (!d_ptr->extrasPart().glyph.isEmpty())
+        width += d_ptr->extrasPart().pixelSize + textGap;
     else if (!icon().isNull())
         width += iconSize().width() + textGap;
 
@@ -682,9 +682,9 @@ QSize Button::minimumSizeHint() const
 
 void Button::onThemeUpdated()
 {
-    if (!d)
+    if (!d_ptr)
         return;
-    if (!d->userFont)
+    if (!d_ptr->userFont)
         applyFontRole();
     update();
 }
@@ -740,15 +740,15 @@ void Button::changeEvent(QEvent *event)
     QPushButton::changeEvent(event);
     if (event->type() != QEvent::FontChange)
         return;
-    if (!d->roleFontGuard)
-        d->userFont = true;
+    if (!d_ptr->roleFontGuard)
+        d_ptr->userFont = true;
     updateGeometry();
     update();
 }
 
 bool Button::event(QEvent *event)
 {
-    if (event->type() == QEvent::ToolTip && d->layout == IconOnly && toolTip().isEmpty()) {
+    if (event->type() == QEvent::ToolTip && d_ptr->layout == IconOnly && toolTip().isEmpty()) {
         // The text the button does not show, as Qt shows any tool tip; a mnemonic marker is not shown.
         QString tip = text();
         tip.replace(QRegularExpression(QStringLiteral("&(.)")), QStringLiteral("\\1"));
@@ -767,13 +767,13 @@ QRectF Button::contentPaintRect(const QRectF &surfaceRect) const
 
 void Button::applyFontRole()
 {
-    const QFont roleFont = sharedRoleFont(themeFont(d->fontRole));
+    const QFont roleFont = sharedRoleFont(themeFont(d_ptr->fontRole));
     if (roleFont == font())
         return;
-    const bool previous = d->roleFontGuard;
-    d->roleFontGuard = true;
+    const bool previous = d_ptr->roleFontGuard;
+    d_ptr->roleFontGuard = true;
     QWidget::setFont(roleFont);
-    d->roleFontGuard = previous;
+    d_ptr->roleFontGuard = previous;
 }
 
 void Button::paintButton(InteractionState state)
@@ -781,7 +781,7 @@ void Button::paintButton(InteractionState state)
     QPainter painter(this);
     velora::detail::followWidgetDirection(painter, *this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    if (const double opacity = d->extrasPart().contentOpacity; opacity < 1.0)
+    if (const double opacity = d_ptr->extrasPart().contentOpacity; opacity < 1.0)
         painter.setOpacity(opacity);
 
     int resolved = Rest;
@@ -800,8 +800,8 @@ void Button::paintButton(InteractionState state)
     const VeloraElement::Colors &colors = themeColorsRef();
     const QColor transparent(Qt::transparent);
     StateColors paint;
-    const bool accentColumn = d->style == Accent || (d->style == Standard && isChecked());
-    if (d->style == Subtle) {
+    const bool accentColumn = d_ptr->style == Accent || (d_ptr->style == Standard && isChecked());
+    if (d_ptr->style == Subtle) {
         const QColor restText = isChecked() ? colors.accentDefault : colors.textPrimary;
         switch (resolved) {
         case Hover:
@@ -852,9 +852,9 @@ void Button::paintButton(InteractionState state)
             break;
         }
     }
-    if (d->criticalOnHover && resolved == Hover)
+    if (d_ptr->criticalOnHover && resolved == Hover)
         paint = { colors.systemCritical, transparent, colors.textOnAccent };
-    else if (d->criticalOnHover && resolved == Pressed)
+    else if (d_ptr->criticalOnHover && resolved == Pressed)
         paint = { colors.systemCritical.darker(115), transparent, colors.textOnAccent };
 
     const QRectF rect(0, 0, width(), height());
@@ -869,7 +869,7 @@ void Button::paintButton(InteractionState state)
         if (!paintCachedSurface(painter, rect, layers))
             paintSurface(painter, rect, layers);
     }
-    if (resolved != Disabled && d->focusVisual && velora::detail::showsKeyboardFocus(this)) {
+    if (resolved != Disabled && d_ptr->focusVisual && velora::detail::showsKeyboardFocus(this)) {
         const QMargins &radii = layers.radii;
         const int radius = std::max({ radii.left(), radii.top(), radii.right(), radii.bottom() });
         painting::detail::paintFocusIndicator(
@@ -877,30 +877,30 @@ void Button::paintButton(InteractionState state)
     }
 
     // Content: an optional icon and the text, centred as one row.
-    const QString label = d->layout == IconOnly ? QString() : text();
-    const ButtonPrivate::Extras &iconPart = d->extrasPart();
+    const QString label = d_ptr->layout == IconOnly ? QString() : text();
+    const ButtonPrivate::Extras &iconPart = d_ptr->extrasPart();
     const bool hasGlyph = !iconPart.glyph.isEmpty();
     QPixmap pixmap;
-    if (!hasGlyph && d->layout != TextOnly && !icon().isNull()) {
+    if (!hasGlyph && d_ptr->layout != TextOnly && !icon().isNull()) {
         qreal dpr = painter.device() ? painter.device()->devicePixelRatio() : devicePixelRatio();
         dpr = std::max<qreal>(1, dpr);
         pixmap = painting::detail::stateIconPixmap(icon(), iconSize(), dpr, resolved != Disabled, paint.text);
     }
     const bool hasIcon = hasGlyph || !pixmap.isNull();
 
-    qreal textWidth = d->textExtent(label, painter.fontMetrics(), widgetFont).width();
+    qreal textWidth = d_ptr->textExtent(label, painter.fontMetrics(), widgetFont).width();
     qreal iconWidth = 0;
     if (hasGlyph)
         iconWidth = iconPart.pixelSize;
     else if (!pixmap.isNull())
         iconWidth = int(pixmap.width() / pixmap.devicePixelRatio());
-    const Metrics metrics = metricsFor(d->size, themeSpacing());
+    const Metrics metrics = metricsFor(d_ptr->size, themeSpacing());
     const int gap = metrics.gap;
     bool hasText = !label.isEmpty();
     qreal contentWidth = textWidth + iconWidth + (hasText && hasIcon ? gap : 0);
 
     QRectF surface = rect;
-    if (resolved == Pressed && d->style != Subtle)
+    if (resolved == Pressed && d_ptr->style != Subtle)
         surface.translate(0, 0.5);
     const QRectF content = contentPaintRect(surface);
 
@@ -955,7 +955,7 @@ void Button::paintButton(InteractionState state)
     };
 
     // Right-to-left layouts read the row from the right: the icon "before" the text sits at its right.
-    const bool iconAfter = (d->layout == IconAfter) != (layoutDirection() == Qt::RightToLeft);
+    const bool iconAfter = (d_ptr->layout == IconAfter) != (layoutDirection() == Qt::RightToLeft);
     if (iconAfter) {
         if (hasText) {
             drawText();

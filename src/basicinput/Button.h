@@ -192,7 +192,7 @@ protected:
 
 private:
     Q_DISABLE_COPY_MOVE(Button)
-    std::unique_ptr<ButtonPrivate> const d;
+    std::unique_ptr<ButtonPrivate> const d_ptr;
 };
 
 } // namespace velora::basicinput

@@ -33,16 +33,16 @@ public:
 
 CheckBox::CheckBox(const QString &text, QWidget *parent)
     : QCheckBox(text, parent)
-    , d(std::make_unique<CheckBoxPrivate>())
+    , d_ptr(std::make_unique<CheckBoxPrivate>())
 {
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::ArrowCursor);
-    d->font.follow(this, themeFont(Typography::FontRole::Body).toQFont());
+    d_ptr->font.follow(this, themeFont(Typography::FontRole::Body).toQFont());
 
     const Animation motion = themeAnimation();
-    d->progressAnimation = new QPropertyAnimation(this, "checkProgress", this);
-    d->progressAnimation->setDuration(motion.fast);
-    d->progressAnimation->setEasingCurve(motion.decelerate);
+    d_ptr->progressAnimation = new QPropertyAnimation(this, "checkProgress", this);
+    d_ptr->progressAnimation->setDuration(motion.fast);
+    d_ptr->progressAnimation->setEasingCurve(motion.decelerate);
 }
 
 CheckBox::CheckBox(QWidget *parent)
@@ -53,30 +53,30 @@ CheckBox::~CheckBox() = default;
 
 double CheckBox::checkProgress() const
 {
-    return d->checkProgress;
+    return d_ptr->checkProgress;
 }
 
 void CheckBox::setCheckProgress(double progress)
 {
     progress = velora::detail::finiteReal(progress, 0.0, 1.0);
-    if (progress == d->checkProgress)
+    if (progress == d_ptr->checkProgress)
         return;
-    d->checkProgress = progress;
+    d_ptr->checkProgress = progress;
     update();
     Q_EMIT checkProgressChanged(progress);
 }
 
 int CheckBox::boxSize() const
 {
-    return d->boxSize;
+    return d_ptr->boxSize;
 }
 
 void CheckBox::setBoxSize(int size)
 {
     size = velora::detail::boundedSignedExtent(size);
-    if (d->boxSize == size)
+    if (d_ptr->boxSize == size)
         return;
-    d->boxSize = size;
+    d_ptr->boxSize = size;
     updateGeometry();
     update();
     Q_EMIT boxSizeChanged();
@@ -84,15 +84,15 @@ void CheckBox::setBoxSize(int size)
 
 int CheckBox::boxMargin() const
 {
-    return d->boxMargin;
+    return d_ptr->boxMargin;
 }
 
 void CheckBox::setBoxMargin(int margin)
 {
     margin = velora::detail::boundedSignedExtent(margin);
-    if (d->boxMargin == margin)
+    if (d_ptr->boxMargin == margin)
         return;
-    d->boxMargin = margin;
+    d_ptr->boxMargin = margin;
     updateGeometry();
     update();
     Q_EMIT boxMarginChanged();
@@ -100,15 +100,15 @@ void CheckBox::setBoxMargin(int margin)
 
 int CheckBox::textGap() const
 {
-    return d->textGap;
+    return d_ptr->textGap;
 }
 
 void CheckBox::setTextGap(int gap)
 {
     gap = velora::detail::boundedSignedExtent(gap);
-    if (d->textGap == gap)
+    if (d_ptr->textGap == gap)
         return;
-    d->textGap = gap;
+    d_ptr->textGap = gap;
     updateGeometry();
     update();
     Q_EMIT textGapChanged();
@@ -116,21 +116,21 @@ void CheckBox::setTextGap(int gap)
 
 bool CheckBox::hoverBackgroundEnabled() const
 {
-    return d->hoverBackgroundEnabled;
+    return d_ptr->hoverBackgroundEnabled;
 }
 
 void CheckBox::setHoverBackgroundEnabled(bool enabled)
 {
-    if (d->hoverBackgroundEnabled == enabled)
+    if (d_ptr->hoverBackgroundEnabled == enabled)
         return;
-    d->hoverBackgroundEnabled = enabled;
+    d_ptr->hoverBackgroundEnabled = enabled;
     update();
     Q_EMIT hoverBackgroundEnabledChanged();
 }
 
 QSize CheckBox::sizeHint() const
 {
-    return d->row().sizeHint(fontMetrics(), text(), themeSpacing().gap.tight);
+    return d_ptr->row().sizeHint(fontMetrics(), text(), themeSpacing().gap.tight);
 }
 
 QSize CheckBox::minimumSizeHint() const
@@ -141,9 +141,9 @@ QSize CheckBox::minimumSizeHint() const
 void CheckBox::onThemeUpdated()
 {
     // The base can call in while the control is still being built or already torn down.
-    if (!d)
+    if (!d_ptr)
         return;
-    d->font.follow(this, themeFont(Typography::FontRole::Body).toQFont());
+    d_ptr->font.follow(this, themeFont(Typography::FontRole::Body).toQFont());
     updateGeometry();
     update();
 }
@@ -151,8 +151,8 @@ void CheckBox::onThemeUpdated()
 void CheckBox::changeEvent(QEvent *event)
 {
     QCheckBox::changeEvent(event);
-    if (d)
-        d->font.noteChange(event);
+    if (d_ptr)
+        d_ptr->font.noteChange(event);
 }
 
 void CheckBox::mousePressEvent(QMouseEvent *event)
@@ -195,13 +195,13 @@ void CheckBox::paintEvent(QPaintEvent *)
     velora::detail::followWidgetDirection(painter, *this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
 
-    if (enabled && hovered && d->hoverBackgroundEnabled) {
+    if (enabled && hovered && d_ptr->hoverBackgroundEnabled) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(colors.subtleSecondary);
         painter.drawRoundedRect(QRectF(1, 1, width() - 2, height() - 2), radius, radius);
     }
 
-    const detail::IndicatorRow row = d->row();
+    const detail::IndicatorRow row = d_ptr->row();
     const QRectF box = row.indicatorRect(layoutDirection(), rect());
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
@@ -216,9 +216,9 @@ void CheckBox::paintEvent(QPaintEvent *)
     if (checked) {
         painter.save();
         painter.setPen(glyph);
-        painter.setOpacity(d->checkProgress);
+        painter.setOpacity(d_ptr->checkProgress);
         if (state == Qt::Checked) {
-            const double scale = 0.8 + 0.2 * d->checkProgress;
+            const double scale = 0.8 + 0.2 * d_ptr->checkProgress;
             painter.translate(box.center());
             painter.scale(scale, scale);
             painter.translate(-box.center());
@@ -245,8 +245,8 @@ void CheckBox::paintEvent(QPaintEvent *)
 void CheckBox::nextCheckState()
 {
     QCheckBox::nextCheckState();
-    if (d->progressAnimation)
-        detail::runTransition(d->progressAnimation, 0.0, 1.0, themeAnimation().fast);
+    if (d_ptr->progressAnimation)
+        detail::runTransition(d_ptr->progressAnimation, 0.0, 1.0, themeAnimation().fast);
 }
 
 bool CheckBox::hitButton(const QPoint &pos) const

@@ -86,7 +86,7 @@ private:
     Q_DISABLE_COPY_MOVE(CheckBox)
 
     friend class CheckBoxPrivate;
-    std::unique_ptr<CheckBoxPrivate> const d;
+    std::unique_ptr<CheckBoxPrivate> const d_ptr;
 };
 
 } // namespace velora::basicinput

@@ -304,10 +304,10 @@ bool ColorPickerPrivate::eventFilter(QObject *watched, QEvent *event)
 
 ColorPicker::ColorPicker(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<ColorPickerPrivate>(this))
+    , d_ptr(std::make_unique<ColorPickerPrivate>(this))
 {
     detail::ensureColorPickerAccessibilityFactory();
-    d->initUi();
+    d_ptr->initUi();
     setColor(QColor(255, 255, 255));
 }
 
@@ -315,51 +315,52 @@ ColorPicker::~ColorPicker() = default;
 
 QColor ColorPicker::color() const
 {
-    return d->color;
+    return d_ptr->color;
 }
 
 void ColorPicker::setColor(const QColor &color)
 {
-    if (color == d->color)
+    if (color == d_ptr->color)
         return;
-    const double oldHue = d->hue;
-    const double oldSaturation = d->saturation;
-    const double oldValue = d->value;
-    d->color = color;
+    const double oldHue = d_ptr->hue;
+    const double oldSaturation = d_ptr->saturation;
+    const double oldValue = d_ptr->value;
+    d_ptr->color = color;
     // An invalid colour carries no hue, saturation or value at all (Qt would read zeros from it).
     if (color.isValid()) {
         float h = 0, s = 0, v = 0, a = 0;
         color.getHsvF(&h, &s, &v, &a);
         if (h >= 0)
-            d->hue = h;
+            d_ptr->hue = h;
         if (std::abs(v) > 1e-5)
-            d->saturation = s;
-        d->value = v;
+            d_ptr->saturation = s;
+        d_ptr->value = v;
     }
-    d->updateFromColor();
+    d_ptr->updateFromColor();
     detail::notifyColorPickerValueChanged(this);
-    if (!d->paneAnnounces && fuzzyChanged(oldHue, d->hue))
-        detail::notifyColorPickerHueChanged(d->hueBar);
-    if (!d->paneAnnounces && (fuzzyChanged(oldSaturation, d->saturation) || fuzzyChanged(oldValue, d->value)))
-        detail::notifyColorPickerSpectrumChanged(d->spectrum);
-    Q_EMIT colorChanged(d->color);
+    if (!d_ptr->paneAnnounces && fuzzyChanged(oldHue, d_ptr->hue))
+        detail::notifyColorPickerHueChanged(d_ptr->hueBar);
+    if (!d_ptr->paneAnnounces
+        && (fuzzyChanged(oldSaturation, d_ptr->saturation) || fuzzyChanged(oldValue, d_ptr->value)))
+        detail::notifyColorPickerSpectrumChanged(d_ptr->spectrum);
+    Q_EMIT colorChanged(d_ptr->color);
 }
 
 bool ColorPicker::alphaEnabled() const
 {
-    return d->alphaEnabled;
+    return d_ptr->alphaEnabled;
 }
 
 void ColorPicker::setAlphaEnabled(bool enabled)
 {
-    if (enabled == d->alphaEnabled)
+    if (enabled == d_ptr->alphaEnabled)
         return;
-    d->alphaEnabled = enabled;
-    for (QWidget *row : std::initializer_list<QWidget *> { d->alphaSliderRow, d->alphaFieldRow }) {
+    d_ptr->alphaEnabled = enabled;
+    for (QWidget *row : std::initializer_list<QWidget *> { d_ptr->alphaSliderRow, d_ptr->alphaFieldRow }) {
         if (row)
             row->setVisible(enabled);
     }
-    d->updateFromColor();
+    d_ptr->updateFromColor();
     detail::notifyColorPickerValueChanged(this);
     detail::notifyColorPickerStructureChanged(this);
     Q_EMIT alphaEnabledChanged(enabled);
@@ -367,61 +368,61 @@ void ColorPicker::setAlphaEnabled(bool enabled)
 
 double ColorPicker::hue() const
 {
-    return d->hue;
+    return d_ptr->hue;
 }
 
 double ColorPicker::saturation() const
 {
-    return d->saturation;
+    return d_ptr->saturation;
 }
 
 double ColorPicker::value() const
 {
-    return d->value;
+    return d_ptr->value;
 }
 
 void ColorPicker::setHueFromBar(double hue)
 {
-    const double old = d->hue;
+    const double old = d_ptr->hue;
     // A step that cannot move the hue (Home at 0) leaves the colour as it is: rebuilt from hue,
     // saturation and value, its components would drift.
     if (clampUnit(hue) == old)
         return;
-    d->hue = clampUnit(hue);
+    d_ptr->hue = clampUnit(hue);
     const QPointer<ColorPicker> self(this);
-    d->paneAnnounces = true;
-    setColor(d->colorFromHsv());
+    d_ptr->paneAnnounces = true;
+    setColor(d_ptr->colorFromHsv());
     if (!self)
         return;
-    d->paneAnnounces = false;
-    if (fuzzyChanged(old, d->hue))
-        detail::notifyColorPickerHueChanged(d->hueBar);
-    if (ColorSpectrumWidget *spectrum = d->spectrum)
+    d_ptr->paneAnnounces = false;
+    if (fuzzyChanged(old, d_ptr->hue))
+        detail::notifyColorPickerHueChanged(d_ptr->hueBar);
+    if (ColorSpectrumWidget *spectrum = d_ptr->spectrum)
         spectrum->update();
 }
 
 void ColorPicker::setSVFromSpectrum(double saturation, double value)
 {
-    const double oldSaturation = d->saturation;
-    const double oldValue = d->value;
+    const double oldSaturation = d_ptr->saturation;
+    const double oldValue = d_ptr->value;
     // A key against an edge: nothing moves, and the colour stays as it is, as above.
     if (clampUnit(saturation) == oldSaturation && clampUnit(value) == oldValue)
         return;
-    d->saturation = clampUnit(saturation);
-    d->value = clampUnit(value);
+    d_ptr->saturation = clampUnit(saturation);
+    d_ptr->value = clampUnit(value);
     const QPointer<ColorPicker> self(this);
-    d->paneAnnounces = true;
-    setColor(d->colorFromHsv());
+    d_ptr->paneAnnounces = true;
+    setColor(d_ptr->colorFromHsv());
     if (!self)
         return;
-    d->paneAnnounces = false;
-    if (fuzzyChanged(oldSaturation, d->saturation) || fuzzyChanged(oldValue, d->value))
-        detail::notifyColorPickerSpectrumChanged(d->spectrum);
+    d_ptr->paneAnnounces = false;
+    if (fuzzyChanged(oldSaturation, d_ptr->saturation) || fuzzyChanged(oldValue, d_ptr->value))
+        detail::notifyColorPickerSpectrumChanged(d_ptr->spectrum);
 }
 
 void ColorPicker::handleChannelEdited()
 {
-    if (d->updating)
+    if (d_ptr->updating)
         return;
     // A field the application took or deleted keeps its channel as it is.
     const auto channel = [](const QLineEdit *edit, int current) {
@@ -431,23 +432,23 @@ void ColorPicker::handleChannelEdited()
         const int parsed = edit->text().toInt(&ok, 10);
         return ok ? std::clamp(parsed, 0, 255) : 0;
     };
-    const QColor current = d->color.isValid() ? d->color : QColor(0, 0, 0);
-    const int alpha = d->alphaEnabled ? channel(d->alphaEdit, current.alpha()) : 255;
-    setColor(QColor(channel(d->redEdit, current.red()), channel(d->greenEdit, current.green()),
-        channel(d->blueEdit, current.blue()), alpha));
+    const QColor current = d_ptr->color.isValid() ? d_ptr->color : QColor(0, 0, 0);
+    const int alpha = d_ptr->alphaEnabled ? channel(d_ptr->alphaEdit, current.alpha()) : 255;
+    setColor(QColor(channel(d_ptr->redEdit, current.red()), channel(d_ptr->greenEdit, current.green()),
+        channel(d_ptr->blueEdit, current.blue()), alpha));
 }
 
 void ColorPicker::handleHexEdited()
 {
-    textfields::LineEdit *hexEdit = d->hexEdit;
-    if (d->updating || !hexEdit)
+    textfields::LineEdit *hexEdit = d_ptr->hexEdit;
+    if (d_ptr->updating || !hexEdit)
         return;
     bool ok = false;
     const QColor parsed = detail::hexToColor(hexEdit->text().trimmed(), &ok);
     if (ok)
         setColor(parsed);
     else
-        d->updateFromColor();
+        d_ptr->updateFromColor();
 }
 
 void ColorPicker::onThemeUpdated()
@@ -461,17 +462,17 @@ void ColorPicker::onThemeUpdated()
         label->setFixedWidth(column);
     }
     setFont(font);
-    for (textfields::LineEdit *edit :
-        { d->hexEdit.get(), d->redEdit.get(), d->greenEdit.get(), d->blueEdit.get(), d->alphaEdit.get() }) {
+    for (textfields::LineEdit *edit : { d_ptr->hexEdit.get(), d_ptr->redEdit.get(), d_ptr->greenEdit.get(),
+             d_ptr->blueEdit.get(), d_ptr->alphaEdit.get() }) {
         if (edit)
             static_cast<VeloraElement *>(edit)->onThemeUpdated();
     }
-    for (Slider *slider : { d->valueSlider.get(), d->alphaSlider.get() }) {
+    for (Slider *slider : { d_ptr->valueSlider.get(), d_ptr->alphaSlider.get() }) {
         if (slider)
             static_cast<VeloraElement *>(slider)->onThemeUpdated();
     }
-    d->repaintPanes();
-    d->updateFromColor();
+    d_ptr->repaintPanes();
+    d_ptr->updateFromColor();
     update();
 }
 

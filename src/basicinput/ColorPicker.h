@@ -67,7 +67,7 @@ Q_SIGNALS:
 private:
     Q_DISABLE_COPY_MOVE(ColorPicker)
     friend class ColorPickerPrivate;
-    std::unique_ptr<ColorPickerPrivate> const d;
+    std::unique_ptr<ColorPickerPrivate> const d_ptr;
 };
 
 } // namespace velora::basicinput

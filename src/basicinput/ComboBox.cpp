@@ -236,63 +236,63 @@ QWidget *ComboBoxPrivate::openList() const
 
 ComboBox::ComboBox(QWidget *parent)
     : QComboBox(parent)
-    , d(std::make_unique<ComboBoxPrivate>(this))
+    , d_ptr(std::make_unique<ComboBoxPrivate>(this))
 {
     detail::ensureComboBoxAccessibilityFactory();
-    d->chevronGlyph = Typography::Icons::ChevronDownMed;
-    d->watchModel(model());
+    d_ptr->chevronGlyph = Typography::Icons::ChevronDownMed;
+    d_ptr->watchModel(model());
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::StrongFocus);
-    d->applyFontRole();
+    d_ptr->applyFontRole();
     setFixedHeight(32);
-    d->initAnimation();
+    d_ptr->initAnimation();
     onThemeUpdated();
 }
 
 ComboBox::~ComboBox()
 {
-    if (ComboBoxPopup *popup = d->popup.data()) {
+    if (ComboBoxPopup *popup = d_ptr->popup.data()) {
         popup->disconnect(this);
         delete popup;
     }
-    for (const QMetaObject::Connection &connection : std::as_const(d->modelConnections))
+    for (const QMetaObject::Connection &connection : std::as_const(d_ptr->modelConnections))
         QObject::disconnect(connection);
-    d->forgetLineEdit();
+    d_ptr->forgetLineEdit();
 }
 
 Typography::FontRole ComboBox::fontRole() const
 {
-    return d->fontRole;
+    return d_ptr->fontRole;
 }
 
 void ComboBox::setFontRole(Typography::FontRole role)
 {
-    if (role != d->fontRole) {
-        d->fontRole = role;
-        d->userFont = false;
-        d->applyFontRole();
-        d->synchronizeFont();
+    if (role != d_ptr->fontRole) {
+        d_ptr->fontRole = role;
+        d_ptr->userFont = false;
+        d_ptr->applyFontRole();
+        d_ptr->synchronizeFont();
         Q_EMIT fontRoleChanged();
-    } else if (d->userFont) {
-        d->userFont = false;
-        d->applyFontRole();
-        d->synchronizeFont();
+    } else if (d_ptr->userFont) {
+        d_ptr->userFont = false;
+        d_ptr->applyFontRole();
+        d_ptr->synchronizeFont();
     }
 }
 
 int ComboBox::contentPaddingH() const
 {
-    return d->contentPaddingH;
+    return d_ptr->contentPaddingH;
 }
 
 void ComboBox::setContentPaddingH(int padding)
 {
     padding = velora::detail::boundedSignedExtent(padding);
-    if (padding == d->contentPaddingH)
+    if (padding == d_ptr->contentPaddingH)
         return;
-    d->contentPaddingH = padding;
-    d->sizeHint = QSize();
-    d->layoutLineEdit();
+    d_ptr->contentPaddingH = padding;
+    d_ptr->sizeHint = QSize();
+    d_ptr->layoutLineEdit();
     updateGeometry();
     const QPointer<ComboBox> guard(this);
     Q_EMIT layoutChanged();
@@ -302,17 +302,17 @@ void ComboBox::setContentPaddingH(int padding)
 
 int ComboBox::contentPaddingV() const
 {
-    return d->contentPaddingV;
+    return d_ptr->contentPaddingV;
 }
 
 void ComboBox::setContentPaddingV(int padding)
 {
     padding = velora::detail::boundedSignedExtent(padding);
-    if (padding == d->contentPaddingV)
+    if (padding == d_ptr->contentPaddingV)
         return;
-    d->contentPaddingV = padding;
-    d->sizeHint = QSize();
-    d->synchronizeFont();
+    d_ptr->contentPaddingV = padding;
+    d_ptr->sizeHint = QSize();
+    d_ptr->synchronizeFont();
     updateGeometry();
     const QPointer<ComboBox> guard(this);
     Q_EMIT layoutChanged();
@@ -322,14 +322,14 @@ void ComboBox::setContentPaddingV(int padding)
 
 QString ComboBox::chevronGlyph() const
 {
-    return d->chevronGlyph;
+    return d_ptr->chevronGlyph;
 }
 
 void ComboBox::setChevronGlyph(const QString &glyph)
 {
-    if (glyph == d->chevronGlyph)
+    if (glyph == d_ptr->chevronGlyph)
         return;
-    d->chevronGlyph = glyph;
+    d_ptr->chevronGlyph = glyph;
     const QPointer<ComboBox> guard(this);
     Q_EMIT chevronChanged();
     if (guard)
@@ -338,18 +338,18 @@ void ComboBox::setChevronGlyph(const QString &glyph)
 
 int ComboBox::chevronSize() const
 {
-    return d->chevronSize;
+    return d_ptr->chevronSize;
 }
 
 void ComboBox::setChevronSize(int size)
 {
     size = velora::detail::boundedSignedExtent(size);
-    if (size == d->chevronSize)
+    if (size == d_ptr->chevronSize)
         return;
-    d->chevronSize = size;
-    d->sizeHint = QSize();
+    d_ptr->chevronSize = size;
+    d_ptr->sizeHint = QSize();
     // The size hint and the editor's width both leave room for the glyph.
-    d->layoutLineEdit();
+    d_ptr->layoutLineEdit();
     updateGeometry();
     const QPointer<ComboBox> guard(this);
     Q_EMIT chevronChanged();
@@ -359,17 +359,17 @@ void ComboBox::setChevronSize(int size)
 
 QPoint ComboBox::chevronOffset() const
 {
-    return d->chevronOffset;
+    return d_ptr->chevronOffset;
 }
 
 void ComboBox::setChevronOffset(const QPoint &requested)
 {
     const QPoint offset = velora::detail::boundedSignedExtent(requested);
-    if (offset == d->chevronOffset)
+    if (offset == d_ptr->chevronOffset)
         return;
-    d->chevronOffset = offset;
-    d->sizeHint = QSize();
-    d->layoutLineEdit();
+    d_ptr->chevronOffset = offset;
+    d_ptr->sizeHint = QSize();
+    d_ptr->layoutLineEdit();
     updateGeometry();
     const QPointer<ComboBox> guard(this);
     Q_EMIT chevronChanged();
@@ -379,36 +379,36 @@ void ComboBox::setChevronOffset(const QPoint &requested)
 
 int ComboBox::popupOffset() const
 {
-    return d->popupOffset;
+    return d_ptr->popupOffset;
 }
 
 void ComboBox::setPopupOffset(int offset)
 {
     offset = velora::detail::boundedSignedExtent(offset);
-    if (offset == d->popupOffset)
+    if (offset == d_ptr->popupOffset)
         return;
-    d->popupOffset = offset;
+    d_ptr->popupOffset = offset;
     Q_EMIT layoutChanged();
 }
 
 double ComboBox::pressProgress() const
 {
-    return d->pressProgress;
+    return d_ptr->pressProgress;
 }
 
 void ComboBox::setPressProgress(double progress)
 {
     progress = velora::detail::finiteReal(progress, 0.0, 1.0);
-    if (progress == d->pressProgress)
+    if (progress == d_ptr->pressProgress)
         return;
-    d->pressProgress = progress;
+    d_ptr->pressProgress = progress;
     update();
     Q_EMIT pressProgressChanged(progress);
 }
 
 void ComboBox::setFont(const QFont &font)
 {
-    d->userFont = true;
+    d_ptr->userFont = true;
     QWidget::setFont(font);
 }
 
@@ -417,11 +417,11 @@ void ComboBox::setEditable(bool editable)
     if (editable == isEditable())
         return;
     if (editable) {
-        d->lineEditSyncGuard = true;
+        d_ptr->lineEditSyncGuard = true;
         QComboBox::setEditable(true);
         auto *edit = new textfields::LineEdit(this);
         edit->setClearButtonEnabled(false);
-        edit->setFontRole(d->fontRole);
+        edit->setFontRole(d_ptr->fontRole);
         edit->setContentMargins(QMargins());
         edit->setFrameVisible(false);
         auto *style = new TransparentLineEditStyle;
@@ -431,22 +431,22 @@ void ComboBox::setEditable(bool editable)
         const Qt::ContextMenuPolicy policy = edit->contextMenuPolicy();
         QComboBox::setLineEdit(edit);
         edit->setContextMenuPolicy(policy);
-        d->lineEditSyncGuard = false;
-        d->synchronizeLineEdit();
+        d_ptr->lineEditSyncGuard = false;
+        d_ptr->synchronizeLineEdit();
         setAttribute(Qt::WA_MouseTracking);
-        d->applyLineEditStyle();
-        d->layoutLineEdit();
+        d_ptr->applyLineEditStyle();
+        d_ptr->layoutLineEdit();
         edit->show();
         connect(edit, &QLineEdit::returnPressed, this, &ComboBox::hidePopup);
     } else {
-        d->forgetLineEdit();
+        d_ptr->forgetLineEdit();
         // Qt hides the editor and deletes it later, so switching off from a slot of the editor's own
         // returnPressed() does not pull the editor out from under its key handler.
-        d->lineEditSyncGuard = true;
+        d_ptr->lineEditSyncGuard = true;
         QComboBox::setEditable(false);
-        d->lineEditSyncGuard = false;
+        d_ptr->lineEditSyncGuard = false;
         setAttribute(Qt::WA_MouseTracking, false);
-        d->chevronHovered = false;
+        d_ptr->chevronHovered = false;
     }
     update();
 }
@@ -457,17 +457,17 @@ void ComboBox::setLineEdit(QLineEdit *edit)
         return;
     const Qt::ContextMenuPolicy policy = edit->contextMenuPolicy();
     // Qt deletes the editor it replaces at once; stop watching it first.
-    if (d->trackedLineEdit && d->trackedLineEdit != edit)
-        d->forgetLineEdit();
-    d->lineEditSyncGuard = true;
+    if (d_ptr->trackedLineEdit && d_ptr->trackedLineEdit != edit)
+        d_ptr->forgetLineEdit();
+    d_ptr->lineEditSyncGuard = true;
     if (!isEditable())
         QComboBox::setEditable(true);
     QComboBox::setLineEdit(edit);
     edit->setContextMenuPolicy(policy);
-    d->lineEditSyncGuard = false;
-    d->synchronizeLineEdit();
-    d->applyLineEditStyle();
-    d->layoutLineEdit();
+    d_ptr->lineEditSyncGuard = false;
+    d_ptr->synchronizeLineEdit();
+    d_ptr->applyLineEditStyle();
+    d_ptr->layoutLineEdit();
     update();
 }
 
@@ -479,22 +479,22 @@ textfields::LineEdit *ComboBox::veloraLineEdit() const
 void ComboBox::setModel(QAbstractItemModel *model)
 {
     QComboBox::setModel(model);
-    d->watchModel(this->model());
+    d_ptr->watchModel(this->model());
     updateGeometry();
-    if (d->popupOpen && d->popup)
-        d->popup->showForComboBox();
+    if (d_ptr->popupOpen && d_ptr->popup)
+        d_ptr->popup->showForComboBox();
 }
 
 void ComboBox::showPopup()
 {
-    if (!isEnabled() || count() == 0 || (d->popupOpen && d->popup))
+    if (!isEnabled() || count() == 0 || (d_ptr->popupOpen && d_ptr->popup))
         return;
-    d->popupOpen = true;
-    if (!d->popup) {
-        d->popup = new ComboBoxPopup(this);
+    d_ptr->popupOpen = true;
+    if (!d_ptr->popup) {
+        d_ptr->popup = new ComboBoxPopup(this);
     }
     const QPointer<ComboBox> self(this);
-    d->popup->showForComboBox();
+    d_ptr->popup->showForComboBox();
     if (!self)
         return;
     update();
@@ -503,13 +503,13 @@ void ComboBox::showPopup()
 
 void ComboBox::hidePopup()
 {
-    if (!d->popupOpen)
+    if (!d_ptr->popupOpen)
         return;
-    d->popupOpen = false;
-    d->pressed = false;
+    d_ptr->popupOpen = false;
+    d_ptr->pressed = false;
     const QPointer<ComboBox> self(this);
-    if (d->popup)
-        d->popup->close();
+    if (d_ptr->popup)
+        d_ptr->popup->close();
     if (!self)
         return;
     update();
@@ -519,29 +519,29 @@ void ComboBox::hidePopup()
 
 void ComboBox::onPopupHidden()
 {
-    if (d->popupOpen) {
-        d->popupOpen = false;
-        d->pressed = false;
+    if (d_ptr->popupOpen) {
+        d_ptr->popupOpen = false;
+        d_ptr->pressed = false;
         update();
         detail::notifyComboBoxOpenChanged(this);
-    } else if (d->pressed) {
-        d->pressed = false;
+    } else if (d_ptr->pressed) {
+        d_ptr->pressed = false;
         update();
     }
 }
 
 QSize ComboBox::sizeHint() const
 {
-    if (d->sizeHint.isValid())
-        return d->sizeHint;
+    if (d_ptr->sizeHint.isValid())
+        return d_ptr->sizeHint;
     const QFontMetrics metrics(font());
-    const int widest = std::max(80, d->widestText.widest(this, font()));
-    const int width = widest + d->contentPaddingH + d->chevronOffset.x() + d->chevronSize + 8;
+    const int widest = std::max(80, d_ptr->widestText.widest(this, font()));
+    const int width = widest + d_ptr->contentPaddingH + d_ptr->chevronOffset.x() + d_ptr->chevronSize + 8;
     // As high as the library's text fields, which grow with the line height of larger font scales.
-    const int height = std::max(metrics.height() + 2 * d->contentPaddingV,
-        velora::detail::grownHeight(themeSpacing().controlHeight.standard, *this, d->fontRole));
-    d->sizeHint = QSize(width, height);
-    return d->sizeHint;
+    const int height = std::max(metrics.height() + 2 * d_ptr->contentPaddingV,
+        velora::detail::grownHeight(themeSpacing().controlHeight.standard, *this, d_ptr->fontRole));
+    d_ptr->sizeHint = QSize(width, height);
+    return d_ptr->sizeHint;
 }
 
 bool ComboBox::event(QEvent *event)
@@ -551,15 +551,15 @@ bool ComboBox::event(QEvent *event)
     const bool result = QComboBox::event(event);
     if (!self)
         return result;
-    d->synchronizeLineEdit();
+    d_ptr->synchronizeLineEdit();
     // Qt changes the root index and the model column without telling; both repaint the box, so the
     // kept size hint is checked here rather than on every (frequent) sizeHint() call.
-    if (d->sizeHint.isValid() && !d->widestText.isFreshFor(this)) {
-        d->invalidateSizeHint();
+    if (d_ptr->sizeHint.isValid() && !d_ptr->widestText.isFreshFor(this)) {
+        d_ptr->invalidateSizeHint();
         updateGeometry();
     }
     if (type == QEvent::LayoutDirectionChange) {
-        d->layoutLineEdit();
+        d_ptr->layoutLineEdit();
         update();
     }
     return result;
@@ -567,12 +567,12 @@ bool ComboBox::event(QEvent *event)
 
 bool ComboBox::eventFilter(QObject *watched, QEvent *event)
 {
-    QLineEdit *edit = qobject_cast<QLineEdit *>(d->trackedLineEdit.data());
+    QLineEdit *edit = qobject_cast<QLineEdit *>(d_ptr->trackedLineEdit.data());
     if (!edit || watched != edit)
         return QComboBox::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::FontChange:
-        d->lineEditFont.apply(edit, font());
+        d_ptr->lineEditFont.apply(edit, font());
         break;
     case QEvent::FocusIn:
         edit->selectAll();
@@ -608,21 +608,21 @@ void ComboBox::mousePressEvent(QMouseEvent *event)
     }
     if (!hasFocus())
         setFocus(Qt::MouseFocusReason);
-    if (d->suppressNextPress) {
-        d->suppressNextPress = false;
-        d->pressed = false;
+    if (d_ptr->suppressNextPress) {
+        d_ptr->suppressNextPress = false;
+        d_ptr->pressed = false;
         update();
         event->accept();
         return;
     }
-    d->pressed = true;
-    d->pressAnimation->stop();
-    d->pressAnimation->setStartValue(0.0);
-    d->pressAnimation->setEndValue(1.0);
+    d_ptr->pressed = true;
+    d_ptr->pressAnimation->stop();
+    d_ptr->pressAnimation->setStartValue(0.0);
+    d_ptr->pressAnimation->setEndValue(1.0);
     velora::detail::startMotionTransition(
-        d->pressAnimation, themeAnimation().slow, true, QAbstractAnimation::KeepWhenStopped);
+        d_ptr->pressAnimation, themeAnimation().slow, true, QAbstractAnimation::KeepWhenStopped);
     const QPointer<ComboBox> self(this);
-    if (d->popupOpen)
+    if (d_ptr->popupOpen)
         hidePopup();
     else
         showPopup();
@@ -633,7 +633,7 @@ void ComboBox::mousePressEvent(QMouseEvent *event)
 void ComboBox::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton) {
-        d->pressed = false;
+        d_ptr->pressed = false;
         update();
     }
     event->accept();
@@ -641,10 +641,10 @@ void ComboBox::mouseReleaseEvent(QMouseEvent *event)
 
 void ComboBox::mouseMoveEvent(QMouseEvent *event)
 {
-    if (d->trackedLineEdit) {
-        const bool inside = d->chevronZone().contains(event->position().toPoint());
-        if (inside != d->chevronHovered) {
-            d->chevronHovered = inside;
+    if (d_ptr->trackedLineEdit) {
+        const bool inside = d_ptr->chevronZone().contains(event->position().toPoint());
+        if (inside != d_ptr->chevronHovered) {
+            d_ptr->chevronHovered = inside;
             update();
         }
     }
@@ -653,8 +653,8 @@ void ComboBox::mouseMoveEvent(QMouseEvent *event)
 
 void ComboBox::wheelEvent(QWheelEvent *event)
 {
-    d->synchronizeLineEdit();
-    if (hasFocus() || (d->trackedLineEdit && d->trackedLineEdit->hasFocus())) {
+    d_ptr->synchronizeLineEdit();
+    if (hasFocus() || (d_ptr->trackedLineEdit && d_ptr->trackedLineEdit->hasFocus())) {
         QComboBox::wheelEvent(event);
         return;
     }
@@ -663,8 +663,8 @@ void ComboBox::wheelEvent(QWheelEvent *event)
 
 void ComboBox::keyPressEvent(QKeyEvent *event)
 {
-    d->synchronizeLineEdit();
-    if (hasFocus() || (d->trackedLineEdit && d->trackedLineEdit->hasFocus())) {
+    d_ptr->synchronizeLineEdit();
+    if (hasFocus() || (d_ptr->trackedLineEdit && d_ptr->trackedLineEdit->hasFocus())) {
         QComboBox::keyPressEvent(event);
         return;
     }
@@ -673,29 +673,29 @@ void ComboBox::keyPressEvent(QKeyEvent *event)
 
 void ComboBox::enterEvent(QEnterEvent *event)
 {
-    d->hovered = true;
+    d_ptr->hovered = true;
     update();
     QComboBox::enterEvent(event);
 }
 
 void ComboBox::leaveEvent(QEvent *event)
 {
-    d->hovered = false;
-    d->chevronHovered = false;
+    d_ptr->hovered = false;
+    d_ptr->chevronHovered = false;
     update();
     QComboBox::leaveEvent(event);
 }
 
 void ComboBox::paintEvent(QPaintEvent *)
 {
-    d->synchronizeLineEdit();
+    d_ptr->synchronizeLineEdit();
     QPainter painter(this);
     velora::detail::followWidgetDirection(painter, *this);
     painter.setRenderHint(QPainter::Antialiasing);
     const Colors &colors = themeColorsRef();
     const double radius = themeRadius().control;
     const bool enabled = isEnabled();
-    const bool editorFocused = d->trackedLineEdit && d->trackedLineEdit->hasFocus();
+    const bool editorFocused = d_ptr->trackedLineEdit && d_ptr->trackedLineEdit->hasFocus();
 
     QRectF border = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     double penWidth = 1.0;
@@ -710,9 +710,9 @@ void ComboBox::paintEvent(QPaintEvent *)
     QColor fill = colors.controlDefault;
     if (!enabled)
         fill = colors.controlDisabled;
-    else if (d->popupOpen || d->pressed)
+    else if (d_ptr->popupOpen || d_ptr->pressed)
         fill = colors.controlTertiary;
-    else if (d->hovered && !editorFocused)
+    else if (d_ptr->hovered && !editorFocused)
         fill = colors.controlSecondary;
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
@@ -729,16 +729,16 @@ void ComboBox::paintEvent(QPaintEvent *)
         QPainterPath bar;
         bar.addRoundedRect(QRectF(0.5, height() - 2.5, width() - 1, 2), radius - 1, radius - 1);
         painter.fillPath(bar, colors.accentDefault);
-    } else if (enabled && !d->pressed) {
+    } else if (enabled && !d_ptr->pressed) {
         QPainterPath line;
         line.addRoundedRect(QRectF(1, height() - 1.5, width() - 2, 1), 1, 1);
         painter.fillPath(line, colors.strokeSecondary);
     }
 
-    if (!d->trackedLineEdit) {
-        const QRect area(QPoint(d->contentPaddingH, d->contentPaddingV),
-            QPoint(
-                width() - 1 - 4 - d->chevronOffset.x() - d->chevronSize, height() - 1 - d->contentPaddingV));
+    if (!d_ptr->trackedLineEdit) {
+        const QRect area(QPoint(d_ptr->contentPaddingH, d_ptr->contentPaddingV),
+            QPoint(width() - 1 - 4 - d_ptr->chevronOffset.x() - d_ptr->chevronSize,
+                height() - 1 - d_ptr->contentPaddingV));
         const QRect textRect = QStyle::visualRect(layoutDirection(), rect(), area);
         const QFontMetrics metrics(font());
         const QString text = metrics.elidedText(currentText(), Qt::ElideRight, textRect.width());
@@ -749,22 +749,22 @@ void ComboBox::paintEvent(QPaintEvent *)
             int(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft)) | Qt::AlignVCenter, text);
     }
 
-    const double s = std::sin(std::numbers::pi * d->pressProgress);
+    const double s = std::sin(std::numbers::pi * d_ptr->pressProgress);
     QColor glyphColor = enabled ? colors.textSecondary : colors.textDisabled;
     if (enabled && s > 0.0)
         glyphColor.setAlphaF(glyphColor.alphaF() * (1.0 - s / 2.0));
-    const int side = int(std::lround(d->chevronSize + 8.0));
-    const int left = int(std::lround(width() - d->chevronOffset.x() - d->chevronSize - 4.0));
-    const int top = int(std::lround(height() / 2.0 - (d->chevronSize + 8) / 2.0));
+    const int side = int(std::lround(d_ptr->chevronSize + 8.0));
+    const int left = int(std::lround(width() - d_ptr->chevronOffset.x() - d_ptr->chevronSize - 4.0));
+    const int top = int(std::lround(height() / 2.0 - (d_ptr->chevronSize + 8) / 2.0));
     QRect box = QStyle::visualRect(layoutDirection(), rect(), QRect(left, top, side, side));
-    box.translate(0, d->chevronOffset.y() + int(std::lround(3.0 * s)));
-    if (d->trackedLineEdit && enabled && d->chevronHovered) {
+    box.translate(0, d_ptr->chevronOffset.y() + int(std::lround(3.0 * s)));
+    if (d_ptr->trackedLineEdit && enabled && d_ptr->chevronHovered) {
         const double r = std::max(0.0, radius - 1);
-        painter.setBrush(d->pressed ? colors.subtleTertiary : colors.subtleSecondary);
+        painter.setBrush(d_ptr->pressed ? colors.subtleTertiary : colors.subtleSecondary);
         painter.drawRoundedRect(QRectF(box), r, r);
     }
     painter.setPen(glyphColor);
-    Typography::Icons::paintGlyph(painter, QRectF(box), d->chevronGlyph, d->chevronSize);
+    Typography::Icons::paintGlyph(painter, QRectF(box), d_ptr->chevronGlyph, d_ptr->chevronSize);
 
     if (velora::detail::showsKeyboardFocus(this)) {
         painting::detail::paintFocusIndicator(
@@ -775,7 +775,7 @@ void ComboBox::paintEvent(QPaintEvent *)
 void ComboBox::resizeEvent(QResizeEvent *event)
 {
     QComboBox::resizeEvent(event);
-    d->layoutLineEdit();
+    d_ptr->layoutLineEdit();
 }
 
 void ComboBox::changeEvent(QEvent *event)
@@ -785,24 +785,24 @@ void ComboBox::changeEvent(QEvent *event)
     if (!self)
         return;
     if (event->type() == QEvent::FontChange) {
-        if (!d->applyingFontRole)
-            d->userFont = true;
-        d->invalidateSizeHint();
-        d->synchronizeFont();
+        if (!d_ptr->applyingFontRole)
+            d_ptr->userFont = true;
+        d_ptr->invalidateSizeHint();
+        d_ptr->synchronizeFont();
     }
 }
 
 void ComboBox::onThemeUpdated()
 {
-    d->sizeHint = QSize();
-    if (!d->userFont)
-        d->applyFontRole();
-    d->synchronizeFont();
-    if (d->popup)
-        d->popup->onThemeUpdated();
-    d->synchronizeLineEdit();
-    if (d->trackedLineEdit)
-        d->applyLineEditStyle();
+    d_ptr->sizeHint = QSize();
+    if (!d_ptr->userFont)
+        d_ptr->applyFontRole();
+    d_ptr->synchronizeFont();
+    if (d_ptr->popup)
+        d_ptr->popup->onThemeUpdated();
+    d_ptr->synchronizeLineEdit();
+    if (d_ptr->trackedLineEdit)
+        d_ptr->applyLineEditStyle();
     update();
 }
 

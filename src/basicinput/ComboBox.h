@@ -122,7 +122,7 @@ private:
     void onPopupHidden();
 
     Q_DISABLE_COPY_MOVE(ComboBox)
-    std::unique_ptr<ComboBoxPrivate> const d;
+    std::unique_ptr<ComboBoxPrivate> const d_ptr;
 };
 
 } // namespace velora::basicinput

@@ -160,7 +160,7 @@ int ComboBox::ComboBoxPopup::widestItemWidth() const
         return 0;
     const QFont listFont = m_listView->font();
     if (listFont == m_box->font())
-        return m_box->d->widestText.widest(m_box, listFont);
+        return m_box->d_ptr->widestText.widest(m_box, listFont);
     const QFontMetrics metrics(listFont);
     int widest = 0;
     for (int i = 0, n = m_box->count(); i < n; ++i)
@@ -291,7 +291,7 @@ void ComboBox::ComboBoxPopup::onThemeUpdated()
 void ComboBox::ComboBoxPopup::commitIndex(const QModelIndex &index)
 {
     ComboBox *box = m_box;
-    if (!isOpen() || !box || !box->d->popupOpen || !box->isEnabled() || !index.isValid())
+    if (!isOpen() || !box || !box->d_ptr->popupOpen || !box->isEnabled() || !index.isValid())
         return;
     const auto matches = [box](const QModelIndex &candidate) {
         const Qt::ItemFlags flags = candidate.flags();
@@ -336,7 +336,7 @@ bool ComboBox::ComboBoxPopup::eventFilter(QObject *watched, QEvent *event)
         const QPoint global = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
         const QPoint onBox = overlay::localPointFromPresentedGlobal(m_box, global);
         if (m_box->rect().contains(onBox) && !cardRectOf(this).contains(mapFromGlobal(global)))
-            m_box->d->suppressNextPress = true;
+            m_box->d_ptr->suppressNextPress = true;
     }
     return Flyout::eventFilter(watched, event);
 }

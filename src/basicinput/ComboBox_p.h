@@ -54,7 +54,7 @@ public:
         })
     { }
 
-    static const ComboBoxPrivate *get(const ComboBox *box) { return box ? box->d.get() : nullptr; }
+    static const ComboBoxPrivate *get(const ComboBox *box) { return box ? box->d_ptr.get() : nullptr; }
     /// The list of the open popup; null while the popup is closed.
     QWidget *openList() const;
 

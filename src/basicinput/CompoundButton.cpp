@@ -26,7 +26,7 @@ CompoundButton::CompoundButton(QWidget *parent)
 
 CompoundButton::CompoundButton(const QString &text, QWidget *parent)
     : Button(text, parent)
-    , d(std::make_unique<CompoundButtonPrivate>())
+    , d_ptr(std::make_unique<CompoundButtonPrivate>())
 {
     setObjectName(QStringLiteral("veloraCompoundButton"));
     setVeloraSize(Large);
@@ -42,17 +42,17 @@ CompoundButton::~CompoundButton() = default;
 
 QString CompoundButton::secondaryText() const
 {
-    return d->secondaryText;
+    return d_ptr->secondaryText;
 }
 
 void CompoundButton::setSecondaryText(const QString &text)
 {
-    if (d->secondaryText == text)
+    if (d_ptr->secondaryText == text)
         return;
     // The description follows the second line until the application chose a different one.
     const QString description = accessibleDescription();
-    const bool follows = description.isEmpty() || description == d->secondaryText;
-    d->secondaryText = text;
+    const bool follows = description.isEmpty() || description == d_ptr->secondaryText;
+    d_ptr->secondaryText = text;
     if (follows)
         setAccessibleDescription(text);
     updateGeometry();
@@ -68,7 +68,7 @@ QFont CompoundButton::secondaryFont() const
 QSize CompoundButton::sizeHint() const
 {
     const QSize base = Button::sizeHint();
-    if (d->secondaryText.isEmpty())
+    if (d_ptr->secondaryText.isEmpty())
         return base;
     const Spacing spacing = themeSpacing();
     const QFontMetrics primary = fontMetrics();
@@ -76,7 +76,7 @@ QSize CompoundButton::sizeHint() const
     const QFontMetrics secondary(font);
     // The advance rounded up: a whole-pixel measure may fall short of the text by a fraction, and the
     // line is elided as soon as it does.
-    const int advance = int(std::ceil(QFontMetricsF(font).horizontalAdvance(d->secondaryText)));
+    const int advance = int(std::ceil(QFontMetricsF(font).horizontalAdvance(d_ptr->secondaryText)));
     const int width = std::max(base.width(), advance + 2 * spacing.standard);
     const int height = std::max(
         kMinimumTwoLineHeight, primary.height() + secondary.height() + spacing.gap.tight + 2 * spacing.small);
@@ -96,7 +96,7 @@ void CompoundButton::onThemeUpdated()
 
 QRectF CompoundButton::contentPaintRect(const QRectF &surfaceRect) const
 {
-    if (d->secondaryText.isEmpty())
+    if (d_ptr->secondaryText.isEmpty())
         return surfaceRect;
     const int primaryHeight = fontMetrics().height();
     const int secondaryHeight = QFontMetrics(secondaryFont()).height();
@@ -133,7 +133,7 @@ QColor CompoundButton::secondaryTextColor() const
 void CompoundButton::paintEvent(QPaintEvent *event)
 {
     Button::paintEvent(event);
-    if (d->secondaryText.isEmpty())
+    if (d_ptr->secondaryText.isEmpty())
         return;
 
     QPainter painter(this);
@@ -150,7 +150,7 @@ void CompoundButton::paintEvent(QPaintEvent *event)
         rect.translate(0, 0.5);
     const QRectF line = secondaryPaintRect(rect);
     const int available = std::max(0, int(std::lround(line.width())));
-    const QString shown = QFontMetrics(font).elidedText(d->secondaryText, Qt::ElideRight, available);
+    const QString shown = QFontMetrics(font).elidedText(d_ptr->secondaryText, Qt::ElideRight, available);
     painter.drawText(line, Qt::AlignCenter | Qt::TextSingleLine, shown);
 }
 

@@ -50,7 +50,7 @@ private:
 
     Q_DISABLE_COPY_MOVE(CompoundButton)
 
-    std::unique_ptr<CompoundButtonPrivate> const d;
+    std::unique_ptr<CompoundButtonPrivate> const d_ptr;
 };
 
 } // namespace velora::basicinput

@@ -53,7 +53,7 @@ DropDownButton::DropDownButton(QWidget *parent)
 
 DropDownButton::DropDownButton(const QString &text, QWidget *parent)
     : Button(text, parent)
-    , d(std::make_unique<DropDownButtonPrivate>(this))
+    , d_ptr(std::make_unique<DropDownButtonPrivate>(this))
 {
     detail::initializeMenuButtonAccessibility(this);
     initAnimation();
@@ -63,32 +63,32 @@ DropDownButton::~DropDownButton() = default;
 
 void DropDownButton::initAnimation()
 {
-    if (d->pressAnimation)
+    if (d_ptr->pressAnimation)
         return;
-    d->pressAnimation = new QPropertyAnimation(this, "pressProgress", this);
+    d_ptr->pressAnimation = new QPropertyAnimation(this, "pressProgress", this);
     const Animation animation = themeAnimation();
-    d->pressAnimation->setDuration(animation.slow);
-    d->pressAnimation->setEasingCurve(animation.decelerate);
+    d_ptr->pressAnimation->setDuration(animation.slow);
+    d_ptr->pressAnimation->setEasingCurve(animation.decelerate);
 }
 
 QMenu *DropDownButton::menu() const
 {
-    return d->menuBinding.menu();
+    return d_ptr->menuBinding.menu();
 }
 
 void DropDownButton::setMenu(QMenu *menu)
 {
-    d->menuBinding.setMenu(menu);
+    d_ptr->menuBinding.setMenu(menu);
 }
 
 bool DropDownButton::isOpen() const
 {
-    return d->menuBinding.isOpen();
+    return d_ptr->menuBinding.isOpen();
 }
 
 void DropDownButton::setOpen(bool open)
 {
-    d->menuBinding.setOpen(open);
+    d_ptr->menuBinding.setOpen(open);
 }
 
 void DropDownButton::setIsOpen(bool open)
@@ -98,43 +98,43 @@ void DropDownButton::setIsOpen(bool open)
 
 QString DropDownButton::chevronGlyph() const
 {
-    return d->chevronGlyph;
+    return d_ptr->chevronGlyph;
 }
 
 void DropDownButton::setChevronGlyph(const QString &glyph)
 {
-    if (d->chevronGlyph == glyph)
+    if (d_ptr->chevronGlyph == glyph)
         return;
-    d->chevronGlyph = glyph;
+    d_ptr->chevronGlyph = glyph;
     update();
     Q_EMIT chevronChanged();
 }
 
 QString DropDownButton::iconFontFamily() const
 {
-    return d->iconFontFamily;
+    return d_ptr->iconFontFamily;
 }
 
 void DropDownButton::setIconFontFamily(const QString &family)
 {
-    if (d->iconFontFamily == family)
+    if (d_ptr->iconFontFamily == family)
         return;
-    d->iconFontFamily = family;
+    d_ptr->iconFontFamily = family;
     update();
     Q_EMIT chevronChanged();
 }
 
 int DropDownButton::chevronSize() const
 {
-    return d->chevronSize;
+    return d_ptr->chevronSize;
 }
 
 void DropDownButton::setChevronSize(int size)
 {
     size = velora::detail::boundedSignedExtent(size);
-    if (d->chevronSize == size)
+    if (d_ptr->chevronSize == size)
         return;
-    d->chevronSize = size;
+    d_ptr->chevronSize = size;
     updateGeometry();
     update();
     Q_EMIT chevronChanged();
@@ -142,15 +142,15 @@ void DropDownButton::setChevronSize(int size)
 
 QPoint DropDownButton::chevronOffset() const
 {
-    return d->chevronOffset;
+    return d_ptr->chevronOffset;
 }
 
 void DropDownButton::setChevronOffset(const QPoint &requested)
 {
     const QPoint offset = velora::detail::boundedSignedExtent(requested);
-    if (d->chevronOffset == offset)
+    if (d_ptr->chevronOffset == offset)
         return;
-    d->chevronOffset = offset;
+    d_ptr->chevronOffset = offset;
     updateGeometry();
     update();
     Q_EMIT chevronChanged();
@@ -158,15 +158,15 @@ void DropDownButton::setChevronOffset(const QPoint &requested)
 
 double DropDownButton::pressProgress() const
 {
-    return d->pressProgress;
+    return d_ptr->pressProgress;
 }
 
 void DropDownButton::setPressProgress(double progress)
 {
     progress = velora::detail::boundedReal(progress, 0.0, 1.0);
-    if (fuzzyEqual(d->pressProgress, progress))
+    if (fuzzyEqual(d_ptr->pressProgress, progress))
         return;
-    d->pressProgress = progress;
+    d_ptr->pressProgress = progress;
     update();
     Q_EMIT pressProgressChanged(progress);
 }
@@ -174,7 +174,7 @@ void DropDownButton::setPressProgress(double progress)
 int DropDownButton::chevronReserveWidth() const
 {
     const int gap = detail::menuButtonMetrics(veloraSize(), themeSpacing()).gap;
-    return gap + std::max(0, d->chevronSize) + std::max(0, d->chevronOffset.x());
+    return gap + std::max(0, d_ptr->chevronSize) + std::max(0, d_ptr->chevronOffset.x());
 }
 
 QSize DropDownButton::sizeHint() const
@@ -199,19 +199,19 @@ QRectF DropDownButton::contentPaintRect(const QRectF &surfaceRect) const
 void DropDownButton::mousePressEvent(QMouseEvent *event)
 {
     const QPointer<DropDownButton> guard(this);
-    d->menuBinding.adoptPushButtonMenu();
+    d_ptr->menuBinding.adoptPushButtonMenu();
     if (!guard)
         return;
     if (event->button() != Qt::LeftButton) {
         Button::mousePressEvent(event);
         return;
     }
-    d->pressAnimation->stop();
-    d->pressAnimation->setStartValue(0.0);
-    d->pressAnimation->setEndValue(1.0);
+    d_ptr->pressAnimation->stop();
+    d_ptr->pressAnimation->setStartValue(0.0);
+    d_ptr->pressAnimation->setEndValue(1.0);
     velora::detail::startMotionTransition(
-        d->pressAnimation, themeAnimation().slow, true, QAbstractAnimation::KeepWhenStopped);
-    if (d->menuBinding.menu()) {
+        d_ptr->pressAnimation, themeAnimation().slow, true, QAbstractAnimation::KeepWhenStopped);
+    if (d_ptr->menuBinding.menu()) {
         // The menu replaces the click: the button is never down and emits neither pressed nor clicked.
         event->accept();
         detail::showMenuButtonMenu(this);
@@ -223,10 +223,10 @@ void DropDownButton::mousePressEvent(QMouseEvent *event)
 void DropDownButton::keyPressEvent(QKeyEvent *event)
 {
     const QPointer<DropDownButton> guard(this);
-    d->menuBinding.adoptPushButtonMenu();
+    d_ptr->menuBinding.adoptPushButtonMenu();
     if (!guard)
         return;
-    if (d->menuBinding.menu()) {
+    if (d_ptr->menuBinding.menu()) {
         const Qt::KeyboardModifiers modifiers = event->modifiers();
         bool opens = false;
         switch (event->key()) {
@@ -254,24 +254,24 @@ void DropDownButton::keyPressEvent(QKeyEvent *event)
 
 void DropDownButton::paintEvent(QPaintEvent *)
 {
-    paintButton(d->menuBinding.isOpen() ? Pressed : interactionState());
+    paintButton(d_ptr->menuBinding.isOpen() ? Pressed : interactionState());
 
-    const int size = d->chevronSize;
+    const int size = d_ptr->chevronSize;
     if (size <= 0)
         return;
     QPainter painter(this);
     velora::detail::followWidgetDirection(painter, *this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    const bool iconFont = d->iconFontFamily == Typography::FontFamily::VeloraIcons;
+    const bool iconFont = d_ptr->iconFontFamily == Typography::FontFamily::VeloraIcons;
     if (iconFont) {
         painter.setFont(Typography::Icons::font(size));
     } else {
-        QFont font(d->iconFontFamily);
+        QFont font(d_ptr->iconFontFamily);
         font.setPixelSize(size);
         painter.setFont(font);
     }
 
-    const double bounce = std::sin(std::numbers::pi * d->pressProgress);
+    const double bounce = std::sin(std::numbers::pi * d_ptr->pressProgress);
     const Colors &colors = themeColorsRef();
     QColor colour;
     if (!isEnabled()) {
@@ -283,14 +283,14 @@ void DropDownButton::paintEvent(QPaintEvent *)
     }
     painter.setPen(colour);
 
-    const qreal x
-        = layoutDirection() == Qt::RightToLeft ? d->chevronOffset.x() : width() - d->chevronOffset.x() - size;
-    const qreal y = height() / 2.0 - size / 2.0 + d->chevronOffset.y() + std::lround(3 * bounce);
+    const qreal x = layoutDirection() == Qt::RightToLeft ? d_ptr->chevronOffset.x()
+                                                         : width() - d_ptr->chevronOffset.x() - size;
+    const qreal y = height() / 2.0 - size / 2.0 + d_ptr->chevronOffset.y() + std::lround(3 * bounce);
     const QRectF square(x, y, size, size);
     if (iconFont)
-        Typography::Icons::paintGlyph(painter, square, d->chevronGlyph, size, Qt::AlignCenter);
+        Typography::Icons::paintGlyph(painter, square, d_ptr->chevronGlyph, size, Qt::AlignCenter);
     else
-        painter.drawText(square, Qt::AlignCenter, d->chevronGlyph);
+        painter.drawText(square, Qt::AlignCenter, d_ptr->chevronGlyph);
 }
 
 } // namespace velora::basicinput

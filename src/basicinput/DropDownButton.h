@@ -90,7 +90,7 @@ protected:
 
 private:
     Q_DISABLE_COPY_MOVE(DropDownButton)
-    std::unique_ptr<DropDownButtonPrivate> const d;
+    std::unique_ptr<DropDownButtonPrivate> const d_ptr;
 };
 
 } // namespace velora::basicinput

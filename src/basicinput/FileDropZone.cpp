@@ -410,7 +410,7 @@ bool FileDropZonePrivate::resetInteraction()
 
 FileDropZone::FileDropZone(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<FileDropZonePrivate>(this))
+    , d_ptr(std::make_unique<FileDropZonePrivate>(this))
 {
     setAcceptDrops(true);
     setAttribute(Qt::WA_Hover);
@@ -418,85 +418,85 @@ FileDropZone::FileDropZone(QWidget *parent)
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    d->build();
-    d->updatePresentation();
+    d_ptr->build();
+    d_ptr->updatePresentation();
 }
 
 FileDropZone::~FileDropZone() = default;
 
 QString FileDropZone::title() const
 {
-    return d->title;
+    return d_ptr->title;
 }
 
 void FileDropZone::setTitle(const QString &title)
 {
-    if (d->title == title)
+    if (d_ptr->title == title)
         return;
-    d->title = title;
-    d->updatePresentation();
-    d->transitionToState(true);
-    Q_EMIT titleChanged(d->title);
+    d_ptr->title = title;
+    d_ptr->updatePresentation();
+    d_ptr->transitionToState(true);
+    Q_EMIT titleChanged(d_ptr->title);
 }
 
 QString FileDropZone::description() const
 {
-    return d->description;
+    return d_ptr->description;
 }
 
 void FileDropZone::setDescription(const QString &description)
 {
-    if (d->description == description)
+    if (d_ptr->description == description)
         return;
-    d->description = description;
-    d->updatePresentation();
-    d->transitionToState(true);
-    Q_EMIT descriptionChanged(d->description);
+    d_ptr->description = description;
+    d_ptr->updatePresentation();
+    d_ptr->transitionToState(true);
+    Q_EMIT descriptionChanged(d_ptr->description);
 }
 
 QString FileDropZone::hintText() const
 {
-    return d->hintText;
+    return d_ptr->hintText;
 }
 
 void FileDropZone::setHintText(const QString &text)
 {
-    if (d->hintText == text)
+    if (d_ptr->hintText == text)
         return;
-    d->hintText = text;
-    d->updatePresentation();
-    d->transitionToState(true);
-    Q_EMIT hintTextChanged(d->hintText);
+    d_ptr->hintText = text;
+    d_ptr->updatePresentation();
+    d_ptr->transitionToState(true);
+    Q_EMIT hintTextChanged(d_ptr->hintText);
 }
 
 QString FileDropZone::browseText() const
 {
-    return d->browseText;
+    return d_ptr->browseText;
 }
 
 void FileDropZone::setBrowseText(const QString &text)
 {
-    if (d->browseText == text)
+    if (d_ptr->browseText == text)
         return;
-    d->browseText = text;
-    d->updatePresentation();
-    d->transitionToState(true);
-    Q_EMIT browseTextChanged(d->browseText);
+    d_ptr->browseText = text;
+    d_ptr->updatePresentation();
+    d_ptr->transitionToState(true);
+    Q_EMIT browseTextChanged(d_ptr->browseText);
 }
 
 QString FileDropZone::errorMessage() const
 {
-    return d->errorMessage;
+    return d_ptr->errorMessage;
 }
 
 void FileDropZone::setErrorMessage(const QString &message)
 {
-    if (d->errorMessage == message)
+    if (d_ptr->errorMessage == message)
         return;
-    d->errorMessage = message;
-    d->updatePresentation();
-    d->transitionToState(true);
-    if (isVisible() && !message.isEmpty() && !d->announce(message))
+    d_ptr->errorMessage = message;
+    d_ptr->updatePresentation();
+    d_ptr->transitionToState(true);
+    if (isVisible() && !message.isEmpty() && !d_ptr->announce(message))
         return;
     Q_EMIT errorMessageChanged(message);
 }
@@ -508,7 +508,7 @@ void FileDropZone::clearError()
 
 bool FileDropZone::isDragActive() const
 {
-    return d->dragActive;
+    return d_ptr->dragActive;
 }
 
 QSize FileDropZone::sizeHint() const
@@ -523,7 +523,7 @@ QSize FileDropZone::minimumSizeHint() const
 
 int FileDropZone::heightForWidth(int width) const
 {
-    return std::max(kMinimumHeight, d->contentHeight(width) + 2 * detail::fileDropZoneSide(width));
+    return std::max(kMinimumHeight, d_ptr->contentHeight(width) + 2 * detail::fileDropZoneSide(width));
 }
 
 bool FileDropZone::hasHeightForWidth() const
@@ -534,21 +534,22 @@ bool FileDropZone::hasHeightForWidth() const
 void FileDropZone::onThemeUpdated()
 {
     // Nothing to update before the parts are built.
-    if (!d->stateAnimation)
+    if (!d_ptr->stateAnimation)
         return;
-    for (textfields::Label *label : { d->titleLabel.get(), d->descriptionLabel.get(), d->hintLabel.get() }) {
+    for (textfields::Label *label :
+        { d_ptr->titleLabel.get(), d_ptr->descriptionLabel.get(), d_ptr->hintLabel.get() }) {
         if (label)
             label->onThemeUpdated();
     }
-    if (Button *button = d->browseButton)
+    if (Button *button = d_ptr->browseButton)
         button->onThemeUpdated();
-    d->updatePresentation();
-    d->transitionToState(false);
+    d_ptr->updatePresentation();
+    d_ptr->transitionToState(false);
 }
 
 bool FileDropZone::event(QEvent *event)
 {
-    if (event->type() == QEvent::WindowDeactivate && !d->resetInteraction())
+    if (event->type() == QEvent::WindowDeactivate && !d_ptr->resetInteraction())
         return true;
     return QWidget::event(event);
 }
@@ -557,14 +558,14 @@ bool FileDropZone::eventFilter(QObject *watched, QEvent *event)
 {
     // A button another parent took is no longer the zone's: it neither stands in for the zone's focus
     // nor asks for files.
-    if (event->type() == QEvent::ParentChange && watched == d->browseButton.departed()) {
+    if (event->type() == QEvent::ParentChange && watched == d_ptr->browseButton.departed()) {
         watched->removeEventFilter(this);
         QObject::disconnect(watched, nullptr, this, nullptr);
         if (focusProxy() == watched)
             setFocusProxy(nullptr);
         return false;
     }
-    if (watched != d->browseButton)
+    if (watched != d_ptr->browseButton)
         return QWidget::eventFilter(watched, event);
 
     switch (event->type()) {
@@ -577,7 +578,8 @@ bool FileDropZone::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress: {
         update();
         auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && isEnabled() && !d->dragActive) {
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && isEnabled()
+            && !d_ptr->dragActive) {
             key->accept();
             if (!key->isAutoRepeat())
                 static_cast<Button *>(watched)->click();
@@ -594,15 +596,15 @@ bool FileDropZone::eventFilter(QObject *watched, QEvent *event)
 void FileDropZone::enterEvent(QEnterEvent *event)
 {
     QWidget::enterEvent(event);
-    d->hovered = true;
-    d->transitionToState(true);
+    d_ptr->hovered = true;
+    d_ptr->transitionToState(true);
 }
 
 void FileDropZone::leaveEvent(QEvent *event)
 {
     QWidget::leaveEvent(event);
-    d->hovered = false;
-    d->transitionToState(true);
+    d_ptr->hovered = false;
+    d_ptr->transitionToState(true);
 }
 
 void FileDropZone::paintEvent(QPaintEvent *)
@@ -616,16 +618,17 @@ void FileDropZone::paintEvent(QPaintEvent *)
     const QColor base = colors.bgLayer;
     const QColor tint = highContrast ? base : detail::blendColor(base, accent, 0.045);
 
-    const QColor panelFill = detail::blendColor(base, tint, d->dragProgress);
+    const QColor panelFill = detail::blendColor(base, tint, d_ptr->dragProgress);
     const QColor panelStroke = detail::blendColor(
-        detail::blendColor(colors.strokeCard, colors.strokeStrong, 0.55 * d->hoverProgress), accent, d->dragProgress);
-    const double penWidth = highContrast ? 1.5 : 1.0 + 0.5 * d->dragProgress;
+        detail::blendColor(colors.strokeCard, colors.strokeStrong, 0.55 * d_ptr->hoverProgress), accent,
+        d_ptr->dragProgress);
+    const double penWidth = highContrast ? 1.5 : 1.0 + 0.5 * d_ptr->dragProgress;
     painter.setPen(QPen(panelStroke, penWidth, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     painter.setBrush(panelFill);
     painter.drawRoundedRect(QRectF(1, 1, width() - 2, height() - 2), kPlateRadius, kPlateRadius);
 
-    QColor plate = detail::blendColor(detail::blendColor(base, accent, 0.08 + 0.06 * d->dragProgress),
-        colors.systemCriticalBg, d->errorProgress);
+    QColor plate = detail::blendColor(detail::blendColor(base, accent, 0.08 + 0.06 * d_ptr->dragProgress),
+        colors.systemCriticalBg, d_ptr->errorProgress);
     if (!isEnabled())
         plate = colors.controlDisabled;
     if (highContrast) {
@@ -635,11 +638,12 @@ void FileDropZone::paintEvent(QPaintEvent *)
         painter.setPen(Qt::NoPen);
     }
     painter.setBrush(plate);
-    painter.drawRoundedRect(QRectF(d->iconFrame.x(), d->iconFrame.y() - kPlateRise * d->dragProgress,
-                                kPlateSize, kPlateSize),
+    painter.drawRoundedRect(
+        QRectF(d_ptr->iconFrame.x(), d_ptr->iconFrame.y() - kPlateRise * d_ptr->dragProgress, kPlateSize,
+            kPlateSize),
         kPlateRadius, kPlateRadius);
 
-    if (isEnabled() && velora::detail::showsKeyboardFocus(d->browseButton)) {
+    if (isEnabled() && velora::detail::showsKeyboardFocus(d_ptr->browseButton)) {
         painting::detail::paintFocusIndicator(painter, QRectF(2, 2, width() - 4, height() - 4), 11,
             colors.strokeFocusOuter, colors.strokeFocusInner);
     }
@@ -648,7 +652,7 @@ void FileDropZone::paintEvent(QPaintEvent *)
 void FileDropZone::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    d->layoutContent();
+    d_ptr->layoutContent();
 }
 
 void FileDropZone::dragEnterEvent(QDragEnterEvent *event)
@@ -657,20 +661,20 @@ void FileDropZone::dragEnterEvent(QDragEnterEvent *event)
     if (isEnabled() && !urls.isEmpty() && offersCopy(event)) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
-        d->acceptedUrls = urls;
+        d_ptr->acceptedUrls = urls;
         QPointer<FileDropZone> guard(this);
-        const bool alive = d->setDragActive(true, int(urls.size())) && guard;
-        if (!alive || !isEnabled() || !d->dragActive)
+        const bool alive = d_ptr->setDragActive(true, int(urls.size())) && guard;
+        if (!alive || !isEnabled() || !d_ptr->dragActive)
             event->ignore();
         return;
     }
-    d->setDragActive(false, 0);
+    d_ptr->setDragActive(false, 0);
     event->ignore();
 }
 
 void FileDropZone::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (isEnabled() && d->dragActive && offersCopy(event)) {
+    if (isEnabled() && d_ptr->dragActive && offersCopy(event)) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
     } else {
@@ -681,7 +685,7 @@ void FileDropZone::dragMoveEvent(QDragMoveEvent *event)
 void FileDropZone::dragLeaveEvent(QDragLeaveEvent *event)
 {
     event->accept();
-    d->setDragActive(false, 0);
+    d_ptr->setDragActive(false, 0);
 }
 
 void FileDropZone::dropEvent(QDropEvent *event)
@@ -691,11 +695,11 @@ void FileDropZone::dropEvent(QDropEvent *event)
     QList<QUrl> urls;
     if (const QMimeData *data = event->mimeData(); data && data->hasUrls()) {
         urls = data->urls();
-        if (!detail::sameUrls(urls, d->acceptedUrls) && !detail::allLocalFiles(urls))
+        if (!detail::sameUrls(urls, d_ptr->acceptedUrls) && !detail::allLocalFiles(urls))
             urls.clear();
     }
-    const bool valid = isEnabled() && d->dragActive && !urls.isEmpty() && offersCopy(event);
-    if (!d->setDragActive(false, 0)) {
+    const bool valid = isEnabled() && d_ptr->dragActive && !urls.isEmpty() && offersCopy(event);
+    if (!d_ptr->setDragActive(false, 0)) {
         event->ignore();
         return;
     }
@@ -710,7 +714,7 @@ void FileDropZone::dropEvent(QDropEvent *event)
 
 void FileDropZone::hideEvent(QHideEvent *event)
 {
-    if (!d->resetInteraction())
+    if (!d_ptr->resetInteraction())
         return;
     QWidget::hideEvent(event);
 }
@@ -719,18 +723,18 @@ void FileDropZone::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     // Nothing to update before the parts are built.
-    if (!d->stateAnimation)
+    if (!d_ptr->stateAnimation)
         return;
     switch (event->type()) {
     case QEvent::EnabledChange:
-        if (!isEnabled() && !d->resetInteraction())
+        if (!isEnabled() && !d_ptr->resetInteraction())
             return;
-        d->updatePresentation();
-        d->transitionToState(false);
+        d_ptr->updatePresentation();
+        d_ptr->transitionToState(false);
         break;
     case QEvent::FontChange:
     case QEvent::LayoutDirectionChange:
-        d->layoutContent();
+        d_ptr->layoutContent();
         updateGeometry();
         break;
     default:

@@ -97,7 +97,7 @@ protected:
 private:
     Q_DISABLE_COPY_MOVE(FileDropZone)
     friend class FileDropZonePrivate;
-    std::unique_ptr<FileDropZonePrivate> const d;
+    std::unique_ptr<FileDropZonePrivate> const d_ptr;
 };
 
 } // namespace velora::basicinput

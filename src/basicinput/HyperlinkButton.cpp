@@ -14,7 +14,7 @@ namespace velora::basicinput {
 
 HyperlinkButton::HyperlinkButton(const QString &text, QWidget *parent)
     : Button(text, parent)
-    , d(std::make_unique<HyperlinkButtonPrivate>())
+    , d_ptr(std::make_unique<HyperlinkButtonPrivate>())
 {
     detail::initializeHyperlinkButtonAccessibility(this);
     setVeloraStyle(Subtle);
@@ -33,30 +33,30 @@ HyperlinkButton::~HyperlinkButton() = default;
 
 QUrl HyperlinkButton::url() const
 {
-    return d->url;
+    return d_ptr->url;
 }
 
 void HyperlinkButton::setUrl(const QUrl &url)
 {
-    if (d->url == url)
+    if (d_ptr->url == url)
         return;
-    const bool wasVisited = d->visited;
-    d->url = url;
-    d->visited = false;
+    const bool wasVisited = d_ptr->visited;
+    d_ptr->url = url;
+    d_ptr->visited = false;
     detail::notifyHyperlinkButtonAccessibilityUrlChanged(this, wasVisited);
     Q_EMIT urlChanged();
 }
 
 bool HyperlinkButton::showUnderline() const
 {
-    return d->showUnderline;
+    return d_ptr->showUnderline;
 }
 
 void HyperlinkButton::setShowUnderline(bool show)
 {
-    if (d->showUnderline == show)
+    if (d_ptr->showUnderline == show)
         return;
-    d->showUnderline = show;
+    d_ptr->showUnderline = show;
     update();
     Q_EMIT showUnderlineChanged();
 }
@@ -68,13 +68,13 @@ void HyperlinkButton::onThemeUpdated()
 
 void HyperlinkButton::openLink()
 {
-    if (!d->url.isValid())
+    if (!d_ptr->url.isValid())
         return;
     // The URL handler is foreign code and may delete the button.
     const QPointer<HyperlinkButton> guard(this);
-    if (!QDesktopServices::openUrl(d->url) || !guard || d->visited)
+    if (!QDesktopServices::openUrl(d_ptr->url) || !guard || d_ptr->visited)
         return;
-    d->visited = true;
+    d_ptr->visited = true;
     detail::notifyHyperlinkButtonAccessibilityVisited(this);
 }
 
@@ -127,7 +127,7 @@ void HyperlinkButton::paintEvent(QPaintEvent *)
     const QString label = text();
     painter.drawText(QRectF(rect()), Qt::AlignCenter, label);
 
-    if (d->showUnderline && state == Hover && !label.isEmpty()) {
+    if (d_ptr->showUnderline && state == Hover && !label.isEmpty()) {
         const QFontMetrics metrics = painter.fontMetrics();
         const int advance = metrics.horizontalAdvance(label);
         const int x = (width() - advance) / 2;

@@ -53,7 +53,7 @@ private:
 
     Q_DISABLE_COPY_MOVE(HyperlinkButton)
 
-    std::unique_ptr<HyperlinkButtonPrivate> const d;
+    std::unique_ptr<HyperlinkButtonPrivate> const d_ptr;
 };
 
 } // namespace velora::basicinput

@@ -68,7 +68,7 @@ QAccessible::State HyperlinkButtonAccessible::state() const
     state.focused = link->hasFocus();
     state.pressed = link->isDown();
     state.linked = true;
-    state.traversed = link->d->visited;
+    state.traversed = link->d_ptr->visited;
     return state;
 }
 

@@ -297,7 +297,7 @@ bool MultiSelectComboBoxPrivate::joinedTextExceeds(const QFontMetricsF &metrics,
 
 MultiSelectComboBox::MultiSelectComboBox(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<MultiSelectComboBoxPrivate>(this))
+    , d_ptr(std::make_unique<MultiSelectComboBoxPrivate>(this))
 {
     detail::ensureMultiSelectComboBoxAccessibilityFactory();
     setObjectName(QStringLiteral("MultiSelectComboBox"));
@@ -309,7 +309,7 @@ MultiSelectComboBox::MultiSelectComboBox(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto *trigger = new MultiSelectComboBoxTrigger(this);
-    d->trigger = trigger;
+    d_ptr->trigger = trigger;
     trigger->owner = this;
     trigger->setObjectName(QStringLiteral("MultiSelectComboBox.Trigger"));
     trigger->setAccessibleName(tr("Open options"));
@@ -330,94 +330,95 @@ MultiSelectComboBox::MultiSelectComboBox(QWidget *parent)
     });
     connect(trigger, &QAbstractButton::clicked, this, [this] { togglePopupFromTrigger(); });
 
-    d->installInternalSelectionModel();
-    d->refreshSelectionState(false);
+    d_ptr->installInternalSelectionModel();
+    d_ptr->refreshSelectionState(false);
 }
 
 MultiSelectComboBox::~MultiSelectComboBox()
 {
-    d->disconnectModelSignals();
-    d->disconnectSelectionModelSignals();
-    delete d->popupRef.data();
+    d_ptr->disconnectModelSignals();
+    d_ptr->disconnectSelectionModelSignals();
+    delete d_ptr->popupRef.data();
 }
 
 QAbstractItemModel *MultiSelectComboBox::model() const
 {
-    return d->modelRef.data();
+    return d_ptr->modelRef.data();
 }
 
 void MultiSelectComboBox::setModel(QAbstractItemModel *model)
 {
-    if (model == d->modelRef.data())
+    if (model == d_ptr->modelRef.data())
         return;
     close();
-    if (d->popupRef)
-        d->popupRef->releaseBinding(false);
-    d->disconnectModelSignals();
-    const bool hadRoot = d->rootPersistentIndex.isValid();
-    d->rootPersistentIndex = QPersistentModelIndex();
-    d->modelRef = model;
-    d->connectModelSignals();
+    if (d_ptr->popupRef)
+        d_ptr->popupRef->releaseBinding(false);
+    d_ptr->disconnectModelSignals();
+    const bool hadRoot = d_ptr->rootPersistentIndex.isValid();
+    d_ptr->rootPersistentIndex = QPersistentModelIndex();
+    d_ptr->modelRef = model;
+    d_ptr->connectModelSignals();
 
     bool replaced = false;
-    if (!(d->selectionModelRef && !d->ownsSelectionModel && d->selectionModelRef->model() == model)) {
-        d->replaceWithInternalSelectionModel();
+    if (!(d_ptr->selectionModelRef && !d_ptr->ownsSelectionModel
+            && d_ptr->selectionModelRef->model() == model)) {
+        d_ptr->replaceWithInternalSelectionModel();
         replaced = true;
     }
-    d->refreshSelectionState(true);
+    d_ptr->refreshSelectionState(true);
     QPointer<MultiSelectComboBox> guard(this);
     Q_EMIT modelChanged(model);
     if (guard && hadRoot)
         Q_EMIT rootModelIndexChanged(QModelIndex());
     if (guard && replaced)
-        Q_EMIT selectionModelChanged(d->selectionModelRef.data());
+        Q_EMIT selectionModelChanged(d_ptr->selectionModelRef.data());
     if (guard)
         refreshPopup();
 }
 
 QItemSelectionModel *MultiSelectComboBox::selectionModel() const
 {
-    return d->selectionModelRef.data();
+    return d_ptr->selectionModelRef.data();
 }
 
 void MultiSelectComboBox::setSelectionModel(QItemSelectionModel *selectionModel)
 {
-    if (selectionModel && selectionModel->model() != d->modelRef.data())
+    if (selectionModel && selectionModel->model() != d_ptr->modelRef.data())
         return;
-    if (selectionModel == d->selectionModelRef.data())
+    if (selectionModel == d_ptr->selectionModelRef.data())
         return;
-    if (!selectionModel && (d->ownsSelectionModel || !d->selectionModelRef))
+    if (!selectionModel && (d_ptr->ownsSelectionModel || !d_ptr->selectionModelRef))
         return;
     if (selectionModel) {
-        d->disconnectSelectionModelSignals();
-        QPointer<QItemSelectionModel> old = d->selectionModelRef;
-        const bool oldOwned = d->ownsSelectionModel;
-        d->selectionModelRef = selectionModel;
-        d->ownsSelectionModel = false;
-        d->connectSelectionModelSignals();
+        d_ptr->disconnectSelectionModelSignals();
+        QPointer<QItemSelectionModel> old = d_ptr->selectionModelRef;
+        const bool oldOwned = d_ptr->ownsSelectionModel;
+        d_ptr->selectionModelRef = selectionModel;
+        d_ptr->ownsSelectionModel = false;
+        d_ptr->connectSelectionModelSignals();
         if (old && oldOwned)
             old->deleteLater();
     } else {
-        d->replaceWithInternalSelectionModel();
+        d_ptr->replaceWithInternalSelectionModel();
     }
-    d->refreshSelectionState(true);
+    d_ptr->refreshSelectionState(true);
     QPointer<MultiSelectComboBox> guard(this);
-    Q_EMIT selectionModelChanged(d->selectionModelRef.data());
+    Q_EMIT selectionModelChanged(d_ptr->selectionModelRef.data());
     if (guard)
         refreshPopup();
 }
 
 int MultiSelectComboBox::modelColumn() const
 {
-    return d->modelColumn;
+    return d_ptr->modelColumn;
 }
 
 void MultiSelectComboBox::setModelColumn(int column)
 {
-    if (column < 0 || column == d->modelColumn)
+    if (column < 0 || column == d_ptr->modelColumn)
         return;
-    d->modelColumn = column;
-    d->refreshSelectionState(true);
+    d_ptr->modelColumn = column;
+    d_ptr->refreshSelectionState(true);
     QPointer<MultiSelectComboBox> guard(this);
     Q_EMIT modelColumnChanged(column);
     if (guard)
@@ -426,33 +427,33 @@ void MultiSelectComboBox::setModelColumn(int column)
 
 QModelIndex MultiSelectComboBox::rootModelIndex() const
 {
-    return d->root();
+    return d_ptr->root();
 }
 
 void MultiSelectComboBox::setRootModelIndex(const QModelIndex &index)
 {
-    if (index.isValid() && index.model() != d->modelRef.data())
+    if (index.isValid() && index.model() != d_ptr->modelRef.data())
         return;
-    if (QPersistentModelIndex(index) == d->rootPersistentIndex)
+    if (QPersistentModelIndex(index) == d_ptr->rootPersistentIndex)
         return;
-    d->rootPersistentIndex = QPersistentModelIndex(index);
-    d->refreshSelectionState(true);
+    d_ptr->rootPersistentIndex = QPersistentModelIndex(index);
+    d_ptr->refreshSelectionState(true);
     QPointer<MultiSelectComboBox> guard(this);
-    Q_EMIT rootModelIndexChanged(d->root());
+    Q_EMIT rootModelIndexChanged(d_ptr->root());
     if (guard)
         refreshPopup();
 }
 
 QString MultiSelectComboBox::placeholderText() const
 {
-    return d->placeholderText;
+    return d_ptr->placeholderText;
 }
 
 void MultiSelectComboBox::setPlaceholderText(const QString &text)
 {
-    if (text == d->placeholderText)
+    if (text == d_ptr->placeholderText)
         return;
-    d->placeholderText = text;
+    d_ptr->placeholderText = text;
     refreshPresentation();
     // Without a name of its own the box is known by its placeholder.
     if (accessibleName().isEmpty())
@@ -462,14 +463,14 @@ void MultiSelectComboBox::setPlaceholderText(const QString &text)
 
 bool MultiSelectComboBox::isSearchEnabled() const
 {
-    return d->searchEnabled;
+    return d_ptr->searchEnabled;
 }
 
 void MultiSelectComboBox::setSearchEnabled(bool enabled)
 {
-    if (enabled == d->searchEnabled)
+    if (enabled == d_ptr->searchEnabled)
         return;
-    d->searchEnabled = enabled;
+    d_ptr->searchEnabled = enabled;
     QPointer<MultiSelectComboBox> guard(this);
     Q_EMIT searchEnabledChanged(enabled);
     if (guard)
@@ -478,14 +479,14 @@ void MultiSelectComboBox::setSearchEnabled(bool enabled)
 
 QString MultiSelectComboBox::searchPlaceholderText() const
 {
-    return d->searchPlaceholderText;
+    return d_ptr->searchPlaceholderText;
 }
 
 void MultiSelectComboBox::setSearchPlaceholderText(const QString &text)
 {
-    if (text == d->searchPlaceholderText)
+    if (text == d_ptr->searchPlaceholderText)
         return;
-    d->searchPlaceholderText = text;
+    d_ptr->searchPlaceholderText = text;
     QPointer<MultiSelectComboBox> guard(this);
     Q_EMIT searchPlaceholderTextChanged(text);
     if (guard)
@@ -494,14 +495,14 @@ void MultiSelectComboBox::setSearchPlaceholderText(const QString &text)
 
 bool MultiSelectComboBox::isSelectAllVisible() const
 {
-    return d->selectAllVisible;
+    return d_ptr->selectAllVisible;
 }
 
 void MultiSelectComboBox::setSelectAllVisible(bool visible)
 {
-    if (visible == d->selectAllVisible)
+    if (visible == d_ptr->selectAllVisible)
         return;
-    d->selectAllVisible = visible;
+    d_ptr->selectAllVisible = visible;
     QPointer<MultiSelectComboBox> guard(this);
     Q_EMIT selectAllVisibleChanged(visible);
     if (guard)
@@ -510,15 +511,15 @@ void MultiSelectComboBox::setSelectAllVisible(bool visible)
 
 int MultiSelectComboBox::maximumVisibleItems() const
 {
-    return d->maximumVisibleItems;
+    return d_ptr->maximumVisibleItems;
 }
 
 void MultiSelectComboBox::setMaximumVisibleItems(int count)
 {
     count = velora::detail::boundedPartCount(count, 1);
-    if (count == d->maximumVisibleItems)
+    if (count == d_ptr->maximumVisibleItems)
         return;
-    d->maximumVisibleItems = count;
+    d_ptr->maximumVisibleItems = count;
     QPointer<MultiSelectComboBox> guard(this);
     Q_EMIT maximumVisibleItemsChanged(count);
     if (guard)
@@ -527,18 +528,18 @@ void MultiSelectComboBox::setMaximumVisibleItems(int count)
 
 bool MultiSelectComboBox::isOpen() const
 {
-    return d->openState;
+    return d_ptr->openState;
 }
 
 int MultiSelectComboBox::selectedCount() const
 {
-    return d->selectedCount;
+    return d_ptr->selectedCount;
 }
 
 QList<QModelIndex> MultiSelectComboBox::selectedIndexes() const
 {
     QList<QModelIndex> result;
-    d->forEachSelectedInScope([&result](const QModelIndex &index) { result.append(index); });
+    d_ptr->forEachSelectedInScope([&result](const QModelIndex &index) { result.append(index); });
     return result;
 }
 
@@ -555,21 +556,21 @@ QList<int> MultiSelectComboBox::selectedRows() const
 bool MultiSelectComboBox::isRowSelected(int row) const
 {
     const QModelIndex index = sourceIndexForRow(row);
-    return index.isValid() && d->selectionModelRef && d->selectionModelRef->isSelected(index)
+    return index.isValid() && d_ptr->selectionModelRef && d_ptr->selectionModelRef->isSelected(index)
         && isSelectable(index);
 }
 
 QModelIndex MultiSelectComboBox::sourceIndexForRow(int row) const
 {
-    QAbstractItemModel *model = d->modelRef.data();
-    if (!model || row < 0 || row >= model->rowCount(d->root()))
+    QAbstractItemModel *model = d_ptr->modelRef.data();
+    if (!model || row < 0 || row >= model->rowCount(d_ptr->root()))
         return {};
-    return model->index(row, d->modelColumn, d->root());
+    return model->index(row, d_ptr->modelColumn, d_ptr->root());
 }
 
 bool MultiSelectComboBox::isSelectable(const QModelIndex &index) const
 {
-    if (index.model() != d->modelRef.data() || !index.model() || index.row() < 0 || index.column() < 0)
+    if (index.model() != d_ptr->modelRef.data() || !index.model() || index.row() < 0 || index.column() < 0)
         return false;
     const Qt::ItemFlags flags = index.flags();
     return flags.testFlag(Qt::ItemIsSelectable) && flags.testFlag(Qt::ItemIsEnabled);
@@ -577,7 +578,7 @@ bool MultiSelectComboBox::isSelectable(const QModelIndex &index) const
 
 void MultiSelectComboBox::setRowsSelected(const QList<QModelIndex> &indexes, bool selected)
 {
-    if (!d->selectionModelRef)
+    if (!d_ptr->selectionModelRef)
         return;
     // Neighbouring rows share one range: the same selection as one range per index, but select() and
     // selectedRows() stay fast over very long lists.
@@ -600,56 +601,56 @@ void MultiSelectComboBox::setRowsSelected(const QList<QModelIndex> &indexes, boo
         selection.append(QItemSelectionRange(first, last));
     if (selection.isEmpty())
         return;
-    d->selectionModelRef->select(selection,
+    d_ptr->selectionModelRef->select(selection,
         (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) | QItemSelectionModel::Rows);
 }
 
 void MultiSelectComboBox::selectAll()
 {
-    if (!d->selectionModelRef || !d->modelRef)
+    if (!d_ptr->selectionModelRef || !d_ptr->modelRef)
         return;
     // The same runs of neighbouring selectable rows that setRowsSelected() would build, found in one pass.
-    QAbstractItemModel *model = d->modelRef.data();
-    const QModelIndex rootIndex = d->root();
+    QAbstractItemModel *model = d_ptr->modelRef.data();
+    const QModelIndex rootIndex = d_ptr->root();
     const int rows = model->rowCount(rootIndex);
     QItemSelection selection;
-    MultiSelectComboBoxPrivate::KnownSelectable known { model, rootIndex, d->modelColumn, {} };
+    MultiSelectComboBoxPrivate::KnownSelectable known { model, rootIndex, d_ptr->modelColumn, {} };
     int runStart = -1;
     for (int row = 0; row <= rows; ++row) {
-        const bool selectable = row < rows && isSelectable(model->index(row, d->modelColumn, rootIndex));
+        const bool selectable = row < rows && isSelectable(model->index(row, d_ptr->modelColumn, rootIndex));
         if (selectable && runStart < 0) {
             runStart = row;
         } else if (!selectable && runStart >= 0) {
-            selection.append(QItemSelectionRange(model->index(runStart, d->modelColumn, rootIndex),
-                model->index(row - 1, d->modelColumn, rootIndex)));
+            selection.append(QItemSelectionRange(model->index(runStart, d_ptr->modelColumn, rootIndex),
+                model->index(row - 1, d_ptr->modelColumn, rootIndex)));
             known.runs.emplace_back(runStart, row - 1);
             runStart = -1;
         }
     }
     if (selection.isEmpty())
         return;
-    d->knownSelectable = std::move(known);
+    d_ptr->knownSelectable = std::move(known);
     const QPointer<MultiSelectComboBox> guard(this);
-    d->selectionModelRef->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    d_ptr->selectionModelRef->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
     if (guard)
-        d->knownSelectable = {};
+        d_ptr->knownSelectable = {};
 }
 
 void MultiSelectComboBox::clearSelection()
 {
-    if (!d->selectionModelRef)
+    if (!d_ptr->selectionModelRef)
         return;
     // Ranges under other parents are handed back exactly as they are (cells included); no Rows flag,
     // which would widen them.
-    d->selectionModelRef->select(d->foreignSelection(), QItemSelectionModel::ClearAndSelect);
+    d_ptr->selectionModelRef->select(d_ptr->foreignSelection(), QItemSelectionModel::ClearAndSelect);
 }
 
 void MultiSelectComboBox::setSelectedRows(const QList<int> &rows)
 {
-    if (!d->selectionModelRef || !d->modelRef)
+    if (!d_ptr->selectionModelRef || !d_ptr->modelRef)
         return;
-    QItemSelection selection = d->foreignSelection();
-    const int lastColumn = d->modelRef->columnCount(d->root()) - 1;
+    QItemSelection selection = d_ptr->foreignSelection();
+    const int lastColumn = d_ptr->modelRef->columnCount(d_ptr->root()) - 1;
     QSet<int> seen;
     for (int row : rows) {
         if (seen.contains(row))
@@ -659,10 +660,10 @@ void MultiSelectComboBox::setSelectedRows(const QList<int> &rows)
         if (!isSelectable(index))
             continue;
         // Whole rows spelled out, because the foreign ranges must not be widened to rows.
-        selection.append(QItemSelectionRange(
-            d->modelRef->index(row, 0, d->root()), d->modelRef->index(row, lastColumn, d->root())));
+        selection.append(QItemSelectionRange(d_ptr->modelRef->index(row, 0, d_ptr->root()),
+            d_ptr->modelRef->index(row, lastColumn, d_ptr->root())));
     }
-    QPointer<QItemSelectionModel> selectionModel = d->selectionModelRef;
+    QPointer<QItemSelectionModel> selectionModel = d_ptr->selectionModelRef;
     selectionModel->select(selection, QItemSelectionModel::ClearAndSelect);
     if (selectionModel && !rows.isEmpty()) {
         const QModelIndex current = sourceIndexForRow(rows.first());
@@ -673,22 +674,22 @@ void MultiSelectComboBox::setSelectedRows(const QList<int> &rows)
 
 QString MultiSelectComboBox::displayTextForWidth(int width) const
 {
-    if (d->selectedCount <= 0)
-        return d->placeholderText;
-    if (d->joinedTextExceeds(QFontMetricsF(font()), width))
-        return tr("%n selected", nullptr, d->selectedCount);
-    return d->currentTexts().join(kJoiner);
+    if (d_ptr->selectedCount <= 0)
+        return d_ptr->placeholderText;
+    if (d_ptr->joinedTextExceeds(QFontMetricsF(font()), width))
+        return tr("%n selected", nullptr, d_ptr->selectedCount);
+    return d_ptr->currentTexts().join(kJoiner);
 }
 
 QString MultiSelectComboBox::accessibleValueText() const
 {
-    return d->currentTexts().join(kJoiner);
+    return d_ptr->currentTexts().join(kJoiner);
 }
 
 QObject *MultiSelectComboBox::accessibilityController() const
 {
-    if (d->popupRef && d->popupRef->isOpen())
-        return d->popupRef->listView;
+    if (d_ptr->popupRef && d_ptr->popupRef->isOpen())
+        return d_ptr->popupRef->listView;
     return nullptr;
 }
 
@@ -699,12 +700,12 @@ void MultiSelectComboBox::advanceFocus(bool next)
 
 void MultiSelectComboBox::togglePopupFromTrigger()
 {
-    if (d->suppressNextToggle) {
-        d->suppressNextToggle = false;
+    if (d_ptr->suppressNextToggle) {
+        d_ptr->suppressNextToggle = false;
         setProperty(kKeyboardFocusOnOpen, QVariant());
         return;
     }
-    if (!d->openState) {
+    if (!d_ptr->openState) {
         open();
     } else {
         setProperty(kKeyboardFocusOnOpen, QVariant());
@@ -714,7 +715,7 @@ void MultiSelectComboBox::togglePopupFromTrigger()
 
 void MultiSelectComboBox::refreshPopup()
 {
-    MultiSelectComboBoxPopup *popup = d->popupRef.data();
+    MultiSelectComboBoxPopup *popup = d_ptr->popupRef.data();
     if (!popup || !popup->isOpen())
         return;
     const Qt::LayoutDirection direction = layoutDirection();
@@ -722,9 +723,9 @@ void MultiSelectComboBox::refreshPopup()
     popup->searchField->setLayoutDirection(direction);
     popup->selectAllBox->setLayoutDirection(direction);
     popup->listView->setLayoutDirection(direction);
-    popup->searchField->setVisible(d->searchEnabled);
-    popup->searchField->setPlaceholderText(d->searchPlaceholderText);
-    popup->selectAllBox->setVisible(d->selectAllVisible);
+    popup->searchField->setVisible(d_ptr->searchEnabled);
+    popup->searchField->setPlaceholderText(d_ptr->searchPlaceholderText);
+    popup->selectAllBox->setVisible(d_ptr->selectAllVisible);
     popup->selectAllBox->setText(tr("Select all"));
     popup->rebuildModelBinding();
     popup->updateListPlaceholder();
@@ -735,8 +736,8 @@ void MultiSelectComboBox::refreshPopup()
 
 void MultiSelectComboBox::refreshPresentation()
 {
-    if (d->trigger)
-        d->trigger->update();
+    if (d_ptr->trigger)
+        d_ptr->trigger->update();
     updateGeometry();
 }
 
@@ -746,8 +747,8 @@ void MultiSelectComboBox::open()
         return;
     if (!hasFocus())
         setFocus(Qt::PopupFocusReason);
-    d->ensurePopup();
-    MultiSelectComboBoxPopup *popup = d->popupRef.data();
+    d_ptr->ensurePopup();
+    MultiSelectComboBoxPopup *popup = d_ptr->popupRef.data();
     const bool wasOpen = popup->isOpen();
     // The middle of a refresh, run here also while the popup is still closed.
     const Qt::LayoutDirection direction = layoutDirection();
@@ -755,9 +756,9 @@ void MultiSelectComboBox::open()
     popup->searchField->setLayoutDirection(direction);
     popup->selectAllBox->setLayoutDirection(direction);
     popup->listView->setLayoutDirection(direction);
-    popup->searchField->setVisible(d->searchEnabled);
-    popup->searchField->setPlaceholderText(d->searchPlaceholderText);
-    popup->selectAllBox->setVisible(d->selectAllVisible);
+    popup->searchField->setVisible(d_ptr->searchEnabled);
+    popup->searchField->setPlaceholderText(d_ptr->searchPlaceholderText);
+    popup->selectAllBox->setVisible(d_ptr->selectAllVisible);
     popup->selectAllBox->setText(tr("Select all"));
     popup->rebuildModelBinding();
     popup->updateListPlaceholder();
@@ -773,14 +774,14 @@ void MultiSelectComboBox::open()
         popup->showAt(this);
         if (!self)
             return;
-        popup = d->popupRef.data();
+        popup = d_ptr->popupRef.data();
     }
     const bool keyboard = property(kKeyboardFocusOnOpen).toBool();
     setProperty(kKeyboardFocusOnOpen, QVariant());
     if (!popup || !popup->listView)
         return;
     popup->setKeyboardFocusVisible(keyboard);
-    if (d->searchEnabled)
+    if (d_ptr->searchEnabled)
         popup->searchField->setFocus(Qt::PopupFocusReason);
     else
         popup->focusFirstListRow(keyboard);
@@ -788,8 +789,8 @@ void MultiSelectComboBox::open()
 
 void MultiSelectComboBox::close()
 {
-    if (d->popupRef)
-        d->popupRef->close();
+    if (d_ptr->popupRef)
+        d_ptr->popupRef->close();
 }
 
 void MultiSelectComboBox::setIsOpen(bool open)
@@ -829,7 +830,7 @@ void MultiSelectComboBox::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if (key == Qt::Key_Escape && d->openState) {
+    if (key == Qt::Key_Escape && d_ptr->openState) {
         close();
         event->accept();
         return;
@@ -840,14 +841,14 @@ void MultiSelectComboBox::keyPressEvent(QKeyEvent *event)
 void MultiSelectComboBox::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
-    if (MultiSelectComboBoxTrigger *trigger = d->trigger)
+    if (MultiSelectComboBoxTrigger *trigger = d_ptr->trigger)
         trigger->update();
 }
 
 void MultiSelectComboBox::focusOutEvent(QFocusEvent *event)
 {
     QWidget::focusOutEvent(event);
-    if (MultiSelectComboBoxTrigger *trigger = d->trigger)
+    if (MultiSelectComboBoxTrigger *trigger = d_ptr->trigger)
         trigger->update();
 }
 
@@ -860,13 +861,13 @@ void MultiSelectComboBox::changeEvent(QEvent *event)
         refreshPopup();
         break;
     case QEvent::LayoutDirectionChange:
-        if (d->trigger)
-            d->trigger->update();
+        if (d_ptr->trigger)
+            d_ptr->trigger->update();
         refreshPopup();
         break;
     case QEvent::EnabledChange:
-        if (d->trigger)
-            d->trigger->update();
+        if (d_ptr->trigger)
+            d_ptr->trigger->update();
         if (!isEnabled())
             close();
         break;
@@ -878,14 +879,14 @@ void MultiSelectComboBox::changeEvent(QEvent *event)
 void MultiSelectComboBox::onThemeUpdated()
 {
     QWidget::setFont(themeFont(Typography::FontRole::Body).toQFont());
-    if (MultiSelectComboBoxTrigger *trigger = d ? d->trigger.get() : nullptr) {
+    if (MultiSelectComboBoxTrigger *trigger = d_ptr ? d_ptr->trigger.get() : nullptr) {
         trigger->setFont(font());
         trigger->setFixedHeight(sizeHint().height());
         trigger->onThemeUpdated();
         trigger->update();
     }
-    if (d && d->popupRef)
-        d->popupRef->onThemeUpdated();
+    if (d_ptr && d_ptr->popupRef)
+        d_ptr->popupRef->onThemeUpdated();
     update();
 }
 

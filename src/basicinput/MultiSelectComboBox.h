@@ -168,7 +168,7 @@ private:
     void onThemeUpdated() override;
 
     Q_DISABLE_COPY_MOVE(MultiSelectComboBox)
-    std::unique_ptr<MultiSelectComboBoxPrivate> const d;
+    std::unique_ptr<MultiSelectComboBoxPrivate> const d_ptr;
 };
 
 } // namespace velora::basicinput

@@ -102,7 +102,7 @@ void MultiSelectComboBoxTrigger::paintEvent(QPaintEvent *event)
     painter.setPen(textColor);
     // The summary replaces the joined texts exactly when they do not fit; asked without joining them,
     // which over very long selections would cost more than the whole repaint.
-    if (count > 0 && owner->d->joinedTextExceeds(metricsF, area.width())) {
+    if (count > 0 && owner->d_ptr->joinedTextExceeds(metricsF, area.width())) {
         const QSize pillSize(std::min(int(std::ceil(metricsF.horizontalAdvance(text))) + 16, area.width()),
             std::min(area.height(), grownRow(*owner, 22)));
         const QRect pill = QStyle::alignedRect(direction, Qt::AlignLeft | Qt::AlignVCenter, pillSize, area);
@@ -774,7 +774,7 @@ bool MultiSelectComboBoxPopup::eventFilter(QObject *watched, QEvent *event)
             setKeyboardFocusVisible(false);
         const QRect card = rect().adjusted(kCardInset, kCardInset, -kCardInset, -kCardInset);
         if (owner->rect().contains(owner->mapFromGlobal(global)) && !(isVisible() && card.contains(mapFromGlobal(global))))
-            owner->d->suppressNextToggle = true;
+            owner->d_ptr->suppressNextToggle = true;
     }
     return Flyout::eventFilter(watched, event);
 }

@@ -35,20 +35,20 @@ public:
 
 RadioButton::RadioButton(const QString &text, QWidget *parent)
     : QRadioButton(text, parent)
-    , d(std::make_unique<RadioButtonPrivate>())
+    , d_ptr(std::make_unique<RadioButtonPrivate>())
 {
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::ArrowCursor);
-    d->textFont = themeFont(Typography::FontRole::Body).toQFont();
-    d->font.follow(this, d->textFont);
+    d_ptr->textFont = themeFont(Typography::FontRole::Body).toQFont();
+    d_ptr->font.follow(this, d_ptr->textFont);
 
     const Animation motion = themeAnimation();
-    d->progressAnimation = new QPropertyAnimation(this, "checkProgress", this);
-    d->progressAnimation->setDuration(motion.fast);
-    d->progressAnimation->setEasingCurve(motion.decelerate);
-    d->dotAnimation = new QPropertyAnimation(this, "dotScale", this);
-    d->dotAnimation->setDuration(motion.fast);
-    d->dotAnimation->setEasingCurve(motion.decelerate);
+    d_ptr->progressAnimation = new QPropertyAnimation(this, "checkProgress", this);
+    d_ptr->progressAnimation->setDuration(motion.fast);
+    d_ptr->progressAnimation->setEasingCurve(motion.decelerate);
+    d_ptr->dotAnimation = new QPropertyAnimation(this, "dotScale", this);
+    d_ptr->dotAnimation->setDuration(motion.fast);
+    d_ptr->dotAnimation->setEasingCurve(motion.decelerate);
 }
 
 RadioButton::RadioButton(QWidget *parent)
@@ -59,46 +59,46 @@ RadioButton::~RadioButton() = default;
 
 double RadioButton::checkProgress() const
 {
-    return d->checkProgress;
+    return d_ptr->checkProgress;
 }
 
 void RadioButton::setCheckProgress(double progress)
 {
     progress = velora::detail::finiteReal(progress, 0.0, 1.0);
-    if (progress == d->checkProgress)
+    if (progress == d_ptr->checkProgress)
         return;
-    d->checkProgress = progress;
+    d_ptr->checkProgress = progress;
     update();
     Q_EMIT checkProgressChanged(progress);
 }
 
 double RadioButton::dotScale() const
 {
-    return d->dotScale;
+    return d_ptr->dotScale;
 }
 
 void RadioButton::setDotScale(double scale)
 {
     // An infinite scale stands for the dot filling the circle, at 2.
     scale = velora::detail::finiteReal(scale, 0.0, 2.0);
-    if (qFuzzyCompare(d->dotScale, scale))
+    if (qFuzzyCompare(d_ptr->dotScale, scale))
         return;
-    d->dotScale = scale;
+    d_ptr->dotScale = scale;
     update();
     Q_EMIT dotScaleChanged(scale);
 }
 
 int RadioButton::circleSize() const
 {
-    return d->circleSize;
+    return d_ptr->circleSize;
 }
 
 void RadioButton::setCircleSize(int size)
 {
     size = velora::detail::boundedSignedExtent(size);
-    if (d->circleSize == size)
+    if (d_ptr->circleSize == size)
         return;
-    d->circleSize = size;
+    d_ptr->circleSize = size;
     updateGeometry();
     update();
     Q_EMIT circleSizeChanged();
@@ -106,15 +106,15 @@ void RadioButton::setCircleSize(int size)
 
 int RadioButton::textGap() const
 {
-    return d->textGap;
+    return d_ptr->textGap;
 }
 
 void RadioButton::setTextGap(int gap)
 {
     gap = velora::detail::boundedSignedExtent(gap);
-    if (d->textGap == gap)
+    if (d_ptr->textGap == gap)
         return;
-    d->textGap = gap;
+    d_ptr->textGap = gap;
     updateGeometry();
     update();
     Q_EMIT textGapChanged();
@@ -122,15 +122,15 @@ void RadioButton::setTextGap(int gap)
 
 QFont RadioButton::textFont() const
 {
-    return d->textFont;
+    return d_ptr->textFont;
 }
 
 void RadioButton::setTextFont(const QFont &font)
 {
-    d->font.takeApplicationFont();
-    if (d->textFont == font)
+    d_ptr->font.takeApplicationFont();
+    if (d_ptr->textFont == font)
         return;
-    d->textFont = font;
+    d_ptr->textFont = font;
     setFont(font);
     updateGeometry();
     update();
@@ -139,8 +139,8 @@ void RadioButton::setTextFont(const QFont &font)
 
 QSize RadioButton::sizeHint() const
 {
-    const QFontMetrics metrics(d->textFont);
-    return d->row().sizeHint(metrics, text(), themeSpacing().gap.tight);
+    const QFontMetrics metrics(d_ptr->textFont);
+    return d_ptr->row().sizeHint(metrics, text(), themeSpacing().gap.tight);
 }
 
 QSize RadioButton::minimumSizeHint() const
@@ -151,13 +151,13 @@ QSize RadioButton::minimumSizeHint() const
 void RadioButton::onThemeUpdated()
 {
     // The base can call in while the control is still being built or already torn down.
-    if (!d)
+    if (!d_ptr)
         return;
     const QFont roleFont = themeFont(Typography::FontRole::Body).toQFont();
-    const bool fontChanged = !d->font.isApplicationFont() && roleFont != d->textFont;
+    const bool fontChanged = !d_ptr->font.isApplicationFont() && roleFont != d_ptr->textFont;
     if (fontChanged) {
-        d->textFont = roleFont;
-        d->font.follow(this, roleFont);
+        d_ptr->textFont = roleFont;
+        d_ptr->font.follow(this, roleFont);
     }
     updateGeometry();
     update();
@@ -168,8 +168,8 @@ void RadioButton::onThemeUpdated()
 void RadioButton::changeEvent(QEvent *event)
 {
     QRadioButton::changeEvent(event);
-    if (d)
-        d->font.noteChange(event);
+    if (d_ptr)
+        d_ptr->font.noteChange(event);
 }
 
 void RadioButton::mousePressEvent(QMouseEvent *event)
@@ -200,14 +200,14 @@ void RadioButton::enterEvent(QEnterEvent *event)
 {
     QRadioButton::enterEvent(event);
     if (isChecked() && isEnabled())
-        detail::runTransition(d->dotAnimation, d->dotScale, 1.2, themeAnimation().fast);
+        detail::runTransition(d_ptr->dotAnimation, d_ptr->dotScale, 1.2, themeAnimation().fast);
 }
 
 void RadioButton::leaveEvent(QEvent *event)
 {
     QRadioButton::leaveEvent(event);
     if (isEnabled())
-        detail::runTransition(d->dotAnimation, d->dotScale, 1.0, themeAnimation().fast);
+        detail::runTransition(d_ptr->dotAnimation, d_ptr->dotScale, 1.0, themeAnimation().fast);
 }
 
 void RadioButton::paintEvent(QPaintEvent *)
@@ -226,7 +226,7 @@ void RadioButton::paintEvent(QPaintEvent *)
     velora::detail::followWidgetDirection(painter, *this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
 
-    const detail::IndicatorRow row = d->row();
+    const detail::IndicatorRow row = d_ptr->row();
     const QRectF circle = row.indicatorRect(layoutDirection(), rect());
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
@@ -241,11 +241,11 @@ void RadioButton::paintEvent(QPaintEvent *)
     // A button unchecked through its own click shrinks its dot; one unchecked by its group loses it at once.
     double factor = 0.0;
     if (checked)
-        factor = d->checkProgress;
-    else if (d->checkProgress < 1.0)
-        factor = 1.0 - d->checkProgress;
-    if (factor * d->dotScale > 0.0) {
-        const double diameter = d->circleSize * 0.5 * factor * d->dotScale;
+        factor = d_ptr->checkProgress;
+    else if (d_ptr->checkProgress < 1.0)
+        factor = 1.0 - d_ptr->checkProgress;
+    if (factor * d_ptr->dotScale > 0.0) {
+        const double diameter = d_ptr->circleSize * 0.5 * factor * d_ptr->dotScale;
         painter.setPen(Qt::NoPen);
         painter.setBrush(enabled ? colors.textOnAccent : colors.textDisabled);
         painter.drawEllipse(circle.center(), diameter / 2.0, diameter / 2.0);
@@ -253,7 +253,7 @@ void RadioButton::paintEvent(QPaintEvent *)
 
     if (!text().isEmpty()) {
         const QRect textRect = row.textRect(layoutDirection(), rect());
-        painter.setFont(d->textFont);
+        painter.setFont(d_ptr->textFont);
         painter.setPen(enabled ? colors.textPrimary : colors.textDisabled);
         painter.drawText(textRect,
             int(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter)), text());
@@ -273,8 +273,8 @@ void RadioButton::nextCheckState()
     if (!guard)
         return;
     setDotScale(1.0);
-    if (d->progressAnimation)
-        detail::runTransition(d->progressAnimation, 0.0, 1.0, themeAnimation().fast);
+    if (d_ptr->progressAnimation)
+        detail::runTransition(d_ptr->progressAnimation, 0.0, 1.0, themeAnimation().fast);
 }
 
 bool RadioButton::hitButton(const QPoint &pos) const

@@ -92,7 +92,7 @@ private:
     Q_DISABLE_COPY_MOVE(RadioButton)
 
     friend class RadioButtonPrivate;
-    std::unique_ptr<RadioButtonPrivate> const d;
+    std::unique_ptr<RadioButtonPrivate> const d_ptr;
 };
 
 } // namespace velora::basicinput

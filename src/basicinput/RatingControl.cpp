@@ -68,29 +68,29 @@ public:
 
 RatingControl::RatingControl(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<RatingControlPrivate>())
+    , d_ptr(std::make_unique<RatingControlPrivate>())
 {
     detail::ensureBasicValueAccessibilityFactory();
     setAttribute(Qt::WA_Hover);
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    setFont(themeFont(d->fontRole).toQFont());
+    setFont(themeFont(d_ptr->fontRole).toQFont());
 }
 
 RatingControl::~RatingControl() = default;
 
 double RatingControl::value() const
 {
-    return d->value;
+    return d_ptr->value;
 }
 
 void RatingControl::setValue(double value)
 {
-    value = std::isnan(value) ? -1.0 : qBound(-1.0, value, double(d->maxRating));
-    if (qFuzzyCompare(d->value, value))
+    value = std::isnan(value) ? -1.0 : qBound(-1.0, value, double(d_ptr->maxRating));
+    if (qFuzzyCompare(d_ptr->value, value))
         return;
-    d->value = value;
+    d_ptr->value = value;
     update();
     accessibility::detail::notifyValueAccessibilityValue(this, qMax(value, 0.0));
     Q_EMIT valueChanged(value);
@@ -98,29 +98,29 @@ void RatingControl::setValue(double value)
 
 double RatingControl::placeholderValue() const
 {
-    return d->placeholderValue;
+    return d_ptr->placeholderValue;
 }
 
 void RatingControl::setPlaceholderValue(double value)
 {
-    value = std::isnan(value) ? 0.0 : qBound(0.0, value, double(d->maxRating));
-    if (qFuzzyCompare(d->placeholderValue, value))
+    value = std::isnan(value) ? 0.0 : qBound(0.0, value, double(d_ptr->maxRating));
+    if (qFuzzyCompare(d_ptr->placeholderValue, value))
         return;
-    d->placeholderValue = value;
+    d_ptr->placeholderValue = value;
     update();
     Q_EMIT placeholderValueChanged(value);
 }
 
 QString RatingControl::caption() const
 {
-    return d->caption;
+    return d_ptr->caption;
 }
 
 void RatingControl::setCaption(const QString &caption)
 {
-    if (d->caption == caption)
+    if (d_ptr->caption == caption)
         return;
-    d->caption = caption;
+    d_ptr->caption = caption;
     updateGeometry();
     update();
     accessibility::detail::notifyValueAccessibilityText(this, QAccessible::DescriptionChanged);
@@ -129,29 +129,29 @@ void RatingControl::setCaption(const QString &caption)
 
 bool RatingControl::isClearEnabled() const
 {
-    return d->clearEnabled;
+    return d_ptr->clearEnabled;
 }
 
 void RatingControl::setIsClearEnabled(bool enabled)
 {
-    if (d->clearEnabled == enabled)
+    if (d_ptr->clearEnabled == enabled)
         return;
-    d->clearEnabled = enabled;
+    d_ptr->clearEnabled = enabled;
     // Whether a decrease is possible at the lowest half star changes with it.
-    accessibility::detail::notifyValueAccessibilityValue(this, qMax(d->value, 0.0));
+    accessibility::detail::notifyValueAccessibilityValue(this, qMax(d_ptr->value, 0.0));
     Q_EMIT isClearEnabledChanged(enabled);
 }
 
 bool RatingControl::isReadOnly() const
 {
-    return d->readOnly;
+    return d_ptr->readOnly;
 }
 
 void RatingControl::setIsReadOnly(bool readOnly)
 {
-    if (d->readOnly == readOnly)
+    if (d_ptr->readOnly == readOnly)
         return;
-    d->readOnly = readOnly;
+    d_ptr->readOnly = readOnly;
     setCursor(readOnly ? Qt::ArrowCursor : Qt::PointingHandCursor);
     update();
     QAccessible::State changed;
@@ -163,34 +163,34 @@ void RatingControl::setIsReadOnly(bool readOnly)
 
 int RatingControl::maxRating() const
 {
-    return d->maxRating;
+    return d_ptr->maxRating;
 }
 
 void RatingControl::setMaxRating(int rating)
 {
     rating = velora::detail::boundedPartCount(rating, 1);
-    if (d->maxRating == rating)
+    if (d_ptr->maxRating == rating)
         return;
-    d->maxRating = rating;
-    d->value = qMin(d->value, double(rating));
-    d->placeholderValue = qMin(d->placeholderValue, double(rating));
+    d_ptr->maxRating = rating;
+    d_ptr->value = qMin(d_ptr->value, double(rating));
+    d_ptr->placeholderValue = qMin(d_ptr->placeholderValue, double(rating));
     updateGeometry();
     update();
-    accessibility::detail::notifyValueAccessibilityValue(this, qMax(d->value, 0.0));
+    accessibility::detail::notifyValueAccessibilityValue(this, qMax(d_ptr->value, 0.0));
     Q_EMIT maxRatingChanged(rating);
 }
 
 int RatingControl::starSize() const
 {
-    return d->starSize;
+    return d_ptr->starSize;
 }
 
 void RatingControl::setStarSize(int size)
 {
     size = velora::detail::boundedSignedExtent(size);
-    if (d->starSize == size)
+    if (d_ptr->starSize == size)
         return;
-    d->starSize = size;
+    d_ptr->starSize = size;
     updateGeometry();
     update();
     Q_EMIT starSizeChanged(size);
@@ -198,14 +198,14 @@ void RatingControl::setStarSize(int size)
 
 Typography::FontRole RatingControl::fontRole() const
 {
-    return d->fontRole;
+    return d_ptr->fontRole;
 }
 
 void RatingControl::setFontRole(Typography::FontRole role)
 {
-    if (d->fontRole == role)
+    if (d_ptr->fontRole == role)
         return;
-    d->fontRole = role;
+    d_ptr->fontRole = role;
     setFont(themeFont(role).toQFont());
     updateGeometry();
     update();
@@ -214,14 +214,14 @@ void RatingControl::setFontRole(Typography::FontRole role)
 
 Typography::FontRole RatingControl::captionFontRole() const
 {
-    return d->captionFontRole;
+    return d_ptr->captionFontRole;
 }
 
 void RatingControl::setCaptionFontRole(Typography::FontRole role)
 {
-    if (d->captionFontRole == role)
+    if (d_ptr->captionFontRole == role)
         return;
-    d->captionFontRole = role;
+    d_ptr->captionFontRole = role;
     updateGeometry();
     update();
     Q_EMIT captionFontRoleChanged();
@@ -229,9 +229,10 @@ void RatingControl::setCaptionFontRole(Typography::FontRole role)
 
 QSize RatingControl::iconCellSize() const
 {
-    const QFontMetrics metrics(Typography::Icons::font(d->starSize));
-    const QString glyph = Typography::Icons::glyphForSize(Typography::Icons::FavoriteStar, d->starSize);
-    return QSize(qMax(metrics.horizontalAdvance(glyph), d->starSize), qMax(metrics.height(), d->starSize));
+    const QFontMetrics metrics(Typography::Icons::font(d_ptr->starSize));
+    const QString glyph = Typography::Icons::glyphForSize(Typography::Icons::FavoriteStar, d_ptr->starSize);
+    return QSize(
+        qMax(metrics.horizontalAdvance(glyph), d_ptr->starSize), qMax(metrics.height(), d_ptr->starSize));
 }
 
 QRect RatingControl::starRect(int index) const
@@ -245,14 +246,14 @@ QRect RatingControl::starRect(int index) const
 
 int RatingControl::starsAreaWidth() const
 {
-    return d->maxRating * iconCellSize().width() + (d->maxRating - 1) * kStarSpacing;
+    return d_ptr->maxRating * iconCellSize().width() + (d_ptr->maxRating - 1) * kStarSpacing;
 }
 
 double RatingControl::ratingFromPosition(int x) const
 {
     const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
     QRect star;
-    for (int i = 0; i < d->maxRating; ++i) {
+    for (int i = 0; i < d_ptr->maxRating; ++i) {
         star = starRect(i);
         if (x < star.left() || x > star.left() + star.width())
             continue;
@@ -261,24 +262,24 @@ double RatingControl::ratingFromPosition(int x) const
         return leadingHalf ? i + 0.5 : i + 1.0;
     }
     const bool pastLast = rightToLeft ? x < star.left() : x > star.left() + star.width();
-    return pastLast ? double(d->maxRating) : 0.0;
+    return pastLast ? double(d_ptr->maxRating) : 0.0;
 }
 
 double RatingControl::keyboardStepTarget(int direction) const
 {
-    const double target = qMax(d->value, 0.0) + direction * 0.5;
+    const double target = qMax(d_ptr->value, 0.0) + direction * 0.5;
     if (target <= 0.0)
-        return d->clearEnabled ? -1.0 : 0.5;
-    return qMin(target, double(d->maxRating));
+        return d_ptr->clearEnabled ? -1.0 : 0.5;
+    return qMin(target, double(d_ptr->maxRating));
 }
 
 QSize RatingControl::sizeHint() const
 {
     const QSize stars = minimumSizeHint();
-    if (d->caption.isEmpty())
+    if (d_ptr->caption.isEmpty())
         return stars;
     const QFontMetrics metrics = fontMetrics();
-    return QSize(stars.width() + 2 * kStarSpacing + metrics.horizontalAdvance(d->caption),
+    return QSize(stars.width() + 2 * kStarSpacing + metrics.horizontalAdvance(d_ptr->caption),
         qMax(metrics.height(), stars.height()));
 }
 
@@ -291,9 +292,9 @@ QSize RatingControl::minimumSizeHint() const
 void RatingControl::onThemeUpdated()
 {
     // The base can call in while the control is still being built or already torn down.
-    if (!d)
+    if (!d_ptr)
         return;
-    setFont(themeFont(d->fontRole).toQFont());
+    setFont(themeFont(d_ptr->fontRole).toQFont());
     update();
 }
 
@@ -305,22 +306,22 @@ void RatingControl::mousePressEvent(QMouseEvent *event)
     }
     if (!hasFocus())
         setFocus(Qt::MouseFocusReason);
-    if (!d->readOnly)
-        d->pressed = true;
+    if (!d_ptr->readOnly)
+        d_ptr->pressed = true;
     update();
     event->accept();
 }
 
 void RatingControl::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton || !d->pressed || d->readOnly) {
+    if (event->button() != Qt::LeftButton || !d_ptr->pressed || d_ptr->readOnly) {
         QWidget::mouseReleaseEvent(event);
         return;
     }
-    d->pressed = false;
+    d_ptr->pressed = false;
     double rating = ratingFromPosition(qRound(event->position().x()));
     if (rating > 0.0) {
-        if (d->clearEnabled && qFuzzyCompare(rating, d->value))
+        if (d_ptr->clearEnabled && qFuzzyCompare(rating, d_ptr->value))
             rating = -1.0;
         setValue(rating);
     }
@@ -329,10 +330,10 @@ void RatingControl::mouseReleaseEvent(QMouseEvent *event)
 
 void RatingControl::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!d->readOnly) {
+    if (!d_ptr->readOnly) {
         const double preview = ratingFromPosition(qRound(event->position().x()));
-        if (!qFuzzyCompare(preview, d->hoverValue)) {
-            d->hoverValue = preview;
+        if (!qFuzzyCompare(preview, d_ptr->hoverValue)) {
+            d_ptr->hoverValue = preview;
             update();
         }
     }
@@ -341,7 +342,7 @@ void RatingControl::mouseMoveEvent(QMouseEvent *event)
 
 void RatingControl::keyPressEvent(QKeyEvent *event)
 {
-    if (!isEnabled() || d->readOnly) {
+    if (!isEnabled() || d_ptr->readOnly) {
         QWidget::keyPressEvent(event);
         return;
     }
@@ -349,10 +350,10 @@ void RatingControl::keyPressEvent(QKeyEvent *event)
     double target = 0.0;
     switch (event->key()) {
     case Qt::Key_Home:
-        target = d->clearEnabled ? -1.0 : 0.5;
+        target = d_ptr->clearEnabled ? -1.0 : 0.5;
         break;
     case Qt::Key_End:
-        target = d->maxRating;
+        target = d_ptr->maxRating;
         break;
     case Qt::Key_Up:
         target = keyboardStepTarget(+1);
@@ -388,14 +389,14 @@ void RatingControl::focusOutEvent(QFocusEvent *event)
 
 void RatingControl::enterEvent(QEnterEvent *event)
 {
-    d->hovered = true;
+    d_ptr->hovered = true;
     QWidget::enterEvent(event);
 }
 
 void RatingControl::leaveEvent(QEvent *event)
 {
-    d->hovered = false;
-    d->hoverValue = -1.0;
+    d_ptr->hovered = false;
+    d_ptr->hoverValue = -1.0;
     update();
     QWidget::leaveEvent(event);
 }
@@ -408,13 +409,13 @@ void RatingControl::paintEvent(QPaintEvent *)
     // A suggested rating takes the ink of placeholder text: as plain against the page as an empty
     // star's outline, and lighter or darker than the accent of a rating the user set. The disabled
     // accent faded into the page, so a suggestion read as less than no rating.
-    double displayed = d->placeholderValue;
+    double displayed = d_ptr->placeholderValue;
     QColor fill = colors.textTertiary;
-    if (d->hovered && !d->readOnly && d->hoverValue > 0.0) {
-        displayed = d->hoverValue;
+    if (d_ptr->hovered && !d_ptr->readOnly && d_ptr->hoverValue > 0.0) {
+        displayed = d_ptr->hoverValue;
         fill = colors.accentSecondary;
-    } else if (d->value >= 0.0) {
-        displayed = d->value;
+    } else if (d_ptr->value >= 0.0) {
+        displayed = d_ptr->value;
         fill = colors.accentDefault;
     }
     // An empty star is only its outline: the strong stroke keeps it apart from the page, and the
@@ -430,11 +431,11 @@ void RatingControl::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
 
     const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
-    const double strokeWidth = qMax(d->starSize / 12.0, 1.25);
+    const double strokeWidth = qMax(d_ptr->starSize / 12.0, 1.25);
     const QPen outlinePen(outline, strokeWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    for (int i = 0; i < d->maxRating; ++i) {
+    for (int i = 0; i < d_ptr->maxRating; ++i) {
         const QRectF star = starRect(i);
-        const QPainterPath path = starPath(star, d->starSize);
+        const QPainterPath path = starPath(star, d_ptr->starSize);
         const double fraction = qBound(0.0, displayed - i, 1.0);
         painter.save();
         if (fraction < 1.0) {
@@ -456,13 +457,14 @@ void RatingControl::paintEvent(QPaintEvent *)
     }
 
     const int starsWidth = minimumSizeHint().width(); // the stars with the ring round them
-    if (!d->caption.isEmpty()) {
+    if (!d_ptr->caption.isEmpty()) {
         const QRect captionRect = detail::mirrored(layoutDirection(), rect(),
             QRect(QPoint(starsWidth + 2 * kStarSpacing, 0), QPoint(width() - 1, height() - 1)));
-        painter.setFont(themeFont(d->captionFontRole).toQFont());
+        painter.setFont(themeFont(d_ptr->captionFontRole).toQFont());
         painter.setPen(enabled ? colors.textSecondary : colors.textDisabled);
         painter.drawText(captionRect,
-            int(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter)), d->caption);
+            int(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter)),
+            d_ptr->caption);
     }
 
     if (velora::detail::showsKeyboardFocus(this)) {

@@ -126,7 +126,7 @@ private:
     Q_DISABLE_COPY_MOVE(RatingControl)
 
     friend class RatingControlPrivate;
-    std::unique_ptr<RatingControlPrivate> const d;
+    std::unique_ptr<RatingControlPrivate> const d_ptr;
 };
 
 } // namespace velora::basicinput

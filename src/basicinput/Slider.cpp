@@ -60,7 +60,7 @@ QList<int> sliderTickValues(int minimum, int maximum, int tickInterval, int sing
 
 Slider::Slider(Qt::Orientation orientation, QWidget *parent)
     : QSlider(orientation, parent)
-    , d(std::make_unique<SliderPrivate>())
+    , d_ptr(std::make_unique<SliderPrivate>())
 { }
 
 Slider::Slider(QWidget *parent)
@@ -71,15 +71,15 @@ Slider::~Slider() = default;
 
 int Slider::handleSize() const
 {
-    return d->handleSize;
+    return d_ptr->handleSize;
 }
 
 void Slider::setHandleSize(int size)
 {
     size = velora::detail::boundedSignedExtent(size);
-    if (size == d->handleSize)
+    if (size == d_ptr->handleSize)
         return;
-    d->handleSize = size;
+    d_ptr->handleSize = size;
     updateGeometry();
     update();
     Q_EMIT handleSizeChanged(size);
@@ -87,15 +87,15 @@ void Slider::setHandleSize(int size)
 
 int Slider::trackHeight() const
 {
-    return d->trackHeight;
+    return d_ptr->trackHeight;
 }
 
 void Slider::setTrackHeight(int height)
 {
     height = velora::detail::boundedSignedExtent(height);
-    if (height == d->trackHeight)
+    if (height == d_ptr->trackHeight)
         return;
-    d->trackHeight = height;
+    d_ptr->trackHeight = height;
     updateGeometry();
     update();
     Q_EMIT trackHeightChanged(height);
@@ -103,30 +103,30 @@ void Slider::setTrackHeight(int height)
 
 double Slider::hoverRatio() const
 {
-    return d->hoverRatio;
+    return d_ptr->hoverRatio;
 }
 
 void Slider::setHoverRatio(double ratio)
 {
     ratio = velora::detail::finiteReal(ratio, 0.0, 1.0);
-    if (ratio == d->hoverRatio)
+    if (ratio == d_ptr->hoverRatio)
         return;
-    d->hoverRatio = ratio;
+    d_ptr->hoverRatio = ratio;
     update();
     Q_EMIT hoverRatioChanged(ratio);
 }
 
 double Slider::pressRatio() const
 {
-    return d->pressRatio;
+    return d_ptr->pressRatio;
 }
 
 void Slider::setPressRatio(double ratio)
 {
     ratio = velora::detail::finiteReal(ratio, 0.0, 1.0);
-    if (ratio == d->pressRatio)
+    if (ratio == d_ptr->pressRatio)
         return;
-    d->pressRatio = ratio;
+    d_ptr->pressRatio = ratio;
     update();
     Q_EMIT pressRatioChanged(ratio);
 }
@@ -135,7 +135,7 @@ int Slider::valueToPixelPos(int value) const
 {
     QStyleOptionSlider option;
     initStyleOption(&option);
-    const int start = kTrackMargin + d->handleSize / 2;
+    const int start = kTrackMargin + d_ptr->handleSize / 2;
     const int length = option.orientation == Qt::Horizontal ? width() : height();
     const int span = std::max(0, length - 2 * start);
     if (maximum() == minimum())
@@ -151,7 +151,7 @@ int Slider::pixelPosToRangeValue(int pos) const
 {
     QStyleOptionSlider option;
     initStyleOption(&option);
-    const int half = d->handleSize / 2;
+    const int half = d_ptr->handleSize / 2;
     const int length = option.orientation == Qt::Horizontal ? width() : height();
     const int span = length - 2 * half - 2 * kTrackMargin;
     if (span <= 0)
@@ -162,7 +162,7 @@ int Slider::pixelPosToRangeValue(int pos) const
 
 void Slider::showToolTip()
 {
-    status_info::ToolTip *tip = d->toolTip.ensure([] { return new status_info::ToolTip(nullptr); });
+    status_info::ToolTip *tip = d_ptr->toolTip.ensure([] { return new status_info::ToolTip(nullptr); });
     tip->setText(QString::number(sliderPosition()));
     updateToolTipPos();
     tip->show();
@@ -171,13 +171,13 @@ void Slider::showToolTip()
 
 void Slider::hideToolTip()
 {
-    if (d->toolTip)
-        d->toolTip->hide();
+    if (d_ptr->toolTip)
+        d_ptr->toolTip->hide();
 }
 
 void Slider::updateToolTipPos()
 {
-    status_info::ToolTip *tip = d->toolTip.get();
+    status_info::ToolTip *tip = d_ptr->toolTip.get();
     if (!tip || !tip->isVisible())
         return;
     // The handle's position, not the value: with tracking off the value only catches up after the
@@ -188,7 +188,7 @@ void Slider::updateToolTipPos()
     const bool horizontal = orientation() == Qt::Horizontal;
     const QPoint anchor = mapToGlobal(horizontal ? QPoint(p, height() / 2) : QPoint(width() / 2, p));
     const int gap = themeSpacing().medium;
-    const int half = d->handleSize / 2;
+    const int half = d_ptr->handleSize / 2;
     const QSize size = tip->size();
     if (horizontal)
         tip->move(anchor.x() - size.width() / 2, anchor.y() - size.height() - gap - half);
@@ -198,7 +198,7 @@ void Slider::updateToolTipPos()
 
 QSize Slider::sizeHint() const
 {
-    const int thickness = std::max(d->handleSize, d->trackHeight) + 2 * kTrackMargin;
+    const int thickness = std::max(d_ptr->handleSize, d_ptr->trackHeight) + 2 * kTrackMargin;
     return orientation() == Qt::Horizontal ? QSize(kPreferredLength, thickness)
                                            : QSize(thickness, kPreferredLength);
 }
@@ -243,16 +243,16 @@ void Slider::mousePressEvent(QMouseEvent *event)
         return;
     }
     event->accept();
-    d->dragging = true;
+    d_ptr->dragging = true;
     setSliderDown(true);
-    animateTo(d->pressAnimation, "pressRatio", 1.0);
+    animateTo(d_ptr->pressAnimation, "pressRatio", 1.0);
     showToolTip();
     moveHandleTo(event->position());
 }
 
 void Slider::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!d->dragging) {
+    if (!d_ptr->dragging) {
         event->ignore();
         return;
     }
@@ -267,11 +267,11 @@ void Slider::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     event->accept();
-    d->dragging = false;
+    d_ptr->dragging = false;
     setSliderDown(false);
-    animateTo(d->pressAnimation, "pressRatio", 0.0);
+    animateTo(d_ptr->pressAnimation, "pressRatio", 0.0);
     if (!rect().contains(mapFromGlobal(QCursor::pos())))
-        animateTo(d->hoverAnimation, "hoverRatio", 0.0);
+        animateTo(d_ptr->hoverAnimation, "hoverRatio", 0.0);
     hideToolTip();
     triggerAction(QAbstractSlider::SliderMove);
     update();
@@ -279,14 +279,14 @@ void Slider::mouseReleaseEvent(QMouseEvent *event)
 
 void Slider::enterEvent(QEnterEvent *event)
 {
-    animateTo(d->hoverAnimation, "hoverRatio", 1.0);
+    animateTo(d_ptr->hoverAnimation, "hoverRatio", 1.0);
     QSlider::enterEvent(event);
 }
 
 void Slider::leaveEvent(QEvent *event)
 {
-    if (!d->dragging)
-        animateTo(d->hoverAnimation, "hoverRatio", 0.0);
+    if (!d_ptr->dragging)
+        animateTo(d_ptr->hoverAnimation, "hoverRatio", 0.0);
     QSlider::leaveEvent(event);
 }
 
@@ -362,31 +362,31 @@ void paintHandle(
 void Slider::paintHorizontal(QPainter &painter, const QStyleOptionSlider &option)
 {
     const VeloraElement::Colors &colors = themeColorsRef();
-    const SliderColors paint = sliderColors(colors, isEnabled(), d->hoverRatio, d->pressRatio);
-    const int start = kTrackMargin + d->handleSize / 2;
+    const SliderColors paint = sliderColors(colors, isEnabled(), d_ptr->hoverRatio, d_ptr->pressRatio);
+    const int start = kTrackMargin + d_ptr->handleSize / 2;
     const int cy = height() / 2;
-    const int trackTop = cy - d->trackHeight / 2;
-    const double trackRadius = d->trackHeight * 0.5;
+    const int trackTop = cy - d_ptr->trackHeight / 2;
+    const double trackRadius = d_ptr->trackHeight * 0.5;
 
     painter.setPen(Qt::NoPen);
     painter.setBrush(paint.rail);
     painter.drawRoundedRect(
-        QRectF(start, trackTop, width() - 2 * start, d->trackHeight), trackRadius, trackRadius);
+        QRectF(start, trackTop, width() - 2 * start, d_ptr->trackHeight), trackRadius, trackRadius);
 
     const int handle = valueToPixelPos(sliderPosition());
     const int origin = valueToPixelPos(minimum());
     if (handle != origin && paint.fill.isValid()) {
         painter.setBrush(paint.fill);
         painter.drawRoundedRect(
-            QRectF(std::min(handle, origin), trackTop, std::abs(handle - origin), d->trackHeight),
+            QRectF(std::min(handle, origin), trackTop, std::abs(handle - origin), d_ptr->trackHeight),
             trackRadius, trackRadius);
     }
 
     // Ticks go under the handle, so the one at the handle does not cross its dot.
-    if (option.tickPosition != QSlider::NoTicks && d->hoverRatio > 0.1) {
+    if (option.tickPosition != QSlider::NoTicks && d_ptr->hoverRatio > 0.1) {
         painter.setPen(tickPen(colors));
         const bool above = option.tickPosition == QSlider::TicksAbove;
-        const int top = above ? trackTop - 4 : trackTop + d->trackHeight + 3;
+        const int top = above ? trackTop - 4 : trackTop + d_ptr->trackHeight + 3;
         for (int value :
             detail::sliderTickValues(minimum(), maximum(), tickInterval(), singleStep(), pageStep())) {
             const int x = valueToPixelPos(value);
@@ -394,36 +394,36 @@ void Slider::paintHorizontal(QPainter &painter, const QStyleOptionSlider &option
         }
     }
 
-    paintHandle(painter, QPointF(handle, cy), d->handleSize, d->hoverRatio, paint);
+    paintHandle(painter, QPointF(handle, cy), d_ptr->handleSize, d_ptr->hoverRatio, paint);
 }
 
 void Slider::paintVertical(QPainter &painter, const QStyleOptionSlider &option)
 {
     const VeloraElement::Colors &colors = themeColorsRef();
-    const SliderColors paint = sliderColors(colors, isEnabled(), d->hoverRatio, d->pressRatio);
-    const int start = kTrackMargin + d->handleSize / 2;
+    const SliderColors paint = sliderColors(colors, isEnabled(), d_ptr->hoverRatio, d_ptr->pressRatio);
+    const int start = kTrackMargin + d_ptr->handleSize / 2;
     const int cx = width() / 2;
-    const int trackLeft = cx - d->trackHeight / 2;
-    const double trackRadius = d->trackHeight * 0.5;
+    const int trackLeft = cx - d_ptr->trackHeight / 2;
+    const double trackRadius = d_ptr->trackHeight * 0.5;
 
     painter.setPen(Qt::NoPen);
     painter.setBrush(paint.rail);
     painter.drawRoundedRect(
-        QRectF(trackLeft, start, d->trackHeight, height() - 2 * start), trackRadius, trackRadius);
+        QRectF(trackLeft, start, d_ptr->trackHeight, height() - 2 * start), trackRadius, trackRadius);
 
     const int handle = valueToPixelPos(sliderPosition());
     const int origin = valueToPixelPos(minimum());
     if (handle != origin && paint.fill.isValid()) {
         painter.setBrush(paint.fill);
         painter.drawRoundedRect(
-            QRectF(trackLeft, std::min(handle, origin), d->trackHeight, std::abs(handle - origin)),
+            QRectF(trackLeft, std::min(handle, origin), d_ptr->trackHeight, std::abs(handle - origin)),
             trackRadius, trackRadius);
     }
 
-    if (option.tickPosition != QSlider::NoTicks && d->hoverRatio > 0.1) {
+    if (option.tickPosition != QSlider::NoTicks && d_ptr->hoverRatio > 0.1) {
         painter.setPen(tickPen(colors));
         const bool left = option.tickPosition == QSlider::TicksLeft;
-        const int x0 = left ? trackLeft - 4 : trackLeft + d->trackHeight + 3;
+        const int x0 = left ? trackLeft - 4 : trackLeft + d_ptr->trackHeight + 3;
         for (int value :
             detail::sliderTickValues(minimum(), maximum(), tickInterval(), singleStep(), pageStep())) {
             const int y = valueToPixelPos(value);
@@ -431,7 +431,7 @@ void Slider::paintVertical(QPainter &painter, const QStyleOptionSlider &option)
         }
     }
 
-    paintHandle(painter, QPointF(cx, handle), d->handleSize, d->hoverRatio, paint);
+    paintHandle(painter, QPointF(cx, handle), d_ptr->handleSize, d_ptr->hoverRatio, paint);
 }
 
 } // namespace velora::basicinput

@@ -94,7 +94,7 @@ private:
     void paintHorizontal(QPainter &painter, const QStyleOptionSlider &option);
     void paintVertical(QPainter &painter, const QStyleOptionSlider &option);
 
-    std::unique_ptr<SliderPrivate> const d;
+    std::unique_ptr<SliderPrivate> const d_ptr;
 };
 
 } // namespace velora::basicinput

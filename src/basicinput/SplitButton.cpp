@@ -47,18 +47,18 @@ public:
 
 SplitButton::SplitButton(const QString &text, QWidget *parent)
     : Button(text, parent)
-    , d(std::make_unique<SplitButtonPrivate>(this))
+    , d_ptr(std::make_unique<SplitButtonPrivate>(this))
 {
     detail::initializeMenuButtonAccessibility(this);
     setAttribute(Qt::WA_MouseTracking);
-    d->pressAnimation = new QVariantAnimation(this);
-    connect(d->pressAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        d->progress = value.toReal();
+    d_ptr->pressAnimation = new QVariantAnimation(this);
+    connect(d_ptr->pressAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        d_ptr->progress = value.toReal();
         update();
     });
-    connect(d->pressAnimation, &QVariantAnimation::finished, this, [this] {
-        d->progress = 0.0;
-        d->animatedPart = None;
+    connect(d_ptr->pressAnimation, &QVariantAnimation::finished, this, [this] {
+        d_ptr->progress = 0.0;
+        d_ptr->animatedPart = None;
         update();
     });
 }
@@ -67,57 +67,57 @@ SplitButton::~SplitButton() = default;
 
 QMenu *SplitButton::menu() const
 {
-    return d->menuBinding.menu();
+    return d_ptr->menuBinding.menu();
 }
 
 void SplitButton::setMenu(QMenu *menu)
 {
-    d->menuBinding.setMenu(menu);
+    d_ptr->menuBinding.setMenu(menu);
 }
 
 bool SplitButton::isOpen() const
 {
-    return d->menuBinding.isOpen();
+    return d_ptr->menuBinding.isOpen();
 }
 
 void SplitButton::setOpen(bool open)
 {
-    d->menuBinding.setOpen(open);
+    d_ptr->menuBinding.setOpen(open);
 }
 
 SplitButton::SplitPart SplitButton::hoverPart() const
 {
-    return d->hoverPart;
+    return d_ptr->hoverPart;
 }
 
 void SplitButton::setHoverPart(SplitPart part)
 {
-    d->hoverPart = part;
+    d_ptr->hoverPart = part;
     update();
 }
 
 SplitButton::SplitPart SplitButton::pressPart() const
 {
-    return d->pressPart;
+    return d_ptr->pressPart;
 }
 
 void SplitButton::setPressPart(SplitPart part)
 {
-    d->pressPart = part;
+    d_ptr->pressPart = part;
     update();
 }
 
 int SplitButton::secondaryWidth() const
 {
-    return d->secondaryWidth;
+    return d_ptr->secondaryWidth;
 }
 
 void SplitButton::setSecondaryWidth(int width)
 {
     width = velora::detail::boundedSignedExtent(width);
-    if (d->secondaryWidth == width)
+    if (d_ptr->secondaryWidth == width)
         return;
-    d->secondaryWidth = width;
+    d_ptr->secondaryWidth = width;
     updateGeometry();
     update();
     Q_EMIT secondaryWidthChanged();
@@ -125,13 +125,13 @@ void SplitButton::setSecondaryWidth(int width)
 
 QRectF SplitButton::primaryRect() const
 {
-    const QRect leftToRight(0, 0, width() - d->secondaryWidth, height());
+    const QRect leftToRight(0, 0, width() - d_ptr->secondaryWidth, height());
     return QStyle::visualRect(layoutDirection(), rect(), leftToRight);
 }
 
 QRectF SplitButton::secondaryRect() const
 {
-    const QRect leftToRight(width() - d->secondaryWidth, 0, d->secondaryWidth, height());
+    const QRect leftToRight(width() - d_ptr->secondaryWidth, 0, d_ptr->secondaryWidth, height());
     return QStyle::visualRect(layoutDirection(), rect(), leftToRight);
 }
 
@@ -172,7 +172,7 @@ QSize SplitButton::sizeHint() const
         contentWidth += iconPixelSize() + (label.isEmpty() ? 0 : metrics.gap);
     const int primaryWidth
         = std::max(contentWidth + 2 * metrics.horizontalPadding, Button::sizeHint().width());
-    return QSize(primaryWidth + d->secondaryWidth + (iconOnly ? 0 : primaryTrailingInset()),
+    return QSize(primaryWidth + d_ptr->secondaryWidth + (iconOnly ? 0 : primaryTrailingInset()),
         fm.height() + 2 * metrics.verticalPadding);
 }
 
@@ -184,8 +184,8 @@ QSize SplitButton::minimumSizeHint() const
 void SplitButton::mouseMoveEvent(QMouseEvent *event)
 {
     const SplitPart part = getPartAt(event->position().toPoint());
-    if (part != d->hoverPart) {
-        d->hoverPart = part;
+    if (part != d_ptr->hoverPart) {
+        d_ptr->hoverPart = part;
         update();
     }
     QPushButton::mouseMoveEvent(event);
@@ -193,8 +193,8 @@ void SplitButton::mouseMoveEvent(QMouseEvent *event)
 
 void SplitButton::leaveEvent(QEvent *event)
 {
-    d->hoverPart = None;
-    d->pressPart = None;
+    d_ptr->hoverPart = None;
+    d_ptr->pressPart = None;
     update();
     Button::leaveEvent(event);
 }
@@ -202,7 +202,7 @@ void SplitButton::leaveEvent(QEvent *event)
 void SplitButton::mousePressEvent(QMouseEvent *event)
 {
     const QPointer<SplitButton> guard(this);
-    d->menuBinding.adoptPushButtonMenu();
+    d_ptr->menuBinding.adoptPushButtonMenu();
     if (!guard)
         return;
     if (event->button() != Qt::LeftButton) {
@@ -210,7 +210,7 @@ void SplitButton::mousePressEvent(QMouseEvent *event)
         return;
     }
     const SplitPart part = getPartAt(event->position().toPoint());
-    d->pressPart = part;
+    d_ptr->pressPart = part;
     startPressAnimation(part);
     update();
     if (part == Secondary) {
@@ -228,19 +228,19 @@ void SplitButton::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     const SplitPart part = getPartAt(event->position().toPoint());
-    const SplitPart pressed = d->pressPart;
+    const SplitPart pressed = d_ptr->pressPart;
     if (pressed == Secondary) {
         event->accept();
         const QPointer<SplitButton> guard(this);
-        if (part == Secondary && d->menuBinding.menu())
+        if (part == Secondary && d_ptr->menuBinding.menu())
             detail::showMenuButtonMenu(this);
         if (!guard)
             return;
-        d->pressPart = None;
+        d_ptr->pressPart = None;
         update();
         return;
     }
-    d->pressPart = None;
+    d_ptr->pressPart = None;
     if (pressed == Primary && part != Primary) {
         // Released over the chevron or outside: the press is cancelled without a click.
         setDown(false);
@@ -255,10 +255,10 @@ void SplitButton::mouseReleaseEvent(QMouseEvent *event)
 void SplitButton::keyPressEvent(QKeyEvent *event)
 {
     const QPointer<SplitButton> guard(this);
-    d->menuBinding.adoptPushButtonMenu();
+    d_ptr->menuBinding.adoptPushButtonMenu();
     if (!guard)
         return;
-    if (d->menuBinding.menu()) {
+    if (d_ptr->menuBinding.menu()) {
         const Qt::KeyboardModifiers modifiers = event->modifiers();
         const bool opens = (event->key() == Qt::Key_Down && modifiers.testFlag(Qt::AltModifier))
             || (event->key() == Qt::Key_F4 && modifiers == Qt::NoModifier);
@@ -275,15 +275,15 @@ void SplitButton::startPressAnimation(SplitPart part)
 {
     if (part == None)
         return;
-    d->animatedPart = part;
-    d->pressAnimation->stop();
+    d_ptr->animatedPart = part;
+    d_ptr->pressAnimation->stop();
     const Animation animation = themeAnimation();
-    d->pressAnimation->setDuration(animation.slow);
-    d->pressAnimation->setEasingCurve(animation.decelerate);
-    d->pressAnimation->setStartValue(0.0);
-    d->pressAnimation->setEndValue(1.0);
+    d_ptr->pressAnimation->setDuration(animation.slow);
+    d_ptr->pressAnimation->setEasingCurve(animation.decelerate);
+    d_ptr->pressAnimation->setStartValue(0.0);
+    d_ptr->pressAnimation->setEndValue(1.0);
     velora::detail::startMotionTransition(
-        d->pressAnimation, animation.slow, true, QAbstractAnimation::KeepWhenStopped);
+        d_ptr->pressAnimation, animation.slow, true, QAbstractAnimation::KeepWhenStopped);
 }
 
 void SplitButton::paintEvent(QPaintEvent *)
@@ -319,9 +319,9 @@ void SplitButton::paintEvent(QPaintEvent *)
 
     if (enabled) {
         const auto tintFor = [&](SplitPart part) -> QColor {
-            if (d->pressPart == part)
+            if (d_ptr->pressPart == part)
                 return accentLike ? colors.accentTertiary : colors.controlTertiary;
-            if (d->hoverPart == part)
+            if (d_ptr->hoverPart == part)
                 return accentLike ? colors.accentSecondary : colors.controlSecondary;
             return QColor();
         };
@@ -339,7 +339,7 @@ void SplitButton::paintEvent(QPaintEvent *)
         paintTint(Secondary, secondary);
 
         const qreal dividerX
-            = layoutDirection() == Qt::RightToLeft ? d->secondaryWidth : width() - d->secondaryWidth;
+            = layoutDirection() == Qt::RightToLeft ? d_ptr->secondaryWidth : width() - d_ptr->secondaryWidth;
         painter.setPen(QPen(accentLike ? colors.strokeDivider : colors.strokeDefault, 1.0));
         painter.drawLine(
             QPointF(dividerX, spacing.gap.tight), QPointF(dividerX, height() - spacing.gap.tight));
@@ -353,11 +353,11 @@ void SplitButton::paintEvent(QPaintEvent *)
     painter.setPen(content);
     painter.setFont(widgetFont);
 
-    const double bounce = std::sin(std::numbers::pi * std::clamp(d->progress, 0.0, 1.0));
+    const double bounce = std::sin(std::numbers::pi * std::clamp(d_ptr->progress, 0.0, 1.0));
     const qreal primaryDy
-        = (d->pressPart == Primary ? 0.5 : 0.0) + (d->animatedPart == Primary ? 2 * bounce : 0.0);
+        = (d_ptr->pressPart == Primary ? 0.5 : 0.0) + (d_ptr->animatedPart == Primary ? 2 * bounce : 0.0);
     const qreal chevronDy
-        = (d->pressPart == Secondary ? 0.5 : 0.0) + (d->animatedPart == Secondary ? 2 * bounce : 0.0);
+        = (d_ptr->pressPart == Secondary ? 0.5 : 0.0) + (d_ptr->animatedPart == Secondary ? 2 * bounce : 0.0);
 
     // Primary content: glyph and text from the leading edge, or the glyph alone, centred.
     const bool iconOnly = veloraLayout() == IconOnly;
@@ -414,7 +414,7 @@ void SplitButton::paintEvent(QPaintEvent *)
     }
 
     QColor chevron = content;
-    if (d->animatedPart == Secondary && bounce > 0)
+    if (d_ptr->animatedPart == Secondary && bounce > 0)
         chevron.setAlphaF(chevron.alphaF() * (1.0 - 0.25 * bounce));
     painter.setPen(chevron);
     Typography::Icons::paintGlyph(painter, secondary.translated(0, chevronDy), Typography::Icons::ChevronDown,

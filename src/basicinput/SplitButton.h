@@ -87,7 +87,7 @@ private:
     QRectF secondaryRect() const;
 
     Q_DISABLE_COPY_MOVE(SplitButton)
-    std::unique_ptr<SplitButtonPrivate> const d;
+    std::unique_ptr<SplitButtonPrivate> const d_ptr;
 };
 
 } // namespace velora::basicinput

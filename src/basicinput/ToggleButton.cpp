@@ -22,12 +22,12 @@ ToggleButton::ToggleButton(QWidget *parent)
 
 ToggleButton::ToggleButton(const QString &text, QWidget *parent)
     : Button(text, parent)
-    , d(std::make_unique<ToggleButtonPrivate>())
+    , d_ptr(std::make_unique<ToggleButtonPrivate>())
 {
     qRegisterMetaType<Qt::CheckState>("Qt::CheckState");
     setCheckable(true);
     connect(this, &QAbstractButton::toggled, this, [this](bool checked) {
-        if (!d->synchronising)
+        if (!d_ptr->synchronising)
             setCheckState(checked ? Qt::Checked : Qt::Unchecked);
     });
 }
@@ -36,20 +36,20 @@ ToggleButton::~ToggleButton() = default;
 
 bool ToggleButton::isThreeState() const
 {
-    return d->threeState;
+    return d_ptr->threeState;
 }
 
 void ToggleButton::setThreeState(bool threeState)
 {
-    if (d->threeState == threeState)
+    if (d_ptr->threeState == threeState)
         return;
-    d->threeState = threeState;
+    d_ptr->threeState = threeState;
     Q_EMIT threeStateChanged();
 }
 
 Qt::CheckState ToggleButton::checkState() const
 {
-    return d->checkState;
+    return d_ptr->checkState;
 }
 
 void ToggleButton::setCheckState(Qt::CheckState state)
@@ -57,9 +57,9 @@ void ToggleButton::setCheckState(Qt::CheckState state)
     if (!velora::detail::acceptEnumValue(
             state, Qt::Unchecked, Qt::Checked, velora::logging::layoutCategory()))
         return;
-    if (d->checkState == state)
+    if (d_ptr->checkState == state)
         return;
-    d->checkState = state;
+    d_ptr->checkState = state;
     const bool want = state != Qt::Unchecked;
     if (isChecked() == want) {
         update();
@@ -67,8 +67,8 @@ void ToggleButton::setCheckState(Qt::CheckState state)
         return;
     }
 
-    const bool wasSynchronising = d->synchronising;
-    d->synchronising = true;
+    const bool wasSynchronising = d_ptr->synchronising;
+    d_ptr->synchronising = true;
     const QPointer<ToggleButton> guard(this);
     if (group() || autoExclusive()) {
         setChecked(want);
@@ -84,12 +84,12 @@ void ToggleButton::setCheckState(Qt::CheckState state)
     }
     if (!guard)
         return;
-    d->synchronising = wasSynchronising;
+    d_ptr->synchronising = wasSynchronising;
 
-    if ((d->checkState != Qt::Unchecked) != isChecked()) {
+    if ((d_ptr->checkState != Qt::Unchecked) != isChecked()) {
         // An exclusive group refused the change, or a slot changed the flag again.
         setCheckState(isChecked() ? Qt::Checked : Qt::Unchecked);
-    } else if (d->checkState == state) {
+    } else if (d_ptr->checkState == state) {
         update();
         Q_EMIT checkStateChanged(state);
     }
@@ -97,8 +97,8 @@ void ToggleButton::setCheckState(Qt::CheckState state)
 
 void ToggleButton::nextCheckState()
 {
-    if (d->threeState) {
-        switch (d->checkState) {
+    if (d_ptr->threeState) {
+        switch (d_ptr->checkState) {
         case Qt::Unchecked:
             setCheckState(Qt::Checked);
             break;
@@ -127,7 +127,7 @@ void ToggleButton::onThemeUpdated()
 void ToggleButton::paintEvent(QPaintEvent *event)
 {
     Button::paintEvent(event);
-    if (!d->threeState || d->checkState != Qt::PartiallyChecked)
+    if (!d_ptr->threeState || d_ptr->checkState != Qt::PartiallyChecked)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -44,7 +44,7 @@ protected:
 private:
     Q_DISABLE_COPY_MOVE(ToggleButton)
 
-    std::unique_ptr<ToggleButtonPrivate> const d;
+    std::unique_ptr<ToggleButtonPrivate> const d_ptr;
 };
 
 } // namespace velora::basicinput

@@ -80,44 +80,45 @@ void ToggleSwitchPrivate::updateAccessibleText()
 
 ToggleSwitch::ToggleSwitch(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<ToggleSwitchPrivate>(this))
+    , d_ptr(std::make_unique<ToggleSwitchPrivate>(this))
 {
     detail::ensureBasicValueAccessibilityFactory();
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
 
-    d->applyRoleFont();
+    d_ptr->applyRoleFont();
 
     const Animation motion = themeAnimation();
-    d->knobAnimation = new QPropertyAnimation(this, "knobPosition", this);
-    d->knobAnimation->setDuration(motion.fast);
-    d->knobAnimation->setEasingCurve(motion.decelerate);
+    d_ptr->knobAnimation = new QPropertyAnimation(this, "knobPosition", this);
+    d_ptr->knobAnimation->setDuration(motion.fast);
+    d_ptr->knobAnimation->setEasingCurve(motion.decelerate);
 
-    d->updateAccessibleText();
+    d_ptr->updateAccessibleText();
 }
 
 ToggleSwitch::~ToggleSwitch() = default;
 
 bool ToggleSwitch::isOn() const
 {
-    return d->isOn;
+    return d_ptr->isOn;
 }
 
 void ToggleSwitch::setIsOn(bool on)
 {
-    if (d->isOn == on)
+    if (d_ptr->isOn == on)
         return;
-    d->isOn = on;
+    d_ptr->isOn = on;
     if (isVisible()) {
-        detail::runTransition(d->knobAnimation, d->knobPosition, on ? 1.0 : 0.0, themeAnimation().fast);
+        detail::runTransition(
+            d_ptr->knobAnimation, d_ptr->knobPosition, on ? 1.0 : 0.0, themeAnimation().fast);
     } else {
         // A switch set up before it is shown must appear in its state, not slide into it when shown.
-        d->knobAnimation->stop();
+        d_ptr->knobAnimation->stop();
         setKnobPosition(on ? 1.0 : 0.0);
     }
 
-    d->updateAccessibleText();
+    d_ptr->updateAccessibleText();
 
     update();
     QAccessible::State changed;
@@ -129,20 +130,20 @@ void ToggleSwitch::setIsOn(bool on)
 void ToggleSwitch::toggle()
 {
     if (isEnabled())
-        setIsOn(!d->isOn);
+        setIsOn(!d_ptr->isOn);
 }
 
 QString ToggleSwitch::onContent() const
 {
-    return d->onContent;
+    return d_ptr->onContent;
 }
 
 void ToggleSwitch::setOnContent(const QString &content)
 {
-    if (d->onContent == content)
+    if (d_ptr->onContent == content)
         return;
-    d->onContent = content;
-    d->updateAccessibleText();
+    d_ptr->onContent = content;
+    d_ptr->updateAccessibleText();
     updateGeometry();
     update();
     Q_EMIT onContentChanged(content);
@@ -150,15 +151,15 @@ void ToggleSwitch::setOnContent(const QString &content)
 
 QString ToggleSwitch::offContent() const
 {
-    return d->offContent;
+    return d_ptr->offContent;
 }
 
 void ToggleSwitch::setOffContent(const QString &content)
 {
-    if (d->offContent == content)
+    if (d_ptr->offContent == content)
         return;
-    d->offContent = content;
-    d->updateAccessibleText();
+    d_ptr->offContent = content;
+    d_ptr->updateAccessibleText();
     updateGeometry();
     update();
     Q_EMIT offContentChanged(content);
@@ -166,17 +167,17 @@ void ToggleSwitch::setOffContent(const QString &content)
 
 Typography::FontRole ToggleSwitch::fontRole() const
 {
-    return d->fontRole;
+    return d_ptr->fontRole;
 }
 
 void ToggleSwitch::setFontRole(Typography::FontRole role)
 {
-    const bool changed = d->fontRole != role;
-    if (!changed && !d->userFont)
+    const bool changed = d_ptr->fontRole != role;
+    if (!changed && !d_ptr->userFont)
         return;
-    d->fontRole = role;
-    d->userFont = false;
-    d->applyRoleFont();
+    d_ptr->fontRole = role;
+    d_ptr->userFont = false;
+    d_ptr->applyRoleFont();
     updateGeometry();
     update();
     if (changed)
@@ -185,13 +186,13 @@ void ToggleSwitch::setFontRole(Typography::FontRole role)
 
 void ToggleSwitch::setFont(const QFont &font)
 {
-    d->userFont = true;
+    d_ptr->userFont = true;
     QWidget::setFont(font);
 }
 
 double ToggleSwitch::visualScale() const
 {
-    return d->visualScale;
+    return d_ptr->visualScale;
 }
 
 void ToggleSwitch::setVisualScale(double scale)
@@ -199,9 +200,9 @@ void ToggleSwitch::setVisualScale(double scale)
     if (!std::isfinite(scale))
         return;
     scale = qBound(0.5, scale, 10.0);
-    if (qFuzzyCompare(d->visualScale, scale))
+    if (qFuzzyCompare(d_ptr->visualScale, scale))
         return;
-    d->visualScale = scale;
+    d_ptr->visualScale = scale;
     updateGeometry();
     update();
     Q_EMIT visualScaleChanged(scale);
@@ -209,22 +210,22 @@ void ToggleSwitch::setVisualScale(double scale)
 
 double ToggleSwitch::knobPosition() const
 {
-    return d->knobPosition;
+    return d_ptr->knobPosition;
 }
 
 void ToggleSwitch::setKnobPosition(double position)
 {
     position = qBound(0.0, position, 1.0);
-    if (qFuzzyCompare(d->knobPosition, position))
+    if (qFuzzyCompare(d_ptr->knobPosition, position))
         return;
-    d->knobPosition = position;
+    d_ptr->knobPosition = position;
     update();
     Q_EMIT knobPositionChanged(position);
 }
 
 QRectF ToggleSwitch::trackRect() const
 {
-    const double s = d->visualScale;
+    const double s = d_ptr->visualScale;
     const double x = layoutDirection() == Qt::RightToLeft ? width() - kTrackMargin - 40.0 * s : kTrackMargin;
     const double y = std::floor((height() - 20.0 * s) / 2.0);
     return QRectF(x, y, 40.0 * s, 20.0 * s);
@@ -232,13 +233,13 @@ QRectF ToggleSwitch::trackRect() const
 
 QRectF ToggleSwitch::knobRect() const
 {
-    const double s = d->visualScale;
+    const double s = d_ptr->visualScale;
     double knobWidth = 12.0 * s;
     double knobHeight = 12.0 * s;
-    if (d->pressed) {
+    if (d_ptr->pressed) {
         knobWidth = 17.0 * s;
         knobHeight = 14.0 * s;
-    } else if (d->hovered) {
+    } else if (d_ptr->hovered) {
         knobWidth = 14.0 * s;
         knobHeight = 14.0 * s;
     }
@@ -246,7 +247,8 @@ QRectF ToggleSwitch::knobRect() const
     const double inset = (track.height() - knobWidth) / 2.0;
     const double leftmost = track.x() + inset;
     const double rightmost = track.x() + track.width() - inset - knobWidth;
-    const double position = layoutDirection() == Qt::RightToLeft ? 1.0 - d->knobPosition : d->knobPosition;
+    const double position
+        = layoutDirection() == Qt::RightToLeft ? 1.0 - d_ptr->knobPosition : d_ptr->knobPosition;
     const double x = leftmost + (rightmost - leftmost) * position;
     const double y = track.y() + track.height() / 2.0 - knobHeight / 2.0;
     return QRectF(x, y, knobWidth, knobHeight);
@@ -254,13 +256,14 @@ QRectF ToggleSwitch::knobRect() const
 
 int ToggleSwitch::contentAreaX() const
 {
-    return kTrackMargin + ceilToInt(50.0 * d->visualScale);
+    return kTrackMargin + ceilToInt(50.0 * d_ptr->visualScale);
 }
 
 QSize ToggleSwitch::sizeHint() const
 {
     const QFontMetrics metrics = fontMetrics();
-    const int text = qMax(metrics.horizontalAdvance(d->onContent), metrics.horizontalAdvance(d->offContent));
+    const int text
+        = qMax(metrics.horizontalAdvance(d_ptr->onContent), metrics.horizontalAdvance(d_ptr->offContent));
     const int height = qMax(metrics.height(), minimumSizeHint().height());
     // The focus ring goes round the whole control: the text keeps clear of its rounded end.
     const int room = text > 0 ? ceilToInt(height / 2.0) : 0;
@@ -269,17 +272,17 @@ QSize ToggleSwitch::sizeHint() const
 
 QSize ToggleSwitch::minimumSizeHint() const
 {
-    const double s = d->visualScale;
+    const double s = d_ptr->visualScale;
     return QSize(ceilToInt(40.0 * s) + 2 * kTrackMargin, qMax(ceilToInt(20.0 * s) + 2 * kTrackMargin, 24));
 }
 
 void ToggleSwitch::onThemeUpdated()
 {
     // The base can call in while the control is still being built or already torn down.
-    if (!d)
+    if (!d_ptr)
         return;
-    if (!d->userFont)
-        d->applyRoleFont();
+    if (!d_ptr->userFont)
+        d_ptr->applyRoleFont();
     update();
 }
 
@@ -291,18 +294,18 @@ void ToggleSwitch::mousePressEvent(QMouseEvent *event)
     }
     if (!hasFocus())
         setFocus(Qt::MouseFocusReason);
-    d->pressed = true;
+    d_ptr->pressed = true;
     update();
     event->accept();
 }
 
 void ToggleSwitch::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton || !d->pressed) {
+    if (event->button() != Qt::LeftButton || !d_ptr->pressed) {
         QWidget::mouseReleaseEvent(event);
         return;
     }
-    d->pressed = false;
+    d_ptr->pressed = false;
     if (rect().contains(event->position().toPoint())) {
         // A slot of toggled() may delete the switch.
         const QPointer<ToggleSwitch> guard(this);
@@ -337,7 +340,7 @@ void ToggleSwitch::focusOutEvent(QFocusEvent *event)
 void ToggleSwitch::enterEvent(QEnterEvent *event)
 {
     if (isEnabled()) {
-        d->hovered = true;
+        d_ptr->hovered = true;
         update();
     }
     QWidget::enterEvent(event);
@@ -346,7 +349,7 @@ void ToggleSwitch::enterEvent(QEnterEvent *event)
 void ToggleSwitch::leaveEvent(QEvent *event)
 {
     if (isEnabled()) {
-        d->hovered = false;
+        d_ptr->hovered = false;
         update();
     }
     QWidget::leaveEvent(event);
@@ -355,20 +358,20 @@ void ToggleSwitch::leaveEvent(QEvent *event)
 void ToggleSwitch::paintEvent(QPaintEvent *)
 {
     const Colors &colors = themeColorsRef();
-    const double s = d->visualScale;
+    const double s = d_ptr->visualScale;
     const double pw = qMax(s, 1.0);
     const bool enabled = isEnabled();
-    const bool on = d->isOn;
+    const bool on = d_ptr->isOn;
 
     QColor fill;
     QColor border;
     if (!enabled) {
         fill = on ? colors.accentDisabled : colors.controlDisabled;
         border = on ? colors.accentDisabled : colors.textDisabled;
-    } else if (d->pressed) {
+    } else if (d_ptr->pressed) {
         fill = on ? colors.accentTertiary : colors.controlTertiary;
         border = on ? colors.accentTertiary : colors.strokeStrong;
-    } else if (d->hovered) {
+    } else if (d_ptr->hovered) {
         fill = on ? colors.accentSecondary : colors.controlAltTertiary;
         border = on ? colors.accentSecondary : colors.strokeStrong;
     } else {
@@ -396,7 +399,7 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
     painter.setBrush(knobColor);
     painter.drawRoundedRect(knob, knobRadius, knobRadius);
 
-    const QString &text = on ? d->onContent : d->offContent;
+    const QString &text = on ? d_ptr->onContent : d_ptr->offContent;
     if (!text.isEmpty()) {
         const int lineHeight = qMax(ceilToInt(20.0 * s), fontMetrics().height());
         const int x = contentAreaX();
@@ -423,8 +426,8 @@ void ToggleSwitch::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         // Any font the role did not bring, including one inherited from a parent, is the application's.
-        if (!d->applyingRole)
-            d->userFont = true;
+        if (!d_ptr->applyingRole)
+            d_ptr->userFont = true;
         updateGeometry();
         update();
     }

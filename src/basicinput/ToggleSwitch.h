@@ -110,7 +110,7 @@ private:
     Q_DISABLE_COPY_MOVE(ToggleSwitch)
 
     friend class ToggleSwitchPrivate;
-    std::unique_ptr<ToggleSwitchPrivate> const d;
+    std::unique_ptr<ToggleSwitchPrivate> const d_ptr;
 };
 
 } // namespace velora::basicinput

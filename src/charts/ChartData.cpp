@@ -195,7 +195,7 @@ QList<RowWindow> samplingBuckets(int first, int last, int budget)
 // ---- the value --------------------------------------------------------------------------------------
 
 ChartData::ChartData()
-    : d(new ChartDataPrivate)
+    : d_ptr(new ChartDataPrivate)
 { }
 
 ChartData::ChartData(const ChartData &other) = default;
@@ -207,7 +207,7 @@ ChartData::~ChartData() = default;
 ChartData ChartData::fromPoints(const QList<QPointF> &points, const QList<QString> &labels)
 {
     ChartData data;
-    ChartDataPrivate *p = data.d.data();
+    ChartDataPrivate *p = data.d_ptr.data();
     p->error = detail::validate(points, labels, -std::numeric_limits<double>::infinity());
     if (!p->error.isEmpty())
         return data;
@@ -219,76 +219,76 @@ ChartData ChartData::fromPoints(const QList<QPointF> &points, const QList<QStrin
 
 int ChartData::size() const
 {
-    return int(d->points.size());
+    return int(d_ptr->points.size());
 }
 
 bool ChartData::isValid() const
 {
-    return d->error.isEmpty();
+    return d_ptr->error.isEmpty();
 }
 
 QString ChartData::errorString() const
 {
-    return d->error;
+    return d_ptr->error;
 }
 
 QPointF ChartData::pointAt(int row) const
 {
-    if (row < 0 || row >= d->points.size())
+    if (row < 0 || row >= d_ptr->points.size())
         return QPointF(NaN, NaN);
-    return d->points.at(row);
+    return d_ptr->points.at(row);
 }
 
 QString ChartData::labelAt(int row) const
 {
-    if (row < 0 || row >= d->labels.size())
+    if (row < 0 || row >= d_ptr->labels.size())
         return {};
-    return d->labels.at(row);
+    return d_ptr->labels.at(row);
 }
 
 double ChartData::minimumX() const
 {
-    return d->points.isEmpty() ? 0.0 : d->points.constFirst().x();
+    return d_ptr->points.isEmpty() ? 0.0 : d_ptr->points.constFirst().x();
 }
 
 double ChartData::maximumX() const
 {
-    return d->points.isEmpty() ? 0.0 : d->points.constLast().x();
+    return d_ptr->points.isEmpty() ? 0.0 : d_ptr->points.constLast().x();
 }
 
 double ChartData::minimumY() const
 {
-    if (d->levels.isEmpty())
+    if (d_ptr->levels.isEmpty())
         return 0.0;
-    const int row = d->levels.constLast().constFirst().minRow;
-    return row < 0 ? 0.0 : d->points.at(row).y();
+    const int row = d_ptr->levels.constLast().constFirst().minRow;
+    return row < 0 ? 0.0 : d_ptr->points.at(row).y();
 }
 
 double ChartData::maximumY() const
 {
-    if (d->levels.isEmpty())
+    if (d_ptr->levels.isEmpty())
         return 0.0;
-    const int row = d->levels.constLast().constFirst().maxRow;
-    return row < 0 ? 0.0 : d->points.at(row).y();
+    const int row = d_ptr->levels.constLast().constFirst().maxRow;
+    return row < 0 ? 0.0 : d_ptr->points.at(row).y();
 }
 
 int ChartData::lowerBound(double x) const
 {
-    const auto it = std::lower_bound(d->points.cbegin(), d->points.cend(), x,
+    const auto it = std::lower_bound(d_ptr->points.cbegin(), d_ptr->points.cend(), x,
         [](const QPointF &point, double value) { return point.x() < value; });
-    return int(it - d->points.cbegin());
+    return int(it - d_ptr->points.cbegin());
 }
 
 int ChartData::upperBound(double x) const
 {
-    const auto it = std::upper_bound(d->points.cbegin(), d->points.cend(), x,
+    const auto it = std::upper_bound(d_ptr->points.cbegin(), d_ptr->points.cend(), x,
         [](double value, const QPointF &point) { return value < point.x(); });
-    return int(it - d->points.cbegin());
+    return int(it - d_ptr->points.cbegin());
 }
 
 double ChartData::mean(int first, int last) const
 {
-    const Summary s = d->range(first, last);
+    const Summary s = d_ptr->range(first, last);
     if (s.count == 0)
         return NaN;
     return (s.sum / s.count) * s.scale;
@@ -296,12 +296,12 @@ double ChartData::mean(int first, int last) const
 
 double ChartData::positiveFraction(int first, int last) const
 {
-    if (d->levels.isEmpty())
+    if (d_ptr->levels.isEmpty())
         return 0.0;
-    const Summary &total = d->levels.constLast().constFirst();
+    const Summary &total = d_ptr->levels.constLast().constFirst();
     if (!(total.positiveSum > 0.0))
         return 0.0;
-    const Summary s = d->range(first, last);
+    const Summary s = d_ptr->range(first, last);
     // Sums kept relative to scales hundreds of decades apart lose their smallest parts to underflow, so
     // the total can read below one of its windows: a share still never leaves 0..1.
     const double share = (s.scale / total.scale) * (s.positiveSum / total.positiveSum);
@@ -317,7 +317,7 @@ QList<int> ChartData::sampledRows(int first, int last, int budget) const
     QList<int> rows;
     if (budget <= 15 || n == 0)
         return rows;
-    const QList<QPointF> &points = d->points;
+    const QList<QPointF> &points = d_ptr->points;
     if (n <= budget) {
         rows.reserve(n);
         for (int r = f; r < l; ++r)
@@ -327,7 +327,7 @@ QList<int> ChartData::sampledRows(int first, int last, int budget) const
 
     rows.reserve(budget >= 20 ? budget / 10 * 10 : 10);
     detail::forEachSamplingBucket(f, l, budget, [&](detail::RowWindow bucket, qint64 bucketSize) {
-        const Summary s = d->bucketSummary(bucket, bucketSize);
+        const Summary s = d_ptr->bucketSummary(bucket, bucketSize);
         std::array<int, 4> candidates { bucket.first, s.minRow, s.maxRow, bucket.last - 1 };
         std::sort(candidates.begin(), candidates.end());
         const auto end = std::unique(candidates.begin(), candidates.end());

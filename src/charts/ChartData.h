@@ -74,7 +74,7 @@ public:
 private:
     friend class ChartModel;
     friend class ChartDataPrivate;
-    QSharedDataPointer<ChartDataPrivate> d;
+    QSharedDataPointer<ChartDataPrivate> d_ptr;
 };
 
 } // namespace velora::charts

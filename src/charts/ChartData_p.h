@@ -60,7 +60,7 @@ public:
     /// Merges @p later into @p earlier; ties keep the earlier row.
     void merge(Summary &earlier, const Summary &later) const;
 
-    static const ChartDataPrivate *of(const ChartData &data) { return data.d.constData(); }
+    static const ChartDataPrivate *of(const ChartData &data) { return data.d_ptr.constData(); }
 };
 
 namespace detail {

@@ -30,14 +30,14 @@ bool onOwnThread(const QObject *object)
 
 ChartModel::ChartModel(QObject *parent)
     : QAbstractTableModel(parent)
-    , d(std::make_unique<ChartModelPrivate>())
+    , d_ptr(std::make_unique<ChartModelPrivate>())
 { }
 
 ChartModel::~ChartModel() = default;
 
 int ChartModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : d->snapshot.size();
+    return parent.isValid() ? 0 : d_ptr->snapshot.size();
 }
 
 int ChartModel::columnCount(const QModelIndex &parent) const
@@ -64,20 +64,20 @@ QVariant ChartModel::headerData(int section, Qt::Orientation orientation, int ro
     if (section == 0)
         return QStringLiteral("X");
     if (section == 1)
-        return d->name;
+        return d_ptr->name;
     return QString();
 }
 
 QString ChartModel::name() const
 {
-    return d->name;
+    return d_ptr->name;
 }
 
 void ChartModel::setName(const QString &name)
 {
-    if (!onOwnThread(this) || name == d->name)
+    if (!onOwnThread(this) || name == d_ptr->name)
         return;
-    d->name = name;
+    d_ptr->name = name;
     QPointer<ChartModel> self(this);
     Q_EMIT headerDataChanged(Qt::Horizontal, 1, 1);
     if (self)
@@ -86,62 +86,62 @@ void ChartModel::setName(const QString &name)
 
 ChartData ChartModel::dataSnapshot() const
 {
-    return d->snapshot;
+    return d_ptr->snapshot;
 }
 
 QPointF ChartModel::pointAt(int row) const
 {
-    return d->snapshot.pointAt(row);
+    return d_ptr->snapshot.pointAt(row);
 }
 
 QString ChartModel::labelAt(int row) const
 {
-    return d->snapshot.labelAt(row);
+    return d_ptr->snapshot.labelAt(row);
 }
 
 int ChartModel::lowerBound(double x) const
 {
-    return d->snapshot.lowerBound(x);
+    return d_ptr->snapshot.lowerBound(x);
 }
 
 int ChartModel::upperBound(double x) const
 {
-    return d->snapshot.upperBound(x);
+    return d_ptr->snapshot.upperBound(x);
 }
 
 double ChartModel::minimumX() const
 {
-    return d->snapshot.minimumX();
+    return d_ptr->snapshot.minimumX();
 }
 
 double ChartModel::maximumX() const
 {
-    return d->snapshot.maximumX();
+    return d_ptr->snapshot.maximumX();
 }
 
 double ChartModel::minimumY() const
 {
-    return d->snapshot.minimumY();
+    return d_ptr->snapshot.minimumY();
 }
 
 double ChartModel::maximumY() const
 {
-    return d->snapshot.maximumY();
+    return d_ptr->snapshot.maximumY();
 }
 
 double ChartModel::mean(int first, int last) const
 {
-    return d->snapshot.mean(first, last);
+    return d_ptr->snapshot.mean(first, last);
 }
 
 double ChartModel::positiveFraction(int first, int last) const
 {
-    return d->snapshot.positiveFraction(first, last);
+    return d_ptr->snapshot.positiveFraction(first, last);
 }
 
 QList<int> ChartModel::sampledRows(int first, int last, int budget) const
 {
-    return d->snapshot.sampledRows(first, last, budget);
+    return d_ptr->snapshot.sampledRows(first, last, budget);
 }
 
 bool ChartModel::setPoints(const QList<QPointF> &points, const QList<QString> &labels)
@@ -153,43 +153,44 @@ bool ChartModel::setPoints(const QList<QPointF> &points, const QList<QString> &l
 
 bool ChartModel::setDataSnapshot(const ChartData &snapshot)
 {
-    if (!onOwnThread(this) || d->updating || !snapshot.isValid())
+    if (!onOwnThread(this) || d_ptr->updating || !snapshot.isValid())
         return false;
-    if (snapshot.d == d->snapshot.d)
+    if (snapshot.d_ptr == d_ptr->snapshot.d_ptr)
         return true;
-    d->updating = true;
+    d_ptr->updating = true;
     QPointer<ChartModel> self(this);
     beginResetModel();
     if (!self)
         return false;
-    d->snapshot = snapshot;
+    d_ptr->snapshot = snapshot;
     endResetModel();
     if (self)
-        d->updating = false;
+        d_ptr->updating = false;
     return true;
 }
 
 void ChartModel::clear()
 {
-    if (d->snapshot.size() != 0)
+    if (d_ptr->snapshot.size() != 0)
         setDataSnapshot(ChartData());
 }
 
 bool ChartModel::appendPoints(const QList<QPointF> &points, const QList<QString> &labels)
 {
-    if (!onOwnThread(this) || d->updating)
+    if (!onOwnThread(this) || d_ptr->updating)
         return false;
     if (points.isEmpty())
         return labels.isEmpty();
-    const int first = d->snapshot.size();
+    const int first = d_ptr->snapshot.size();
     if (detail::exceedsRowLimit(first, points.size()))
         return false;
-    const double previousX = first > 0 ? d->snapshot.maximumX() : -std::numeric_limits<double>::infinity();
+    const double previousX
+        = first > 0 ? d_ptr->snapshot.maximumX() : -std::numeric_limits<double>::infinity();
     if (!detail::validate(points, labels, previousX).isEmpty())
         return false;
 
     const int n = int(points.size());
-    d->updating = true;
+    d_ptr->updating = true;
     QPointer<ChartModel> self(this);
     // Qt's beginInsertRows() keeps working on the model after it emits rowsAboutToBeInserted, so a slot
     // that deletes the model there would leave it writing to freed memory. Its bookkeeping therefore
@@ -206,7 +207,7 @@ bool ChartModel::appendPoints(const QList<QPointF> &points, const QList<QString>
 
     // Writing through the shared pointer detaches it: snapshots handed out earlier keep their rows
     // and summaries, and the copy shares the unchanged rows until they are written here.
-    ChartDataPrivate *p = d->snapshot.d.data();
+    ChartDataPrivate *p = d_ptr->snapshot.d_ptr.data();
     p->points.append(points);
     if (!p->labels.isEmpty() || !labels.isEmpty()) {
         p->labels.reserve(first + n);
@@ -223,7 +224,7 @@ bool ChartModel::appendPoints(const QList<QPointF> &points, const QList<QString>
 
     endInsertRows();
     if (self)
-        d->updating = false;
+        d_ptr->updating = false;
     return true;
 }
 

@@ -88,7 +88,7 @@ Q_SIGNALS:
     void nameChanged(const QString &name);
 
 private:
-    std::unique_ptr<ChartModelPrivate> const d;
+    std::unique_ptr<ChartModelPrivate> const d_ptr;
 };
 
 } // namespace velora::charts

@@ -186,7 +186,7 @@ QString ChartViewPrivate::category(const detail::Shape &shape) const
 
 ChartView::ChartView(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<ChartViewPrivate>(this))
+    , d_ptr(std::make_unique<ChartViewPrivate>(this))
 {
     detail::ensureChartAccessibilityFactory();
     setAttribute(Qt::WA_MouseTracking);
@@ -197,144 +197,144 @@ ChartView::ChartView(QWidget *parent)
 ChartView::ChartView(ChartType type, QWidget *parent)
     : ChartView(parent)
 {
-    d->selectRenderer(type);
-    d->typeLocked = true;
+    d_ptr->selectRenderer(type);
+    d_ptr->typeLocked = true;
 }
 
 ChartView::~ChartView()
 {
     // No model signal may reach the view while it is torn down.
-    for (ChartViewPrivate::Series &entry : d->series)
-        d->disconnectSeries(entry);
-    delete d->readout.data();
+    for (ChartViewPrivate::Series &entry : d_ptr->series)
+        d_ptr->disconnectSeries(entry);
+    delete d_ptr->readout.data();
 }
 
 ChartView::ChartType ChartView::chartType() const
 {
-    return d->chartType;
+    return d_ptr->chartType;
 }
 
 void ChartView::setChartType(ChartType type)
 {
-    if (d->typeLocked || !isChartType(type) || type == d->chartType)
+    if (d_ptr->typeLocked || !isChartType(type) || type == d_ptr->chartType)
         return;
-    d->selectRenderer(type);
+    d_ptr->selectRenderer(type);
     updateGeometry();
-    d->invalidate(true);
+    d_ptr->invalidate(true);
     Q_EMIT chartTypeChanged(type);
 }
 
 QString ChartView::title() const
 {
-    return d->title;
+    return d_ptr->title;
 }
 
 void ChartView::setTitle(const QString &title)
 {
-    if (d->assignText(d->title, title))
+    if (d_ptr->assignText(d_ptr->title, title))
         Q_EMIT titleChanged(title);
 }
 
 QString ChartView::subtitle() const
 {
-    return d->subtitle;
+    return d_ptr->subtitle;
 }
 
 void ChartView::setSubtitle(const QString &subtitle)
 {
-    if (d->assignText(d->subtitle, subtitle))
+    if (d_ptr->assignText(d_ptr->subtitle, subtitle))
         Q_EMIT subtitleChanged(subtitle);
 }
 
 QString ChartView::valueSuffix() const
 {
-    return d->valueSuffix;
+    return d_ptr->valueSuffix;
 }
 
 void ChartView::setValueSuffix(const QString &suffix)
 {
-    if (d->assignText(d->valueSuffix, suffix))
+    if (d_ptr->assignText(d_ptr->valueSuffix, suffix))
         Q_EMIT valueSuffixChanged(suffix);
 }
 
 QString ChartView::centerText() const
 {
-    return d->centerText;
+    return d_ptr->centerText;
 }
 
 void ChartView::setCenterText(const QString &text)
 {
-    if (d->assignText(d->centerText, text))
+    if (d_ptr->assignText(d_ptr->centerText, text))
         Q_EMIT centerTextChanged(text);
 }
 
 QString ChartView::centerCaption() const
 {
-    return d->centerCaption;
+    return d_ptr->centerCaption;
 }
 
 void ChartView::setCenterCaption(const QString &caption)
 {
-    if (d->assignText(d->centerCaption, caption))
+    if (d_ptr->assignText(d_ptr->centerCaption, caption))
         Q_EMIT centerCaptionChanged(caption);
 }
 
 bool ChartView::isLoading() const
 {
-    return d->loading;
+    return d_ptr->loading;
 }
 
 void ChartView::setLoading(bool loading)
 {
-    if (d->loading == loading)
+    if (d_ptr->loading == loading)
         return;
-    d->loading = loading;
-    d->invalidate(true);
+    d_ptr->loading = loading;
+    d_ptr->invalidate(true);
     Q_EMIT loadingChanged(loading);
 }
 
 bool ChartView::isLegendVisible() const
 {
-    return d->legendVisible;
+    return d_ptr->legendVisible;
 }
 
 void ChartView::setLegendVisible(bool visible)
 {
-    if (d->legendVisible == visible)
+    if (d_ptr->legendVisible == visible)
         return;
-    d->legendVisible = visible;
-    d->invalidate(true);
+    d_ptr->legendVisible = visible;
+    d_ptr->invalidate(true);
     Q_EMIT legendVisibleChanged(visible);
 }
 
 int ChartView::maximumPointCount() const
 {
-    return d->maximumPointCount;
+    return d_ptr->maximumPointCount;
 }
 
 void ChartView::setMaximumPointCount(int count)
 {
     count = std::clamp(count, 512, 65536);
-    if (d->maximumPointCount == count)
+    if (d_ptr->maximumPointCount == count)
         return;
-    d->maximumPointCount = count;
-    d->invalidate(true);
+    d_ptr->maximumPointCount = count;
+    d_ptr->invalidate(true);
     Q_EMIT maximumPointCountChanged(count);
 }
 
 int ChartView::maximumFrameRate() const
 {
-    return d->maximumFrameRate;
+    return d_ptr->maximumFrameRate;
 }
 
 void ChartView::setMaximumFrameRate(int rate)
 {
     rate = std::clamp(rate, 1, 60);
-    if (d->maximumFrameRate == rate)
+    if (d_ptr->maximumFrameRate == rate)
         return;
-    d->maximumFrameRate = rate;
-    if (d->frameTimer.isActive())
-        d->frameTimer.start(std::max(1, 1000 / rate));
+    d_ptr->maximumFrameRate = rate;
+    if (d_ptr->frameTimer.isActive())
+        d_ptr->frameTimer.start(std::max(1, 1000 / rate));
     Q_EMIT maximumFrameRateChanged(rate);
 }
 
@@ -342,15 +342,15 @@ bool ChartView::addSeries(ChartModel *model)
 {
     if (!model || model->thread() != thread())
         return false;
-    for (const ChartViewPrivate::Series &entry : std::as_const(d->series)) {
+    for (const ChartViewPrivate::Series &entry : std::as_const(d_ptr->series)) {
         if (entry.model == model)
             return true;
     }
-    if (d->series.size() >= kMaximumSeries)
+    if (d_ptr->series.size() >= kMaximumSeries)
         return false;
     ChartViewPrivate::Series entry;
     entry.model = model;
-    ChartViewPrivate *p = d.get();
+    ChartViewPrivate *p = d_ptr.get();
     entry.connections = {
         connect(model, &QAbstractItemModel::rowsInserted, this, [p] { p->onDataChanged(); }),
         connect(model, &QAbstractItemModel::modelReset, this, [p] { p->onModelReset(); }),
@@ -358,20 +358,20 @@ bool ChartView::addSeries(ChartModel *model)
         connect(model, &ChartModel::nameChanged, this, [p] { p->onDataChanged(); }),
         connect(model, &QObject::destroyed, this, [p] { p->onModelDestroyed(); }),
     };
-    d->series.append(std::move(entry));
-    d->invalidate(true);
+    d_ptr->series.append(std::move(entry));
+    d_ptr->invalidate(true);
     Q_EMIT modelChanged();
     return true;
 }
 
 bool ChartView::removeSeries(ChartModel *model)
 {
-    for (qsizetype i = 0; i < d->series.size(); ++i) {
-        if (d->series.at(i).model.data() != model)
+    for (qsizetype i = 0; i < d_ptr->series.size(); ++i) {
+        if (d_ptr->series.at(i).model.data() != model)
             continue;
-        d->disconnectSeries(d->series[i]);
-        d->series.removeAt(i);
-        d->seriesRemoved();
+        d_ptr->disconnectSeries(d_ptr->series[i]);
+        d_ptr->series.removeAt(i);
+        d_ptr->seriesRemoved();
         return true;
     }
     return false;
@@ -379,12 +379,12 @@ bool ChartView::removeSeries(ChartModel *model)
 
 void ChartView::clearSeries()
 {
-    if (d->series.isEmpty())
+    if (d_ptr->series.isEmpty())
         return;
-    for (ChartViewPrivate::Series &entry : d->series)
-        d->disconnectSeries(entry);
-    d->series.clear();
-    d->seriesRemoved();
+    for (ChartViewPrivate::Series &entry : d_ptr->series)
+        d_ptr->disconnectSeries(entry);
+    d_ptr->series.clear();
+    d_ptr->seriesRemoved();
 }
 
 void ChartView::setModel(ChartModel *model)
@@ -393,7 +393,8 @@ void ChartView::setModel(ChartModel *model)
         clearSeries();
         return;
     }
-    if (model->thread() != thread() || (d->series.size() == 1 && d->series.constFirst().model == model))
+    if (model->thread() != thread()
+        || (d_ptr->series.size() == 1 && d_ptr->series.constFirst().model == model))
         return;
     const QPointer<ChartView> alive(this);
     const QPointer<ChartModel> kept(model);
@@ -409,106 +410,106 @@ ChartModel *ChartView::model() const
 
 ChartModel *ChartView::seriesModel(int series) const
 {
-    if (series < 0 || series >= d->series.size())
+    if (series < 0 || series >= d_ptr->series.size())
         return nullptr;
-    return d->series.at(series).model.data();
+    return d_ptr->series.at(series).model.data();
 }
 
 int ChartView::seriesCount() const
 {
-    return int(d->series.size());
+    return int(d_ptr->series.size());
 }
 
 void ChartView::setXRange(double minimum, double maximum)
 {
     if (!isUsableRange(minimum, maximum))
         return;
-    if (!d->autoXRange && d->explicitXRange == ChartViewPrivate::Range(minimum, maximum))
+    if (!d_ptr->autoXRange && d_ptr->explicitXRange == ChartViewPrivate::Range(minimum, maximum))
         return;
-    d->autoXRange = false;
-    d->explicitXRange = { minimum, maximum };
-    d->invalidate(true);
+    d_ptr->autoXRange = false;
+    d_ptr->explicitXRange = { minimum, maximum };
+    d_ptr->invalidate(true);
     Q_EMIT xRangeChanged();
 }
 
 void ChartView::resetXRange()
 {
-    if (d->autoXRange)
+    if (d_ptr->autoXRange)
         return;
-    d->autoXRange = true;
-    d->invalidate(true);
+    d_ptr->autoXRange = true;
+    d_ptr->invalidate(true);
     Q_EMIT xRangeChanged();
 }
 
 bool ChartView::isAutoRange() const
 {
-    return d->autoXRange;
+    return d_ptr->autoXRange;
 }
 
 double ChartView::minimumX() const
 {
-    return d->xBounds().first;
+    return d_ptr->xBounds().first;
 }
 
 double ChartView::maximumX() const
 {
-    return d->xBounds().second;
+    return d_ptr->xBounds().second;
 }
 
 void ChartView::setYRange(double minimum, double maximum)
 {
     if (!isUsableRange(minimum, maximum))
         return;
-    if (!d->autoYRange && d->explicitYRange == ChartViewPrivate::Range(minimum, maximum))
+    if (!d_ptr->autoYRange && d_ptr->explicitYRange == ChartViewPrivate::Range(minimum, maximum))
         return;
-    d->autoYRange = false;
-    d->explicitYRange = { minimum, maximum };
-    d->invalidate(true);
+    d_ptr->autoYRange = false;
+    d_ptr->explicitYRange = { minimum, maximum };
+    d_ptr->invalidate(true);
     Q_EMIT yRangeChanged();
 }
 
 void ChartView::resetYRange()
 {
-    if (d->autoYRange)
+    if (d_ptr->autoYRange)
         return;
-    d->autoYRange = true;
-    d->invalidate(true);
+    d_ptr->autoYRange = true;
+    d_ptr->invalidate(true);
     Q_EMIT yRangeChanged();
 }
 
 bool ChartView::isAutoYRange() const
 {
-    return d->autoYRange;
+    return d_ptr->autoYRange;
 }
 
 double ChartView::minimumY() const
 {
-    return d->yBounds().first;
+    return d_ptr->yBounds().first;
 }
 
 double ChartView::maximumY() const
 {
-    return d->yBounds().second;
+    return d_ptr->yBounds().second;
 }
 
 QRectF ChartView::plotRect() const
 {
-    return d->plotRect;
+    return d_ptr->plotRect;
 }
 
 QRectF ChartView::legendRect() const
 {
-    return d->legendRect;
+    return d_ptr->legendRect;
 }
 
 int ChartView::renderedPointCount() const
 {
-    return d->renderedPointCount;
+    return d_ptr->renderedPointCount;
 }
 
 quint64 ChartView::projectionBuildCount() const
 {
-    return d->projectionBuildCount;
+    return d_ptr->projectionBuildCount;
 }
 
 QSize ChartViewPrivate::textGrowth() const
@@ -553,23 +554,23 @@ QSize ChartViewPrivate::textGrowth() const
 
 QSize ChartView::sizeHint() const
 {
-    if (d->chartType == Sparkline)
+    if (d_ptr->chartType == Sparkline)
         return QSize(220, 56);
-    return QSize(676, 420) + d->textGrowth();
+    return QSize(676, 420) + d_ptr->textGrowth();
 }
 
 QSize ChartView::minimumSizeHint() const
 {
-    if (d->chartType == Sparkline)
+    if (d_ptr->chartType == Sparkline)
         return QSize(32, 20);
     // A donut's centre text needs a hole of some size, and the disc shrinks with the height left by
     // the header and the legend below it.
-    return (QSize(240, 220) + d->textGrowth()).expandedTo(d->centreRoom());
+    return (QSize(240, 220) + d_ptr->textGrowth()).expandedTo(d_ptr->centreRoom());
 }
 
 bool ChartView::hasHeightForWidth() const
 {
-    return d->renderer->layout() == detail::ChartRenderer::RadialLayout && d->legendVisible;
+    return d_ptr->renderer->layout() == detail::ChartRenderer::RadialLayout && d_ptr->legendVisible;
 }
 
 int ChartView::heightForWidth(int width) const
@@ -578,13 +579,13 @@ int ChartView::heightForWidth(int width) const
         return sizeHint().height();
     const ChartModel *first = model();
     const int rows = first ? std::min(first->rowCount(), 12) : 0;
-    const ChartViewPrivate::TextBoxes grown = d->textBoxes();
+    const ChartViewPrivate::TextBoxes grown = d_ptr->textBoxes();
     const ChartViewPrivate::TextBoxes fixed;
     int legend = rows * (36 + grown.shareGrowth());
     if (rows > 0)
         legend += grown.labelGrowth();
-    const bool hasTitle = !d->title.isEmpty();
-    const bool hasSubtitle = !d->subtitle.isEmpty();
+    const bool hasTitle = !d_ptr->title.isEmpty();
+    const bool hasSubtitle = !d_ptr->subtitle.isEmpty();
     int header = 40;
     if (hasTitle)
         header = hasSubtitle ? 88 : 68;
@@ -598,22 +599,22 @@ int ChartView::heightForWidth(int width) const
 void ChartView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    d->invalidate(true);
+    d_ptr->invalidate(true);
 }
 
 void ChartView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    d->invalidate(true);
+    d_ptr->invalidate(true);
 }
 
 void ChartView::hideEvent(QHideEvent *event)
 {
     // projectionDirty stays as it is, so that a hidden view catches up when it is shown again.
-    d->stopFrameClock();
-    d->resetTransientCursor();
+    d_ptr->stopFrameClock();
+    d_ptr->resetTransientCursor();
     // A hidden chart keeps no copy of its pixels; the first paint after showing repaints them anyway.
-    d->releaseLayer();
+    d_ptr->releaseLayer();
     QWidget::hideEvent(event);
 }
 
@@ -623,16 +624,16 @@ void ChartView::changeEvent(QEvent *event)
     switch (event->type()) {
     case QEvent::EnabledChange:
         if (!isEnabled())
-            d->resetTransientCursor();
+            d_ptr->resetTransientCursor();
         break;
     case QEvent::LocaleChange:
     case QEvent::LayoutDirectionChange:
     case QEvent::FontChange:
-        d->invalidate(true);
+        d_ptr->invalidate(true);
         break;
     case QEvent::LanguageChange:
         // The chart's texts are translated while painting.
-        d->invalidateLayer();
+        d_ptr->invalidateLayer();
         update();
         break;
     default:
@@ -642,9 +643,9 @@ void ChartView::changeEvent(QEvent *event)
 
 void ChartView::onThemeUpdated()
 {
-    if (!d)
+    if (!d_ptr)
         return;
-    d->invalidate(true);
+    d_ptr->invalidate(true);
 }
 
 } // namespace velora::charts

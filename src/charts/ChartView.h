@@ -216,7 +216,7 @@ private:
     // Private so that Python subclasses do not hook it.
     void onThemeUpdated() override;
 
-    std::unique_ptr<ChartViewPrivate> const d;
+    std::unique_ptr<ChartViewPrivate> const d_ptr;
 
     Q_DISABLE_COPY_MOVE(ChartView)
 };

@@ -211,14 +211,14 @@ void ChartView::setCurrentPoint(int series, int row)
         series = -1;
         row = -1;
     }
-    d->keyboardCursor = valid;
-    if (series == d->currentSeries && row == d->currentRow) {
-        d->syncReadout();
+    d_ptr->keyboardCursor = valid;
+    if (series == d_ptr->currentSeries && row == d_ptr->currentRow) {
+        d_ptr->syncReadout();
         return;
     }
-    d->currentSeries = series;
-    d->currentRow = row;
-    d->syncReadout();
+    d_ptr->currentSeries = series;
+    d_ptr->currentRow = row;
+    d_ptr->syncReadout();
     update();
     // Assistive technology or a slot may delete the view.
     const QPointer<ChartView> alive(this);
@@ -229,28 +229,28 @@ void ChartView::setCurrentPoint(int series, int row)
 
 int ChartView::currentSeries() const
 {
-    return d->currentSeries;
+    return d_ptr->currentSeries;
 }
 
 int ChartView::currentRow() const
 {
-    return d->currentRow;
+    return d_ptr->currentRow;
 }
 
 QString ChartView::currentPointText() const
 {
-    return d->rangeText(d->currentSeries, d->currentRow, d->currentRow + 1);
+    return d_ptr->rangeText(d_ptr->currentSeries, d_ptr->currentRow, d_ptr->currentRow + 1);
 }
 
 void ChartView::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && isEnabled() && !d->projectionDirty) {
+    if (event->button() == Qt::LeftButton && isEnabled() && !d_ptr->projectionDirty) {
         const QPointF point = wholePixels(event->position());
-        const detail::Hit hit = d->hitTest(point);
+        const detail::Hit hit = d_ptr->hitTest(point);
         if (hit.series >= 0) {
-            d->hoverSeries = hit.series;
-            d->hoverFirstRow = hit.firstRow;
-            d->hoverPosition = point;
+            d_ptr->hoverSeries = hit.series;
+            d_ptr->hoverFirstRow = hit.firstRow;
+            d_ptr->hoverPosition = point;
             event->accept();
             const QPointer<ChartView> alive(this);
             setCurrentPoint(hit.series, hit.firstRow);
@@ -260,26 +260,26 @@ void ChartView::mousePressEvent(QMouseEvent *event)
         }
     }
     // A press on nothing leaves the current point as it is.
-    d->resetTransientCursor();
+    d_ptr->resetTransientCursor();
     QWidget::mousePressEvent(event);
 }
 
 void ChartView::mouseMoveEvent(QMouseEvent *event)
 {
-    d->keyboardCursor = false;
+    d_ptr->keyboardCursor = false;
     const QPointF point = wholePixels(event->position());
-    const detail::Hit hit = d->hitTest(point);
-    d->hoverSeries = hit.series;
-    d->hoverFirstRow = hit.series >= 0 ? hit.firstRow : -1;
-    d->hoverPosition = point;
-    d->syncReadout();
+    const detail::Hit hit = d_ptr->hitTest(point);
+    d_ptr->hoverSeries = hit.series;
+    d_ptr->hoverFirstRow = hit.series >= 0 ? hit.firstRow : -1;
+    d_ptr->hoverPosition = point;
+    d_ptr->syncReadout();
     update();
     QWidget::mouseMoveEvent(event);
 }
 
 void ChartView::leaveEvent(QEvent *event)
 {
-    d->resetTransientCursor();
+    d_ptr->resetTransientCursor();
     update();
     QWidget::leaveEvent(event);
 }
@@ -293,14 +293,14 @@ void ChartView::focusInEvent(QFocusEvent *event)
 void ChartView::focusOutEvent(QFocusEvent *event)
 {
     QWidget::focusOutEvent(event);
-    d->resetTransientCursor();
+    d_ptr->resetTransientCursor();
     update();
 }
 
 void ChartView::wheelEvent(QWheelEvent *event)
 {
     if (!event->modifiers().testFlag(Qt::ControlModifier)
-        || d->renderer->layout() == Renderer::RadialLayout) {
+        || d_ptr->renderer->layout() == Renderer::RadialLayout) {
         event->ignore();
         return;
     }
@@ -317,14 +317,14 @@ void ChartView::wheelEvent(QWheelEvent *event)
 
 void ChartView::keyPressEvent(QKeyEvent *event)
 {
-    int s = std::max(d->currentSeries, 0);
-    int r = std::max(d->currentRow, 0);
+    int s = std::max(d_ptr->currentSeries, 0);
+    int r = std::max(d_ptr->currentRow, 0);
     switch (event->key()) {
     case Qt::Key_Left:
         r = std::max(r - 1, 0);
         break;
     case Qt::Key_Right:
-        r = d->currentRow < 0 ? 0 : r + 1;
+        r = d_ptr->currentRow < 0 ? 0 : r + 1;
         break;
     case Qt::Key_Home:
         r = 0;
@@ -341,16 +341,16 @@ void ChartView::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Space:
     case Qt::Key_Return: {
         event->accept();
-        d->resetHover();
-        d->keyboardCursor = d->currentRow >= 0;
-        d->syncReadout();
-        if (d->currentRow >= 0)
-            Q_EMIT rangeActivated(d->currentSeries, d->currentRow, d->currentRow + 1);
+        d_ptr->resetHover();
+        d_ptr->keyboardCursor = d_ptr->currentRow >= 0;
+        d_ptr->syncReadout();
+        if (d_ptr->currentRow >= 0)
+            Q_EMIT rangeActivated(d_ptr->currentSeries, d_ptr->currentRow, d_ptr->currentRow + 1);
         return;
     }
     case Qt::Key_Escape:
-        d->resetTransientCursor();
-        if (d->renderer->layout() != Renderer::RadialLayout && !d->autoXRange) {
+        d_ptr->resetTransientCursor();
+        if (d_ptr->renderer->layout() != Renderer::RadialLayout && !d_ptr->autoXRange) {
             event->accept();
             resetXRange();
         } else {
@@ -362,7 +362,7 @@ void ChartView::keyPressEvent(QKeyEvent *event)
         return;
     }
     event->accept();
-    d->resetHover();
+    d_ptr->resetHover();
     if (const ChartModel *model = seriesModel(s))
         setCurrentPoint(s, std::min(r, model->rowCount() - 1));
 }

@@ -69,16 +69,16 @@ QColor ChartViewPrivate::seriesColor(int index) const
 
 void ChartView::paintEvent(QPaintEvent *)
 {
-    if ((d->projectionDirty && d->frameDue) || devicePixelRatioF() != d->devicePixelRatio)
-        d->project();
+    if ((d_ptr->projectionDirty && d_ptr->frameDue) || devicePixelRatioF() != d_ptr->devicePixelRatio)
+        d_ptr->project();
 
     QPainter painter(this);
     velora::detail::followWidgetDirection(painter, *this);
     painter.setRenderHint(QPainter::Antialiasing);
-    d->paintChart(painter);
+    d_ptr->paintChart(painter);
     if (!isEnabled())
         painter.setOpacity(0.45);
-    d->paintCursor(painter);
+    d_ptr->paintCursor(painter);
 
     if (velora::detail::showsKeyboardFocus(this)) {
         const Colors &colors = themeColorsRef();

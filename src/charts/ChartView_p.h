@@ -108,7 +108,7 @@ public:
     explicit ChartViewPrivate(ChartView *owner);
     ~ChartViewPrivate();
 
-    static ChartViewPrivate *get(ChartView *view) { return view ? view->d.get() : nullptr; }
+    static ChartViewPrivate *get(ChartView *view) { return view ? view->d_ptr.get() : nullptr; }
 
     void selectRenderer(int type);
     /// Marks the projection stale. Immediately: the next paint re-projects. Otherwise the frame timer

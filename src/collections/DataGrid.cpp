@@ -227,13 +227,13 @@ void DataGridPrivate::announceModelReset(const QPointer<QAbstractItemModel> &mod
 
 DataGrid::DataGrid(QWidget *parent)
     : QTableView(parent)
-    , d(std::make_unique<DataGridPrivate>(this))
+    , d_ptr(std::make_unique<DataGridPrivate>(this))
 {
     detail::ensureDataGridAccessibilityFactory();
     setObjectName(QStringLiteral("ZuzezuZaDataGrid"));
     setHorizontalHeader(new detail::DataGridHeaderView(Qt::Horizontal, this));
     setVerticalHeader(new detail::DataGridHeaderView(Qt::Vertical, this));
-    d->barBands = std::make_unique<detail::DataGridBarBands>(this);
+    d_ptr->barBands = std::make_unique<detail::DataGridBarBands>(this);
     setFrameStyle(0);
     setAlternatingRowColors(false);
     setCornerButtonEnabled(false);
@@ -254,17 +254,17 @@ DataGrid::DataGrid(QWidget *parent)
 
     QHeaderView *columns = horizontalHeader();
     columns->setDefaultSectionSize(detail::kDataGridColumnWidth);
-    d->appliedColumnWidth = detail::kDataGridColumnWidth;
+    d_ptr->appliedColumnWidth = detail::kDataGridColumnWidth;
     columns->setMinimumSectionSize(56);
     columns->setFixedHeight(detail::kDataGridHeaderHeight);
-    d->appliedHeaderHeight = detail::kDataGridHeaderHeight;
+    d_ptr->appliedHeaderHeight = detail::kDataGridHeaderHeight;
     columns->setSectionResizeMode(QHeaderView::Interactive);
     columns->setSectionsMovable(true);
     QHeaderView *rows = verticalHeader();
     rows->setDefaultSectionSize(detail::kDataGridRowHeight);
     rows->setMinimumSectionSize(detail::kDataGridMinimumRowHeight);
-    d->appliedRowHeight = detail::kDataGridRowHeight;
-    d->appliedMinimumRowHeight = detail::kDataGridMinimumRowHeight;
+    d_ptr->appliedRowHeight = detail::kDataGridRowHeight;
+    d_ptr->appliedMinimumRowHeight = detail::kDataGridMinimumRowHeight;
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setFixedWidth(40);
     rows->hide();
@@ -277,117 +277,118 @@ DataGrid::DataGrid(QWidget *parent)
     options.placement = detail::ItemViewScrollChrome::Placement::Inset;
     options.baseWheel = [this](QWheelEvent *event) {
         QAbstractScrollArea::wheelEvent(event);
-        if (d->frameOverlay)
+        if (d_ptr->frameOverlay)
             detail::raiseAboveSiblings(
-                d->frameOverlay, { d->chrome.verticalBar(), d->chrome.horizontalBar() });
+                d_ptr->frameOverlay, { d_ptr->chrome.verticalBar(), d_ptr->chrome.horizontalBar() });
     };
     options.syncRequest = [this] { syncVeloraScrollBars(); };
-    d->chrome.install(std::move(options));
+    d_ptr->chrome.install(std::move(options));
 
     auto *frame = new detail::DataGridFrameOverlay(this);
     frame->setAttribute(Qt::WA_TransparentForMouseEvents);
     frame->setAttribute(Qt::WA_NoSystemBackground);
     frame->setAutoFillBackground(false);
     frame->setFocusPolicy(Qt::NoFocus);
-    d->frameOverlay.reset(this, frame);
-    d->updateFrameMask();
+    d_ptr->frameOverlay.reset(this, frame);
+    d_ptr->updateFrameMask();
 
-    d->applyThemePalette();
+    d_ptr->applyThemePalette();
     syncVeloraScrollBars();
 }
 
 DataGrid::~DataGrid()
 {
-    d->disconnectModelSignals();
+    d_ptr->disconnectModelSignals();
     // The native bars outlive this class's part of the object; their range signals must not reach it.
     QAbstractScrollArea::verticalScrollBar()->disconnect(this);
     QAbstractScrollArea::horizontalScrollBar()->disconnect(this);
 }
 
-velora::collections::SelectionMode DataGrid::selectionMode() const { return d->chrome.selectionMode(); }
+velora::collections::SelectionMode DataGrid::selectionMode() const { return d_ptr->chrome.selectionMode(); }
 
 void DataGrid::setSelectionMode(velora::collections::SelectionMode mode)
 {
-    if (d->chrome.setSelectionMode(mode))
+    if (d_ptr->chrome.setSelectionMode(mode))
         Q_EMIT selectionModeChanged();
 }
 
-QString DataGrid::placeholderText() const { return d->placeholderText; }
+QString DataGrid::placeholderText() const { return d_ptr->placeholderText; }
 
 void DataGrid::setPlaceholderText(const QString &text)
 {
-    if (!d->setPlaceholderText(text))
+    if (!d_ptr->setPlaceholderText(text))
         return;
-    d->barBands->invalidate();
-    d->updateAutomaticAccessibleDescription();
+    d_ptr->barBands->invalidate();
+    d_ptr->updateAutomaticAccessibleDescription();
     Q_EMIT placeholderTextChanged();
 }
 
-bool DataGrid::isBorderVisible() const { return d->borderVisible; }
+bool DataGrid::isBorderVisible() const { return d_ptr->borderVisible; }
 
 void DataGrid::setBorderVisible(bool visible)
 {
-    if (!d->setBorderVisible(visible))
+    if (!d_ptr->setBorderVisible(visible))
         return;
-    if (detail::DataGridFrameOverlay *frame = d->frameOverlay) {
+    if (detail::DataGridFrameOverlay *frame = d_ptr->frameOverlay) {
         frame->setVisible(visible);
         frame->update();
     }
     Q_EMIT borderVisibleChanged();
 }
 
-bool DataGrid::isBackgroundVisible() const { return d->backgroundVisible; }
+bool DataGrid::isBackgroundVisible() const { return d_ptr->backgroundVisible; }
 
 void DataGrid::setBackgroundVisible(bool visible)
 {
-    if (!d->setBackgroundVisible(visible))
+    if (!d_ptr->setBackgroundVisible(visible))
         return;
-    d->applyThemePalette();
+    d_ptr->applyThemePalette();
     Q_EMIT backgroundVisibleChanged();
 }
 
-bool DataGrid::isScrollChainingEnabled() const { return d->chrome.isScrollChainingEnabled(); }
+bool DataGrid::isScrollChainingEnabled() const { return d_ptr->chrome.isScrollChainingEnabled(); }
 
 void DataGrid::setScrollChainingEnabled(bool enabled)
 {
-    if (d->chrome.setScrollChainingEnabled(enabled))
+    if (d_ptr->chrome.setScrollChainingEnabled(enabled))
         Q_EMIT scrollChainingEnabledChanged();
 }
 
 bool DataGrid::isShowingPlaceholder() const
 {
-    if (d->placeholderText.isEmpty())
+    if (d_ptr->placeholderText.isEmpty())
         return false;
     const QAbstractItemModel *m = model();
     return !m || m->rowCount() == 0 || m->columnCount() == 0;
 }
 
-scrolling::ScrollBar *DataGrid::verticalVeloraScrollBar() const { return d->chrome.verticalBar(); }
-scrolling::ScrollBar *DataGrid::horizontalVeloraScrollBar() const { return d->chrome.horizontalBar(); }
+scrolling::ScrollBar *DataGrid::verticalVeloraScrollBar() const { return d_ptr->chrome.verticalBar(); }
+scrolling::ScrollBar *DataGrid::horizontalVeloraScrollBar() const { return d_ptr->chrome.horizontalBar(); }
 
 void DataGrid::syncVeloraScrollBars()
 {
     // The frame stays above the viewport and header; the bars the chrome places stay above the frame.
-    if (d->frameOverlay)
-        detail::raiseAboveSiblings(d->frameOverlay, { d->chrome.verticalBar(), d->chrome.horizontalBar() });
-    d->chrome.sync();
+    if (d_ptr->frameOverlay)
+        detail::raiseAboveSiblings(
+            d_ptr->frameOverlay, { d_ptr->chrome.verticalBar(), d_ptr->chrome.horizontalBar() });
+    d_ptr->chrome.sync();
 }
 
 void DataGrid::setModel(QAbstractItemModel *model)
 {
     if (model == this->model())
         return;
-    d->disconnectModelSignals();
+    d_ptr->disconnectModelSignals();
     const bool wasVisible = isVisible();
     QTableView::setModel(model);
-    d->setHoveredRow(-1);
+    d_ptr->setHoveredRow(-1);
     if (wasVisible) {
         QTimer::singleShot(0, this, [this, guarded = QPointer<QAbstractItemModel>(model)] {
-            d->announceModelReset(guarded);
+            d_ptr->announceModelReset(guarded);
         });
     }
-    d->connectModelSignals(model);
-    d->refreshModelPresentation();
+    d_ptr->connectModelSignals(model);
+    d_ptr->refreshModelPresentation();
 }
 
 void DataGrid::setSelectionModel(QItemSelectionModel *selectionModel)
@@ -395,23 +396,23 @@ void DataGrid::setSelectionModel(QItemSelectionModel *selectionModel)
     if (!detail::acceptsSelectionModel(this, selectionModel))
         return;
     QTableView::setSelectionModel(selectionModel);
-    d->barBands->invalidate();
+    d_ptr->barBands->invalidate();
     viewport()->update();
 }
 
 void DataGrid::mouseMoveEvent(QMouseEvent *event)
 {
-    d->setHoveredRow(indexAt(event->position().toPoint()).row());
+    d_ptr->setHoveredRow(indexAt(event->position().toPoint()).row());
     QTableView::mouseMoveEvent(event);
 }
 
 void DataGrid::leaveEvent(QEvent *event)
 {
-    d->setHoveredRow(-1);
+    d_ptr->setHoveredRow(-1);
     QWidget::leaveEvent(event);
 }
 
-void DataGrid::wheelEvent(QWheelEvent *event) { d->chrome.handleWheel(event); }
+void DataGrid::wheelEvent(QWheelEvent *event) { d_ptr->chrome.handleWheel(event); }
 
 void DataGrid::keyPressEvent(QKeyEvent *event)
 {
@@ -436,7 +437,7 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
 
 void DataGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
-    d->barBands->invalidate();
+    d_ptr->barBands->invalidate();
     const bool forward = hint == QAbstractItemDelegate::EditNextItem;
     if (!forward && hint != QAbstractItemDelegate::EditPreviousItem) {
         QTableView::closeEditor(editor, hint);
@@ -466,39 +467,39 @@ void DataGrid::paintEvent(QPaintEvent *event)
     QWidget *vp = viewport();
     const QRect area = vp->rect();
     // What the bars' bands showed before a scroll step comes from the pixels kept there, moved by the step.
-    const QRegion kept = d->barBands->serve(event->region());
+    const QRegion kept = d_ptr->barBands->serve(event->region());
     const QRegion cells = kept.isEmpty() ? event->region() : event->region() - kept;
     {
         QPainter painter(vp);
-        d->paintSurface(painter, cells, area);
+        d_ptr->paintSurface(painter, cells, area);
     }
 
     // A cell that meets the part left to the cells paints as it always does, also where kept pixels lay:
     // its text shows wherever the paint reaches it.
-    d->exposedCells.arm(event->region());
+    d_ptr->exposedCells.arm(event->region());
     if (kept.isEmpty()) {
         QTableView::paintEvent(event);
     } else {
         QPaintEvent part(cells);
         QTableView::paintEvent(&part);
     }
-    d->exposedCells.disarm();
+    d_ptr->exposedCells.disarm();
 
     if (isShowingPlaceholder()) {
         QPainter painter(vp);
-        d->paintPlaceholder(painter, area.adjusted(32, 32, -32, -32), Qt::AlignCenter | Qt::TextWordWrap);
+        d_ptr->paintPlaceholder(painter, area.adjusted(32, 32, -32, -32), Qt::AlignCenter | Qt::TextWordWrap);
     }
 
-    d->barBands->keep(event->region());
+    d_ptr->barBands->keep(event->region());
 
     // Over the kept pixels, as the frame is: they keep the cells alone.
-    if (d->showsCurrentItemFocus()) {
+    if (d_ptr->showsCurrentItemFocus()) {
         QPainter painter(vp);
-        d->paintCurrentItemFocus(painter);
+        d_ptr->paintCurrentItemFocus(painter);
     }
 
     // The frame overlay's mask leaves the viewport's share of the frame to this paint.
-    if (d->borderVisible && d->frameOverlay) {
+    if (d_ptr->borderVisible && d_ptr->frameOverlay) {
         QPainter painter(vp);
         painter.translate(-vp->pos());
         detail::paintDataGridFrame(painter, this, size(), event->region().translated(vp->pos()));
@@ -521,15 +522,15 @@ void DataGridPrivate::updateFrameMask()
 void DataGrid::updateGeometries()
 {
     QTableView::updateGeometries();
-    d->updateFrameMask();
+    d_ptr->updateFrameMask();
 }
 
 void DataGrid::resizeEvent(QResizeEvent *event)
 {
     QTableView::resizeEvent(event);
-    if (detail::DataGridFrameOverlay *frame = d->frameOverlay) {
+    if (detail::DataGridFrameOverlay *frame = d_ptr->frameOverlay) {
         frame->setGeometry(0, 0, width(), height());
-        d->updateFrameMask();
+        d_ptr->updateFrameMask();
     }
     syncVeloraScrollBars();
 }
@@ -551,14 +552,14 @@ void DataGrid::scrollContentsBy(int dx, int dy)
         QTableView::scrollContentsBy(0, 0);
         verticalHeader()->setOffset(QAbstractScrollArea::verticalScrollBar()->value());
         detail::scrollViewport(
-            viewport(), 0, dy, { d->chrome.verticalBar(), d->chrome.horizontalBar() }, true);
-        d->barBands->noteScroll(0, dy);
+            viewport(), 0, dy, { d_ptr->chrome.verticalBar(), d_ptr->chrome.horizontalBar() }, true);
+        d_ptr->barBands->noteScroll(0, dy);
     } else {
-        d->barBands->invalidate();
+        d_ptr->barBands->invalidate();
         QTableView::scrollContentsBy(dx, dy);
     }
     // The moved pixels carried the viewport's share of the frame along; its corners stay put.
-    if (d->borderVisible) {
+    if (d_ptr->borderVisible) {
         QWidget *vp = viewport();
         detail::repaintScrolledFrameCorners(
             vp, QRect(-vp->pos(), size()), detail::dataGridFrameCornerReach(this), dx, dy);
@@ -573,28 +574,28 @@ void DataGrid::scrollContentsBy(int dx, int dy)
 */
 void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
-    d->barBands->invalidate();
+    d_ptr->barBands->invalidate();
     detail::notifyDataGridCurrentCell(this, current);
     QAbstractItemView::currentChanged(current, previous);
 }
 
 void DataGrid::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
 {
-    d->barBands->invalidate();
+    d_ptr->barBands->invalidate();
     detail::notifyDataGridSelection(this, selected, deselected);
     QAbstractItemView::selectionChanged(selected, deselected);
 }
 
 void DataGrid::onThemeUpdated()
 {
-    d->applyThemePalette();
+    d_ptr->applyThemePalette();
     viewport()->update();
     for (QHeaderView *h : { static_cast<QHeaderView *>(horizontalHeader()), verticalHeader() }) {
         if (h)
             h->viewport()->update();
     }
-    if (d->frameOverlay)
-        d->frameOverlay->update();
+    if (d_ptr->frameOverlay)
+        d_ptr->frameOverlay->update();
 }
 
 } // namespace velora::collections

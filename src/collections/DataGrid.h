@@ -113,7 +113,7 @@ private:
     friend class detail::DataGridHeaderView;
     friend class detail::DataGridCellDelegate;
     friend class detail::DataGridFrameOverlay;
-    std::unique_ptr<DataGridPrivate> const d;
+    std::unique_ptr<DataGridPrivate> const d_ptr;
     Q_DISABLE_COPY_MOVE(DataGrid)
 };
 

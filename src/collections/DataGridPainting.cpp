@@ -235,7 +235,7 @@ void DataGridCellDelegate::paint(
     const bool enabled = option.state.testFlag(QStyle::State_Enabled);
     const bool rowSelected = selection && grid->selectionBehavior() == QAbstractItemView::SelectRows
         && selection->isRowSelected(index.row(), index.parent());
-    const bool hovered = enabled && grid->d->hoveredRow == index.row();
+    const bool hovered = enabled && grid->d_ptr->hoveredRow == index.row();
     const QRect &r = option.rect;
 
     // The model is asked each role once per paint: a model in Python answers every question through the
@@ -246,7 +246,7 @@ void DataGridCellDelegate::paint(
     std::optional<QStyleOptionViewItem> content;
     std::optional<QColor> modelFill;
     std::optional<QColor> modelInk;
-    if (grid->d->exposedCells.shows(contentRect)) {
+    if (grid->d_ptr->exposedCells.shows(contentRect)) {
         content.emplace(option);
         initStyleOption(&*content, index);
         if (content->backgroundBrush.style() != Qt::NoBrush)
@@ -268,13 +268,13 @@ void DataGridCellDelegate::paint(
         modelInk = modelBrushColor(roles[1].data());
     }
     const QColor fill
-        = modelFill.value_or(grid->d->backgroundVisible ? colors.bgLayer : QColor(Qt::transparent));
+        = modelFill.value_or(grid->d_ptr->backgroundVisible ? colors.bgLayer : QColor(Qt::transparent));
     const QColor text = modelInk.value_or(enabled ? colors.textPrimary : colors.textDisabled);
 
     painter->save();
     // Pixels kept beneath the overlay bars are drawn already where this cell meets them; a fill that does
     // not cover them would lay itself over them a second time.
-    if (const QRegion &cells = grid->d->barBands->cellRegion(); fill.alpha() != 255 && !cells.isEmpty())
+    if (const QRegion &cells = grid->d_ptr->barBands->cellRegion(); fill.alpha() != 255 && !cells.isEmpty())
         painter->setClipRegion(cells, Qt::IntersectClip);
     painter->fillRect(r, fill);
     // A selected row and the row under the pointer are told apart by their fills, the selection's the

@@ -356,23 +356,23 @@ QWidget *DrawerViewPrivate::releaseContentWidget(bool deleteOwned, bool restoreP
 
 DrawerView::DrawerView(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<detail::DrawerViewPrivate>(this))
+    , d_ptr(std::make_unique<detail::DrawerViewPrivate>(this))
 {
-    d->interactionHost = parent;
-    d->hostAssigned = parent != nullptr;
+    d_ptr->interactionHost = parent;
+    d_ptr->hostAssigned = parent != nullptr;
     detail::ensureDrawerViewAccessibilityFactory();
 
-    d->coordinator = new overlay::OverlayCoordinator(this, this);
-    connect(d->coordinator, &overlay::OverlayCoordinator::hostGeometryChanged, this, [this] {
-        if (!isVisible() && !d->isOpen && !d->dragging)
+    d_ptr->coordinator = new overlay::OverlayCoordinator(this, this);
+    connect(d_ptr->coordinator, &overlay::OverlayCoordinator::hostGeometryChanged, this, [this] {
+        if (!isVisible() && !d_ptr->isOpen && !d_ptr->dragging)
             return;
-        if (d->isInteractionHostVisible())
-            d->updateOverlayGeometry();
+        if (d_ptr->isInteractionHostVisible())
+            d_ptr->updateOverlayGeometry();
         else
-            d->deactivateForHiddenHost();
+            d_ptr->deactivateForHiddenHost();
     });
-    connect(d->coordinator, &overlay::OverlayCoordinator::scrimPressed, this, [this](QPoint globalPos) {
-        if (isVisible() && d->shouldCloseOnOutsidePress() && !d->isPointInsidePanel(globalPos))
+    connect(d_ptr->coordinator, &overlay::OverlayCoordinator::scrimPressed, this, [this](QPoint globalPos) {
+        if (isVisible() && d_ptr->shouldCloseOnOutsidePress() && !d_ptr->isPointInsidePanel(globalPos))
             close();
     });
 
@@ -380,21 +380,21 @@ DrawerView::DrawerView(QWidget *parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_Hover);
     setAttribute(Qt::WA_MouseTracking);
-    setGraphicsEffect(new DrawerAlphaEffect(this, d.get()));
+    setGraphicsEffect(new DrawerAlphaEffect(this, d_ptr.get()));
     setFocusPolicy(Qt::StrongFocus);
     // The drawer takes the focus itself when it opens; its content covers all of it.
     new velora::detail::KeyboardFocusFrame(this, this);
-    d->focusTrap = new overlay::detail::ModalFocusTrap(this, [this] { return d && d->modal; });
+    d_ptr->focusTrap = new overlay::detail::ModalFocusTrap(this, [this] { return d_ptr && d_ptr->modal; });
     resize(sizeHint());
     hide();
 
-    d->positionAnimation = new QPropertyAnimation(this, "position", this);
-    connect(d->positionAnimation, &QAbstractAnimation::finished, this,
-        [this] { d->handleAnimationFinished(); });
+    d_ptr->positionAnimation = new QPropertyAnimation(this, "position", this);
+    connect(d_ptr->positionAnimation, &QAbstractAnimation::finished, this,
+        [this] { d_ptr->handleAnimationFinished(); });
 
-    d->ensureApplicationEventFilter();
-    if (QWidget *window = d->resolveTopLevelWidget())
-        d->coordinator->attachTo(window);
+    d_ptr->ensureApplicationEventFilter();
+    if (QWidget *window = d_ptr->resolveTopLevelWidget())
+        d_ptr->coordinator->attachTo(window);
     onThemeUpdated();
 }
 
@@ -402,19 +402,19 @@ DrawerView::~DrawerView()
 {
     // The effect reads the private part's clip while it paints; it goes first.
     setGraphicsEffect(nullptr);
-    d->removeApplicationEventFilter();
-    d->stopAnimation();
-    if (d->animationFinishDepth > 0) {
-        d->positionAnimation->setParent(nullptr);
-        d->positionAnimation->deleteLater();
+    d_ptr->removeApplicationEventFilter();
+    d_ptr->stopAnimation();
+    if (d_ptr->animationFinishDepth > 0) {
+        d_ptr->positionAnimation->setParent(nullptr);
+        d_ptr->positionAnimation->deleteLater();
     }
-    d->destroyScrim();
-    d->releaseContentWidget(true, true);
+    d_ptr->destroyScrim();
+    d_ptr->releaseContentWidget(true, true);
 }
 
 bool DrawerView::isOpen() const
 {
-    return d->isOpen;
+    return d_ptr->isOpen;
 }
 
 void DrawerView::setIsOpen(bool open)
@@ -427,18 +427,18 @@ void DrawerView::setIsOpen(bool open)
 
 DrawerView::DrawerEdge DrawerView::edge() const
 {
-    return d->edge;
+    return d_ptr->edge;
 }
 
 void DrawerView::setEdge(DrawerEdge edge)
 {
     if (!velora::detail::acceptEnumValue(edge, velora::logging::layoutCategory()))
         return;
-    if (d->edge == edge)
+    if (d_ptr->edge == edge)
         return;
-    d->edge = edge;
-    d->updateOverlayGeometry();
-    d->updateClipMask();
+    d_ptr->edge = edge;
+    d_ptr->updateOverlayGeometry();
+    d_ptr->updateClipMask();
     updateGeometry();
     update();
     Q_EMIT edgeChanged(edge);
@@ -446,168 +446,168 @@ void DrawerView::setEdge(DrawerEdge edge)
 
 double DrawerView::position() const
 {
-    return d->position;
+    return d_ptr->position;
 }
 
 void DrawerView::setPosition(double position)
 {
     const double value = detail::DrawerViewPrivate::normalizedPosition(position);
-    if (detail::DrawerViewPrivate::fuzzyEqual(value, d->position))
+    if (detail::DrawerViewPrivate::fuzzyEqual(value, d_ptr->position))
         return;
-    d->position = value;
-    d->updateOverlayGeometry();
+    d_ptr->position = value;
+    d_ptr->updateOverlayGeometry();
     update();
     Q_EMIT positionChanged(value);
 }
 
 int DrawerView::drawerLength() const
 {
-    return d->drawerLength;
+    return d_ptr->drawerLength;
 }
 
 void DrawerView::setDrawerLength(int length)
 {
     length = velora::detail::boundedExtent(length, 1);
-    if (d->drawerLength == length)
+    if (d_ptr->drawerLength == length)
         return;
-    d->drawerLength = length;
-    d->updateOverlayGeometry();
+    d_ptr->drawerLength = length;
+    d_ptr->updateOverlayGeometry();
     updateGeometry();
     Q_EMIT drawerLengthChanged(length);
 }
 
 QMargins DrawerView::availableMargins() const
 {
-    return d->availableMargins;
+    return d_ptr->availableMargins;
 }
 
 void DrawerView::setAvailableMargins(const QMargins &margins)
 {
     const QMargins value = velora::detail::boundedExtent(margins);
-    if (d->availableMargins == value)
+    if (d_ptr->availableMargins == value)
         return;
-    d->availableMargins = value;
-    d->updateOverlayGeometry();
-    d->updateClipMask();
+    d_ptr->availableMargins = value;
+    d_ptr->updateOverlayGeometry();
+    d_ptr->updateClipMask();
     updateGeometry();
     Q_EMIT availableMarginsChanged(value);
 }
 
 bool DrawerView::isModal() const
 {
-    return d->modal;
+    return d_ptr->modal;
 }
 
 void DrawerView::setModal(bool modal)
 {
-    if (d->modal == modal)
+    if (d_ptr->modal == modal)
         return;
-    d->modal = modal;
-    d->updateScrimState();
-    d->focusTrap->refresh();
+    d_ptr->modal = modal;
+    d_ptr->updateScrimState();
+    d_ptr->focusTrap->refresh();
     detail::notifyDrawerViewAccessibilityModalChanged(this);
     Q_EMIT modalChanged(modal);
 }
 
 bool DrawerView::isDim() const
 {
-    return d->dim;
+    return d_ptr->dim;
 }
 
 void DrawerView::setDim(bool dim)
 {
-    if (d->dim == dim)
+    if (d_ptr->dim == dim)
         return;
-    d->dim = dim;
-    d->updateScrimState();
+    d_ptr->dim = dim;
+    d_ptr->updateScrimState();
     Q_EMIT dimChanged(dim);
 }
 
 DrawerView::ClosePolicy DrawerView::closePolicy() const
 {
-    return d->closePolicy;
+    return d_ptr->closePolicy;
 }
 
 void DrawerView::setClosePolicy(ClosePolicy policy)
 {
-    if (d->closePolicy == policy)
+    if (d_ptr->closePolicy == policy)
         return;
-    d->closePolicy = policy;
+    d_ptr->closePolicy = policy;
     detail::notifyDrawerViewAccessibilityActionsChanged(this);
     Q_EMIT closePolicyChanged(policy);
 }
 
 bool DrawerView::isInteractive() const
 {
-    return d->interactive;
+    return d_ptr->interactive;
 }
 
 void DrawerView::setInteractive(bool interactive)
 {
-    if (d->interactive == interactive)
+    if (d_ptr->interactive == interactive)
         return;
-    d->interactive = interactive;
+    d_ptr->interactive = interactive;
     if (!interactive)
-        d->cancelDrag();
+        d_ptr->cancelDrag();
     Q_EMIT interactiveChanged(interactive);
 }
 
 int DrawerView::dragMargin() const
 {
-    return d->dragMargin;
+    return d_ptr->dragMargin;
 }
 
 void DrawerView::setDragMargin(int margin)
 {
     margin = velora::detail::boundedExtent(margin);
-    if (d->dragMargin == margin)
+    if (d_ptr->dragMargin == margin)
         return;
-    d->dragMargin = margin;
+    d_ptr->dragMargin = margin;
     Q_EMIT dragMarginChanged(margin);
 }
 
 int DrawerView::outerCornerRadius() const
 {
-    return d->outerCornerRadius;
+    return d_ptr->outerCornerRadius;
 }
 
 void DrawerView::setOuterCornerRadius(int radius)
 {
     radius = velora::detail::boundedExtent(radius);
-    if (d->outerCornerRadius == radius)
+    if (d_ptr->outerCornerRadius == radius)
         return;
-    d->outerCornerRadius = radius;
-    d->updateClipMask();
-    d->updateContentGeometry();
+    d_ptr->outerCornerRadius = radius;
+    d_ptr->updateClipMask();
+    d_ptr->updateContentGeometry();
     update();
     Q_EMIT outerCornerRadiusChanged(radius);
 }
 
 bool DrawerView::isAnimationEnabled() const
 {
-    return d->animationEnabled;
+    return d_ptr->animationEnabled;
 }
 
 void DrawerView::setAnimationEnabled(bool enabled)
 {
-    if (d->animationEnabled == enabled)
+    if (d_ptr->animationEnabled == enabled)
         return;
-    d->animationEnabled = enabled;
+    d_ptr->animationEnabled = enabled;
     const QPointer<DrawerView> guard(this);
     Q_EMIT animationEnabledChanged(enabled);
-    if (!guard || d->animationEnabled || !d->animationRunning())
+    if (!guard || d_ptr->animationEnabled || !d_ptr->animationRunning())
         return;
-    d->completeTransitionAtOnce();
+    d_ptr->completeTransitionAtOnce();
 }
 
 QWidget *DrawerView::contentWidget() const
 {
-    return d->contentWidget.data();
+    return d_ptr->contentWidget.data();
 }
 
 WidgetOwnership DrawerView::contentOwnership() const
 {
-    return d->contentOwnership;
+    return d_ptr->contentOwnership;
 }
 
 void DrawerView::setContentWidget(QWidget *widget)
@@ -621,51 +621,51 @@ bool DrawerView::setContentWidget(QWidget *widget, WidgetOwnership ownership)
         return false;
     if (velora::detail::closesParentLoop(this, widget))
         return false;
-    if (widget && widget == d->contentWidget) {
-        if (ownership != d->contentOwnership) {
-            d->contentOwnership = ownership;
+    if (widget && widget == d_ptr->contentWidget) {
+        if (ownership != d_ptr->contentOwnership) {
+            d_ptr->contentOwnership = ownership;
             Q_EMIT contentOwnershipChanged(ownership);
         }
         return true;
     }
-    if (!widget && !d->contentWidget)
+    if (!widget && !d_ptr->contentWidget)
         return true;
 
-    const WidgetOwnership old = d->contentOwnership;
+    const WidgetOwnership old = d_ptr->contentOwnership;
     if (widget) {
         // Guarded: the previous parent may be the old content, deleted below.
         const QPointer<QWidget> previousParent = widget->parentWidget();
         // Take the new widget in before the old content goes: it may live inside Owned old content.
         widget->setParent(this);
-        d->releaseContentWidget(true, true);
-        d->observeContentWidget(widget, previousParent.data(), ownership);
+        d_ptr->releaseContentWidget(true, true);
+        d_ptr->observeContentWidget(widget, previousParent.data(), ownership);
         widget->setAutoFillBackground(false);
         widget->setAttribute(Qt::WA_NoSystemBackground);
         widget->setAttribute(Qt::WA_TranslucentBackground);
         widget->clearMask();
-        widget->setGeometry(d->contentGeometry);
+        widget->setGeometry(d_ptr->contentGeometry);
         widget->setVisible(isVisible());
     } else {
-        d->releaseContentWidget(true, true);
-        d->observeContentWidget(nullptr, nullptr, ownership);
+        d_ptr->releaseContentWidget(true, true);
+        d_ptr->observeContentWidget(nullptr, nullptr, ownership);
     }
 
-    d->updateContentGeometry();
+    d_ptr->updateContentGeometry();
     detail::notifyDrawerViewAccessibilityContentChanged(this);
     const QPointer<DrawerView> guard(this);
     Q_EMIT contentWidgetChanged(widget);
-    if (guard && d->contentOwnership != old)
-        Q_EMIT contentOwnershipChanged(d->contentOwnership);
+    if (guard && d_ptr->contentOwnership != old)
+        Q_EMIT contentOwnershipChanged(d_ptr->contentOwnership);
     return true;
 }
 
 QWidget *DrawerView::takeContentWidget()
 {
-    const WidgetOwnership old = d->contentOwnership;
-    QWidget *widget = d->releaseContentWidget(false, false);
+    const WidgetOwnership old = d_ptr->contentOwnership;
+    QWidget *widget = d_ptr->releaseContentWidget(false, false);
     if (!widget)
         return nullptr;
-    d->updateContentGeometry();
+    d_ptr->updateContentGeometry();
     detail::notifyDrawerViewAccessibilityContentChanged(this);
     const QPointer<DrawerView> guard(this);
     Q_EMIT contentWidgetChanged(nullptr);
@@ -676,32 +676,32 @@ QWidget *DrawerView::takeContentWidget()
 
 QRect DrawerView::panelGeometry() const
 {
-    return d->panelGeometry;
+    return d_ptr->panelGeometry;
 }
 
 QRect DrawerView::contentGeometry() const
 {
-    return d->contentGeometry;
+    return d_ptr->contentGeometry;
 }
 
 QRect DrawerView::scrimGeometry() const
 {
-    return d->scrimGeometry;
+    return d_ptr->scrimGeometry;
 }
 
 QSize DrawerView::sizeHint() const
 {
-    const QSize content = d->contentWidget ? d->contentWidget->sizeHint() : QSize(-1, -1);
-    if (d->edge == DrawerEdge::Left || d->edge == DrawerEdge::Right)
-        return { std::max(d->drawerLength, content.width()), std::max(480, content.height()) };
-    return { std::max(480, content.width()), std::max(d->drawerLength, content.height()) };
+    const QSize content = d_ptr->contentWidget ? d_ptr->contentWidget->sizeHint() : QSize(-1, -1);
+    if (d_ptr->edge == DrawerEdge::Left || d_ptr->edge == DrawerEdge::Right)
+        return { std::max(d_ptr->drawerLength, content.width()), std::max(480, content.height()) };
+    return { std::max(480, content.width()), std::max(d_ptr->drawerLength, content.height()) };
 }
 
 QSize DrawerView::minimumSizeHint() const
 {
-    const QSize content = d->contentWidget ? d->contentWidget->minimumSizeHint() : QSize(-1, -1);
-    const int m = std::clamp(d->drawerLength, 48, 120);
-    if (d->edge == DrawerEdge::Left || d->edge == DrawerEdge::Right)
+    const QSize content = d_ptr->contentWidget ? d_ptr->contentWidget->minimumSizeHint() : QSize(-1, -1);
+    const int m = std::clamp(d_ptr->drawerLength, 48, 120);
+    if (d_ptr->edge == DrawerEdge::Left || d_ptr->edge == DrawerEdge::Right)
         return { m, std::max(120, content.height()) };
     return { std::max(120, content.width()), m };
 }
@@ -719,8 +719,8 @@ void DrawerView::paintEvent(QPaintEvent *event)
     if (property("veloraSkipSurfacePaint").toBool())
         return;
 
-    const QPainterPath fill = d->outerRoundedPanelPath(QRectF(0, 0, width(), height()));
-    const QPainterPath border = d->outerRoundedPanelPath(QRectF(0.5, 0.5, width() - 1, height() - 1));
+    const QPainterPath fill = d_ptr->outerRoundedPanelPath(QRectF(0, 0, width(), height()));
+    const QPainterPath border = d_ptr->outerRoundedPanelPath(QRectF(0.5, 0.5, width() - 1, height() - 1));
     const Colors &colors = themeColorsRef();
     painter.setPen(Qt::NoPen);
     painter.setBrush(colors.bgLayer);
@@ -732,14 +732,14 @@ void DrawerView::paintEvent(QPaintEvent *event)
 void DrawerView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    d->updateContentGeometry();
-    d->updateClipMask();
+    d_ptr->updateContentGeometry();
+    d_ptr->updateClipMask();
 }
 
 void DrawerView::onThemeUpdated()
 {
     update();
-    if (overlay::OverlayScrim *scrim = d->coordinator->scrim())
+    if (overlay::OverlayScrim *scrim = d_ptr->coordinator->scrim())
         scrim->onThemeUpdated();
 }
 

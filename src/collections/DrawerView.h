@@ -190,7 +190,7 @@ protected:
 private:
     Q_DISABLE_COPY_MOVE(DrawerView)
     friend class detail::DrawerViewPrivate;
-    std::unique_ptr<detail::DrawerViewPrivate> const d;
+    std::unique_ptr<detail::DrawerViewPrivate> const d_ptr;
 };
 
 } // namespace velora::collections

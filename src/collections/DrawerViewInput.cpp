@@ -273,27 +273,28 @@ bool DrawerViewPrivate::shouldCloseOnEscape() const
 
 void DrawerView::open()
 {
-    if (d->opening || (d->isOpen && !d->closing && detail::DrawerViewPrivate::fuzzyEqual(d->position, 1.0)))
+    if (d_ptr->opening
+        || (d_ptr->isOpen && !d_ptr->closing && detail::DrawerViewPrivate::fuzzyEqual(d_ptr->position, 1.0)))
         return;
-    d->opening = true;
-    d->stopAnimation();
-    d->closing = false;
+    d_ptr->opening = true;
+    d_ptr->stopAnimation();
+    d_ptr->closing = false;
     const QPointer<DrawerView> guard(this);
-    d->beginVisibleTransition();
+    d_ptr->beginVisibleTransition();
     if (!guard)
         return;
-    if (d->animationEnabled) {
-        d->startPositionAnimation(1.0, detail::DrawerViewPrivate::TransitionTarget::Open);
+    if (d_ptr->animationEnabled) {
+        d_ptr->startPositionAnimation(1.0, detail::DrawerViewPrivate::TransitionTarget::Open);
         if (guard)
-            d->opening = false;
+            d_ptr->opening = false;
         return;
     }
     setPosition(1.0);
     if (!guard)
         return;
-    d->finalizeOpened();
+    d_ptr->finalizeOpened();
     if (guard)
-        d->opening = false;
+        d_ptr->opening = false;
 }
 
 void DrawerView::closeEvent(QCloseEvent *event)
@@ -303,47 +304,47 @@ void DrawerView::closeEvent(QCloseEvent *event)
 
 void DrawerView::close()
 {
-    if ((!isVisible() && !d->isOpen) || d->closing)
+    if ((!isVisible() && !d_ptr->isOpen) || d_ptr->closing)
         return;
-    d->stopAnimation();
-    d->closing = true;
-    d->cancelDrag();
+    d_ptr->stopAnimation();
+    d_ptr->closing = true;
+    d_ptr->cancelDrag();
     const QPointer<DrawerView> guard(this);
     Q_EMIT aboutToHide();
-    if (!guard || !d->closing)
+    if (!guard || !d_ptr->closing)
         return;
-    if (d->animationEnabled) {
-        d->startPositionAnimation(0.0, detail::DrawerViewPrivate::TransitionTarget::Close);
+    if (d_ptr->animationEnabled) {
+        d_ptr->startPositionAnimation(0.0, detail::DrawerViewPrivate::TransitionTarget::Close);
         return;
     }
     setPosition(0.0);
     if (guard)
-        d->finalizeClosed();
+        d_ptr->finalizeClosed();
 }
 
 bool DrawerView::eventFilter(QObject *watched, QEvent *event)
 {
     if (!event)
         return false;
-    if (watched == this && event->type() == QEvent::ParentChange && !d->hostAssigned && parentWidget()) {
+    if (watched == this && event->type() == QEvent::ParentChange && !d_ptr->hostAssigned && parentWidget()) {
         // The first parent a parentless drawer is given becomes its host, so that it can stay open.
-        d->hostAssigned = true;
-        d->interactionHost = parentWidget();
+        d_ptr->hostAssigned = true;
+        d_ptr->interactionHost = parentWidget();
         return false;
     }
-    if (!d->eventBelongsToDrawerTopLevel(watched))
+    if (!d_ptr->eventBelongsToDrawerTopLevel(watched))
         return false;
     // A slot may delete the object the event is on its way to (the drawer itself, for a press on it that
     // opens it): Qt delivers the event unless the filter says it handled it, so the filter has to.
     const QPointer<QObject> receiver(watched);
-    if (d->eventHidesInteractionHost(watched, event) || !d->isInteractionHostVisible()) {
-        d->deactivateForHiddenHost();
+    if (d_ptr->eventHidesInteractionHost(watched, event) || !d_ptr->isInteractionHostVisible()) {
+        d_ptr->deactivateForHiddenHost();
         return !receiver;
     }
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Escape && isVisible() && d->shouldCloseOnEscape()) {
+        if (key->key() == Qt::Key_Escape && isVisible() && d_ptr->shouldCloseOnEscape()) {
             close();
             event->accept();
             return true;
@@ -351,29 +352,29 @@ bool DrawerView::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     case QEvent::MouseButtonRelease:
-        if (d->dragging)
-            d->endDrag();
+        if (d_ptr->dragging)
+            d_ptr->endDrag();
         break;
     case QEvent::MouseMove:
-        if (d->dragging)
-            d->updateDrag(roundedGlobalPosition(static_cast<QMouseEvent *>(event)));
+        if (d_ptr->dragging)
+            d_ptr->updateDrag(roundedGlobalPosition(static_cast<QMouseEvent *>(event)));
         break;
     case QEvent::MouseButtonPress: {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() != Qt::LeftButton || d->dragging)
+        if (mouse->button() != Qt::LeftButton || d_ptr->dragging)
             break;
         const QPoint p = roundedGlobalPosition(mouse);
-        if (isVisible() && d->shouldCloseOnOutsidePress() && !d->isPointInsidePanel(p)) {
+        if (isVisible() && d_ptr->shouldCloseOnOutsidePress() && !d_ptr->isPointInsidePanel(p)) {
             close();
             break;
         }
-        if (!isEnabled() || !d->interactive || d->animationRunning())
+        if (!isEnabled() || !d_ptr->interactive || d_ptr->animationRunning())
             break;
         if (isVisible()) {
-            if (d->isPointInsidePanel(p))
-                d->beginDrag(p, false);
-        } else if (d->isPointInEdgeDragArea(p)) {
-            d->beginDrag(p, true);
+            if (d_ptr->isPointInsidePanel(p))
+                d_ptr->beginDrag(p, false);
+        } else if (d_ptr->isPointInEdgeDragArea(p)) {
+            d_ptr->beginDrag(p, true);
         }
         break;
     }
@@ -385,15 +386,16 @@ bool DrawerView::eventFilter(QObject *watched, QEvent *event)
 
 bool DrawerView::focusNextPrevChild(bool next)
 {
-    if (d->focusTrap->isActive())
-        return d->focusTrap->moveFocus(next);
+    if (d_ptr->focusTrap->isActive())
+        return d_ptr->focusTrap->moveFocus(next);
     return QWidget::focusNextPrevChild(next);
 }
 
 void DrawerView::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && isEnabled() && d->interactive && !d->animationRunning()) {
-        d->beginDrag(roundedGlobalPosition(event), false);
+    if (event->button() == Qt::LeftButton && isEnabled() && d_ptr->interactive
+        && !d_ptr->animationRunning()) {
+        d_ptr->beginDrag(roundedGlobalPosition(event), false);
         event->accept();
         return;
     }
@@ -402,8 +404,8 @@ void DrawerView::mousePressEvent(QMouseEvent *event)
 
 void DrawerView::mouseMoveEvent(QMouseEvent *event)
 {
-    if (d->dragging) {
-        d->updateDrag(roundedGlobalPosition(event));
+    if (d_ptr->dragging) {
+        d_ptr->updateDrag(roundedGlobalPosition(event));
         event->accept();
         return;
     }
@@ -412,8 +414,8 @@ void DrawerView::mouseMoveEvent(QMouseEvent *event)
 
 void DrawerView::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && d->dragging) {
-        d->endDrag();
+    if (event->button() == Qt::LeftButton && d_ptr->dragging) {
+        d_ptr->endDrag();
         event->accept();
         return;
     }

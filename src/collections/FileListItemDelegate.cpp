@@ -64,7 +64,7 @@ FileListItemDelegate::~FileListItemDelegate() = default;
 QSize FileListItemDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
 {
     const int width = std::max(view->viewport()->width(), 1);
-    const FileListViewPrivate *d = view->d.get();
+    const FileListViewPrivate *d = view->d_ptr.get();
     // Most rows keep the default height; skip the persistent-index lookup while nothing is remembered.
     if (!d || d->rowHeights.isEmpty())
         return QSize(width, kDefaultRowHeight);
@@ -75,7 +75,7 @@ QSize FileListItemDelegate::sizeHint(const QStyleOptionViewItem &, const QModelI
 void FileListItemDelegate::paint(
     QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    FileListViewPrivate *d = view->d.get();
+    FileListViewPrivate *d = view->d_ptr.get();
     if (!painter || !d || index.row() < 0 || index.column() < 0 || !index.model())
         return;
 

@@ -77,7 +77,7 @@ FileListViewPrivate::FileListViewPrivate(FileListView *view)
 
 FileListViewPrivate *fileListViewPrivate(const FileListView *view)
 {
-    return view ? view->d.get() : nullptr;
+    return view ? view->d_ptr.get() : nullptr;
 }
 
 void FileListViewPrivate::forgetHeights()
@@ -156,17 +156,17 @@ void FileListViewPrivate::connectModel(QAbstractItemModel *model)
 
 FileListView::FileListView(QWidget *parent)
     : ListView(parent)
-    , d(std::make_unique<FileListViewPrivate>(this))
+    , d_ptr(std::make_unique<FileListViewPrivate>(this))
 {
-    d->clock.start();
-    d->timer.setInterval(16);
-    d->timer.setTimerType(Qt::PreciseTimer);
-    connect(&d->timer, &QTimer::timeout, this, [this] { d->tick(); });
+    d_ptr->clock.start();
+    d_ptr->timer.setInterval(16);
+    d_ptr->timer.setTimerType(Qt::PreciseTimer);
+    connect(&d_ptr->timer, &QTimer::timeout, this, [this] { d_ptr->tick(); });
 
     detail::ensureFileListAccessibility();
 
-    d->delegate = new FileListItemDelegate(this);
-    setItemDelegate(d->delegate);
+    d_ptr->delegate = new FileListItemDelegate(this);
+    setItemDelegate(d_ptr->delegate);
 
     ListView::setBorderVisible(false);
     ListView::setBackgroundVisible(false);
@@ -183,54 +183,54 @@ FileListView::FileListView(QWidget *parent)
     setAccessibleName(tr("Files"));
     setAccessibleDescription(tr("Use arrow keys to select a file. Delete removes it; Control+R retries it."));
 
-    connect(&MotionPolicy::instance(), &MotionPolicy::modeChanged, this, [this] { d->stopMotion(); });
+    connect(&MotionPolicy::instance(), &MotionPolicy::modeChanged, this, [this] { d_ptr->stopMotion(); });
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state != Qt::ApplicationActive)
-            d->stopMotion();
+            d_ptr->stopMotion();
     });
 }
 
 FileListView::~FileListView()
 {
-    d->timer.stop();
-    d->disconnectModel();
-    d.reset();
+    d_ptr->timer.stop();
+    d_ptr->disconnectModel();
+    d_ptr.reset();
 }
 
 bool FileListView::isAnimationEnabled() const
 {
-    return d->animationEnabled;
+    return d_ptr->animationEnabled;
 }
 
 void FileListView::setAnimationEnabled(bool enabled)
 {
-    if (d->animationEnabled == enabled)
+    if (d_ptr->animationEnabled == enabled)
         return;
-    d->animationEnabled = enabled;
+    d_ptr->animationEnabled = enabled;
     if (!enabled)
-        d->stopMotion();
+        d_ptr->stopMotion();
     Q_EMIT animationEnabledChanged(enabled);
 }
 
 void FileListView::setModel(QAbstractItemModel *model)
 {
-    d->disconnectModel();
-    d->resetModelState();
+    d_ptr->disconnectModel();
+    d_ptr->resetModelState();
     // The list's indicator signals may reach a slot that deletes the view.
     const QPointer<FileListView> guard(this);
     ListView::setModel(model);
     if (guard && model)
-        d->connectModel(model);
+        d_ptr->connectModel(model);
 }
 
 void FileListView::dataChanged(
     const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
 {
-    if (!d) {
+    if (!d_ptr) {
         QListView::dataChanged(topLeft, bottomRight, roles);
         return;
     }
-    d->progressChanged(topLeft, bottomRight);
+    d_ptr->progressChanged(topLeft, bottomRight);
     // QListView's own handling would drop the cached layout on every progress tick.
     QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
 }
@@ -238,49 +238,49 @@ void FileListView::dataChanged(
 void FileListView::scrollContentsBy(int dx, int dy)
 {
     ListView::scrollContentsBy(dx, dy);
-    d->pruneScrolledOut();
-    d->tick();
+    d_ptr->pruneScrolledOut();
+    d_ptr->tick();
 }
 
 void FileListView::onThemeUpdated()
 {
     ListView::onThemeUpdated();
     // The theme manager may call in while the view is still being built or torn down.
-    if (!d)
+    if (!d_ptr)
         return;
-    d->forgetHeights();
-    d->stopMotion();
+    d_ptr->forgetHeights();
+    d_ptr->stopMotion();
     scheduleDelayedItemsLayout();
 }
 
 void FileListView::resizeEvent(QResizeEvent *event)
 {
     if (event->size().width() != event->oldSize().width()) {
-        d->forgetHeights();
-        d->stopMotion();
+        d_ptr->forgetHeights();
+        d_ptr->stopMotion();
     }
     ListView::resizeEvent(event);
 }
 
 void FileListView::hideEvent(QHideEvent *event)
 {
-    d->hovered = QPersistentModelIndex();
-    d->pressed = QPersistentModelIndex();
-    d->pressedAction = FileAction::None;
-    d->stopMotion();
+    d_ptr->hovered = QPersistentModelIndex();
+    d_ptr->pressed = QPersistentModelIndex();
+    d_ptr->pressedAction = FileAction::None;
+    d_ptr->stopMotion();
     ListView::hideEvent(event);
 }
 
 bool FileListView::event(QEvent *event)
 {
-    if (d && (event->type() == QEvent::WindowDeactivate || event->type() == QEvent::EnabledChange))
-        d->stopMotion();
+    if (d_ptr && (event->type() == QEvent::WindowDeactivate || event->type() == QEvent::EnabledChange))
+        d_ptr->stopMotion();
     return ListView::event(event);
 }
 
 void FileListView::leaveEvent(QEvent *event)
 {
-    d->setHovered(QModelIndex(), QPoint(0, 0));
+    d_ptr->setHovered(QModelIndex(), QPoint(0, 0));
     viewport()->unsetCursor();
     ListView::leaveEvent(event);
 }

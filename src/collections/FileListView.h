@@ -86,7 +86,7 @@ private:
     friend class FileListAccessible;
     friend class FileListRowAccessible;
     friend FileListViewPrivate *fileListViewPrivate(const FileListView *view);
-    std::unique_ptr<FileListViewPrivate> d;
+    std::unique_ptr<FileListViewPrivate> d_ptr;
     Q_DISABLE_COPY_MOVE(FileListView)
 };
 

@@ -130,21 +130,21 @@ void FileListView::mousePressEvent(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
     const QModelIndex index = indexAt(pos);
-    const FileAction action = d->actionAt(index, pos);
+    const FileAction action = d_ptr->actionAt(index, pos);
     if (event->button() != Qt::LeftButton || action == FileAction::None) {
         ListView::mousePressEvent(event);
         return;
     }
-    d->pressed = index;
-    d->pressedAction = action;
+    d_ptr->pressed = index;
+    d_ptr->pressedAction = action;
     QPointer<FileListView> guard(this);
     const QPersistentModelIndex row(index);
     FileListViewInteraction::selectCurrent(this, row);
     if (!guard)
         return;
     if (!detail::commandEnabled(this, row)) {
-        d->pressed = QPersistentModelIndex();
-        d->pressedAction = FileAction::None;
+        d_ptr->pressed = QPersistentModelIndex();
+        d_ptr->pressedAction = FileAction::None;
         event->accept();
         return;
     }
@@ -160,10 +160,10 @@ void FileListView::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
     const QModelIndex index = indexAt(pos);
-    d->setHovered(index, pos);
-    const bool overButton = d->actionAt(index, pos) != FileAction::None;
+    d_ptr->setHovered(index, pos);
+    const bool overButton = d_ptr->actionAt(index, pos) != FileAction::None;
     viewport()->setCursor(overButton ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    if (d->pressedAction != FileAction::None) {
+    if (d_ptr->pressedAction != FileAction::None) {
         event->accept();
         return;
     }
@@ -172,19 +172,19 @@ void FileListView::mouseMoveEvent(QMouseEvent *event)
 
 void FileListView::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton || d->pressedAction == FileAction::None) {
+    if (event->button() != Qt::LeftButton || d_ptr->pressedAction == FileAction::None) {
         ListView::mouseReleaseEvent(event);
         return;
     }
-    const QPersistentModelIndex row = d->pressed;
-    const FileAction action = d->pressedAction;
+    const QPersistentModelIndex row = d_ptr->pressed;
+    const FileAction action = d_ptr->pressedAction;
     // Released before emitting: a slot may remove the row or delete the view.
-    d->pressed = QPersistentModelIndex();
-    d->pressedAction = FileAction::None;
+    d_ptr->pressed = QPersistentModelIndex();
+    d_ptr->pressedAction = FileAction::None;
     viewport()->update();
     const QPoint pos = event->position().toPoint();
     event->accept();
-    if (row.isValid() && row == indexAt(pos) && d->actionAt(row, pos) == action)
+    if (row.isValid() && row == indexAt(pos) && d_ptr->actionAt(row, pos) == action)
         detail::invokeCommand(this, row, action);
 }
 

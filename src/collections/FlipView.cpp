@@ -257,14 +257,14 @@ bool FlipViewOverlay::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::ParentChange && watched == m_view.data()) {
         if (FlipView *owner = view()) {
-            owner->d->clipPagesToOutline();
+            owner->d_ptr->clipPagesToOutline();
             update();
         }
     }
     // The buttons, their chevrons, the dots and a running slide all change sides with the direction.
     if (event->type() == QEvent::LayoutDirectionChange && watched == m_view.data()) {
         if (FlipView *owner = view()) {
-            owner->d->layoutPages();
+            owner->d_ptr->layoutPages();
             update();
         }
     }
@@ -273,38 +273,39 @@ bool FlipViewOverlay::eventFilter(QObject *watched, QEvent *event)
 
 FlipView::FlipView(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<detail::FlipViewPrivate>(this))
+    , d_ptr(std::make_unique<detail::FlipViewPrivate>(this))
 {
     detail::ensureFlipViewAccessibilityFactory();
     setAttribute(Qt::WA_Hover);
     setAttribute(Qt::WA_MouseTracking);
     setFocusPolicy(Qt::StrongFocus);
 
-    d->slideAnimation = new QPropertyAnimation(this, "slideOffset", this);
+    d_ptr->slideAnimation = new QPropertyAnimation(this, "slideOffset", this);
     const Animation tokens = themeAnimation();
-    d->slideAnimation->setDuration(tokens.normal);
-    d->slideAnimation->setEasingCurve(tokens.decelerate);
-    connect(d->slideAnimation, &QAbstractAnimation::finished, this, [this] { d->handleSlideFinished(); });
+    d_ptr->slideAnimation->setDuration(tokens.normal);
+    d_ptr->slideAnimation->setEasingCurve(tokens.decelerate);
+    connect(
+        d_ptr->slideAnimation, &QAbstractAnimation::finished, this, [this] { d_ptr->handleSlideFinished(); });
 
-    d->overlay.reset(this, new FlipViewOverlay(this));
-    d->overlay->show();
+    d_ptr->overlay.reset(this, new FlipViewOverlay(this));
+    d_ptr->overlay->show();
 }
 
 FlipView::~FlipView()
 {
-    d->destroying = true;
-    d->slideAnimation->stop();
-    if (d->slideFinishDepth > 0) {
-        d->slideAnimation->setParent(nullptr);
-        d->slideAnimation->deleteLater();
+    d_ptr->destroying = true;
+    d_ptr->slideAnimation->stop();
+    if (d_ptr->slideFinishDepth > 0) {
+        d_ptr->slideAnimation->setParent(nullptr);
+        d_ptr->slideAnimation->deleteLater();
     }
-    for (const detail::FlipViewPrivate::PageRecord &record : std::as_const(d->pages)) {
+    for (const detail::FlipViewPrivate::PageRecord &record : std::as_const(d_ptr->pages)) {
         QWidget *page = record.widget.data();
-        const WidgetOwnership ownership = d->hosted.ownership(page);
-        const QPointer<QWidget> previousParent = d->hosted.formerParent(page);
-        if (!d->hosted.forget(page))
+        const WidgetOwnership ownership = d_ptr->hosted.ownership(page);
+        const QPointer<QWidget> previousParent = d_ptr->hosted.formerParent(page);
+        if (!d_ptr->hosted.forget(page))
             continue;
-        d->restoreOwnMask(record);
+        d_ptr->restoreOwnMask(record);
         if (ownership == WidgetOwnership::Borrowed)
             page->setParent(nullptr);
         else if (ownership == WidgetOwnership::Reparented)
@@ -314,17 +315,17 @@ FlipView::~FlipView()
 
 int FlipView::pageCount() const
 {
-    return int(d->pages.size());
+    return int(d_ptr->pages.size());
 }
 
 QWidget *FlipView::pageAt(int index) const
 {
-    return isValidPageIndex(index) ? d->pages.at(index).widget.data() : nullptr;
+    return isValidPageIndex(index) ? d_ptr->pages.at(index).widget.data() : nullptr;
 }
 
 WidgetOwnership FlipView::pageOwnershipAt(int index) const
 {
-    return isValidPageIndex(index) ? d->hosted.ownership(d->pages.at(index).widget.data())
+    return isValidPageIndex(index) ? d_ptr->hosted.ownership(d_ptr->pages.at(index).widget.data())
                                    : WidgetOwnership::Borrowed;
 }
 
@@ -332,8 +333,8 @@ int FlipView::indexOfPage(const QWidget *page) const
 {
     if (!page)
         return -1;
-    for (int i = 0; i < d->pages.size(); ++i) {
-        if (d->pages.at(i).key == page)
+    for (int i = 0; i < d_ptr->pages.size(); ++i) {
+        if (d_ptr->pages.at(i).key == page)
             return i;
     }
     return -1;
@@ -341,7 +342,7 @@ int FlipView::indexOfPage(const QWidget *page) const
 
 bool FlipView::isValidPageIndex(int index) const
 {
-    return index >= 0 && index < d->pages.size();
+    return index >= 0 && index < d_ptr->pages.size();
 }
 
 bool FlipView::insertPage(int index, QWidget *page, WidgetOwnership ownership)
@@ -351,27 +352,27 @@ bool FlipView::insertPage(int index, QWidget *page, WidgetOwnership ownership)
     if (!page || velora::detail::closesParentLoop(this, page) || indexOfPage(page) >= 0)
         return false;
     const int oldCount = pageCount();
-    const int oldCurrent = d->currentIndex;
+    const int oldCurrent = d_ptr->currentIndex;
     const int position = std::clamp(index, 0, pageCount());
 
     detail::FlipViewPrivate::PageRecord record;
     record.key = page;
     record.widget = page;
     record.ownMask = page->mask();
-    d->hosted.add(page, ownership);
+    d_ptr->hosted.add(page, ownership);
     page->setParent(this);
-    d->pages.insert(position, record);
+    d_ptr->pages.insert(position, record);
 
-    if (d->currentIndex < 0)
-        d->currentIndex = 0;
-    else if (d->currentIndex >= position)
-        ++d->currentIndex;
+    if (d_ptr->currentIndex < 0)
+        d_ptr->currentIndex = 0;
+    else if (d_ptr->currentIndex >= position)
+        ++d_ptr->currentIndex;
     // The page sliding out stays the same widget.
-    if (d->previousIndex >= position)
-        ++d->previousIndex;
+    if (d_ptr->previousIndex >= position)
+        ++d_ptr->previousIndex;
 
-    d->layoutPages();
-    d->raiseOverlay();
+    d_ptr->layoutPages();
+    d_ptr->raiseOverlay();
     update();
     detail::notifyFlipViewAccessibilityStructureChanged(this, oldCount, oldCurrent);
     return true;
@@ -396,8 +397,8 @@ QWidget *FlipView::takePage(int index)
 {
     if (!isValidPageIndex(index))
         return nullptr;
-    const QPointer<QWidget> page = d->pages.at(index).widget;
-    d->extract(index);
+    const QPointer<QWidget> page = d_ptr->pages.at(index).widget;
+    d_ptr->extract(index);
     // A slot of the removal may have given it another home meanwhile: then it is that home's.
     if (!page || page->parentWidget() != this)
         return nullptr;
@@ -415,10 +416,10 @@ bool FlipView::releasePage(int index)
 {
     if (!isValidPageIndex(index))
         return false;
-    QWidget *held = d->pages.at(index).widget.data();
-    const WidgetOwnership ownership = d->hosted.ownership(held);
-    const QPointer<QWidget> previousParent = d->hosted.formerParent(held);
-    const detail::FlipViewPrivate::PageRecord record = d->extract(index);
+    QWidget *held = d_ptr->pages.at(index).widget.data();
+    const WidgetOwnership ownership = d_ptr->hosted.ownership(held);
+    const QPointer<QWidget> previousParent = d_ptr->hosted.formerParent(held);
+    const detail::FlipViewPrivate::PageRecord record = d_ptr->extract(index);
     QWidget *page = record.widget.data();
     if (page && page->parentWidget() == this)
         velora::detail::HostedWidgets::dispose(page, ownership, previousParent.data());
@@ -427,19 +428,19 @@ bool FlipView::releasePage(int index)
 
 int FlipView::currentIndex() const
 {
-    return d->currentIndex;
+    return d_ptr->currentIndex;
 }
 
 void FlipView::setCurrentIndex(int index)
 {
-    if (d->pages.isEmpty())
+    if (d_ptr->pages.isEmpty())
         return;
     index = std::clamp(index, 0, pageCount() - 1);
-    if (index == d->currentIndex)
+    if (index == d_ptr->currentIndex)
         return;
-    const int old = d->currentIndex;
-    d->currentIndex = index;
-    if (!d->animateSlide(old, index))
+    const int old = d_ptr->currentIndex;
+    d_ptr->currentIndex = index;
+    if (!d_ptr->animateSlide(old, index))
         return;
     const QPointer<FlipView> guard(this);
     Q_EMIT currentIndexChanged(index);
@@ -449,29 +450,29 @@ void FlipView::setCurrentIndex(int index)
 
 void FlipView::goNext()
 {
-    if (d->currentIndex < pageCount() - 1)
-        setCurrentIndex(d->currentIndex + 1);
+    if (d_ptr->currentIndex < pageCount() - 1)
+        setCurrentIndex(d_ptr->currentIndex + 1);
 }
 
 void FlipView::goPrevious()
 {
-    if (d->currentIndex > 0)
-        setCurrentIndex(d->currentIndex - 1);
+    if (d_ptr->currentIndex > 0)
+        setCurrentIndex(d_ptr->currentIndex - 1);
 }
 
 Qt::Orientation FlipView::orientation() const
 {
-    return d->orientation;
+    return d_ptr->orientation;
 }
 
 void FlipView::setOrientation(Qt::Orientation orientation)
 {
-    if (d->orientation == orientation)
+    if (d_ptr->orientation == orientation)
         return;
-    d->orientation = orientation;
-    d->layoutPages();
+    d_ptr->orientation = orientation;
+    d_ptr->layoutPages();
     update();
-    d->updateOverlay();
+    d_ptr->updateOverlay();
     const QPointer<FlipView> guard(this);
     Q_EMIT orientationChanged();
     if (guard)
@@ -480,47 +481,47 @@ void FlipView::setOrientation(Qt::Orientation orientation)
 
 bool FlipView::showNavigationButtons() const
 {
-    return d->showNavigationButtons;
+    return d_ptr->showNavigationButtons;
 }
 
 bool FlipView::areNavigationButtonsVisible() const
 {
-    return d->showNavigationButtons;
+    return d_ptr->showNavigationButtons;
 }
 
 void FlipView::setShowNavigationButtons(bool show)
 {
-    if (d->showNavigationButtons == show)
+    if (d_ptr->showNavigationButtons == show)
         return;
-    d->showNavigationButtons = show;
+    d_ptr->showNavigationButtons = show;
     update();
-    d->updateOverlay();
+    d_ptr->updateOverlay();
     Q_EMIT showNavigationButtonsChanged();
 }
 
 bool FlipView::showPageIndicator() const
 {
-    return d->showPageIndicator;
+    return d_ptr->showPageIndicator;
 }
 
 bool FlipView::isPageIndicatorVisible() const
 {
-    return d->showPageIndicator;
+    return d_ptr->showPageIndicator;
 }
 
 void FlipView::setShowPageIndicator(bool show)
 {
-    if (d->showPageIndicator == show)
+    if (d_ptr->showPageIndicator == show)
         return;
-    d->showPageIndicator = show;
+    d_ptr->showPageIndicator = show;
     update();
-    d->updateOverlay();
+    d_ptr->updateOverlay();
     Q_EMIT showPageIndicatorChanged();
 }
 
 double FlipView::slideOffset() const
 {
-    return d->slideOffset;
+    return d_ptr->slideOffset;
 }
 
 void FlipView::setSlideOffset(double offset)
@@ -528,10 +529,10 @@ void FlipView::setSlideOffset(double offset)
     // A slide runs between one page length either way; further out no page shows, and a page length
     // times a huge offset overflows the pixel position it becomes.
     offset = std::isnan(offset) ? 0.0 : std::clamp(offset, -1.0, 1.0);
-    if (qFuzzyCompare(offset, d->slideOffset))
+    if (qFuzzyCompare(offset, d_ptr->slideOffset))
         return;
-    d->slideOffset = offset;
-    d->layoutPages();
+    d_ptr->slideOffset = offset;
+    d_ptr->layoutPages();
     update();
     Q_EMIT slideOffsetChanged(offset);
 }
@@ -549,11 +550,11 @@ QSize FlipView::minimumSizeHint() const
 void FlipView::onThemeUpdated()
 {
     const Animation tokens = themeAnimation();
-    d->slideAnimation->setDuration(tokens.normal);
-    d->slideAnimation->setEasingCurve(tokens.decelerate);
-    d->clipPagesToOutline();
+    d_ptr->slideAnimation->setDuration(tokens.normal);
+    d_ptr->slideAnimation->setEasingCurve(tokens.decelerate);
+    d_ptr->clipPagesToOutline();
     update();
-    d->updateOverlay();
+    d_ptr->updateOverlay();
 }
 
 void FlipView::paintEvent(QPaintEvent *event)
@@ -571,10 +572,10 @@ void FlipView::paintEvent(QPaintEvent *event)
 void FlipView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (FlipViewOverlay *overlay = d->overlay)
+    if (FlipViewOverlay *overlay = d_ptr->overlay)
         overlay->setGeometry(rect());
     clearMask();
-    d->layoutPages();
+    d_ptr->layoutPages();
 }
 
 namespace {
@@ -611,7 +612,7 @@ void FlipViewOverlay::paintEvent(QPaintEvent *event)
     FlipView *owner = view();
     if (!owner)
         return;
-    const detail::FlipViewPrivate &d = *owner->d;
+    const detail::FlipViewPrivate &d = *owner->d_ptr;
     const VeloraElement::Colors &colors = owner->themeColorsRef();
     const qreal k = owner->themeRadius().control;
     const QRectF full(0, 0, width(), height());

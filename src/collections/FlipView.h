@@ -129,7 +129,7 @@ private:
     Q_DISABLE_COPY_MOVE(FlipView)
     friend class detail::FlipViewPrivate;
     friend class FlipViewOverlay;
-    std::unique_ptr<detail::FlipViewPrivate> const d;
+    std::unique_ptr<detail::FlipViewPrivate> const d_ptr;
 };
 
 } // namespace velora::collections

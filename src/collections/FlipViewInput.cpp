@@ -69,44 +69,44 @@ QRect FlipViewPrivate::nextButtonRect() const
 
 void FlipView::enterEvent(QEnterEvent *event)
 {
-    d->hovered = true;
+    d_ptr->hovered = true;
     update();
-    d->updateOverlay();
+    d_ptr->updateOverlay();
     QWidget::enterEvent(event);
 }
 
 void FlipView::leaveEvent(QEvent *event)
 {
-    d->hovered = false;
-    d->prevHovered = false;
-    d->nextHovered = false;
-    d->prevPressed = false;
-    d->nextPressed = false;
+    d_ptr->hovered = false;
+    d_ptr->prevHovered = false;
+    d_ptr->nextHovered = false;
+    d_ptr->prevPressed = false;
+    d_ptr->nextPressed = false;
     setCursor(Qt::ArrowCursor);
     update();
-    d->updateOverlay();
+    d_ptr->updateOverlay();
     QWidget::leaveEvent(event);
 }
 
 void FlipView::mouseMoveEvent(QMouseEvent *event)
 {
-    if (d->buttonsActive()) {
+    if (d_ptr->buttonsActive()) {
         const QPoint p = roundedPosition(event);
-        const bool prev = d->previousButtonActive() && d->previousButtonRect().contains(p);
-        const bool next = d->nextButtonActive() && d->nextButtonRect().contains(p);
-        if (prev != d->prevHovered || next != d->nextHovered) {
-            d->prevHovered = prev;
-            d->nextHovered = next;
+        const bool prev = d_ptr->previousButtonActive() && d_ptr->previousButtonRect().contains(p);
+        const bool next = d_ptr->nextButtonActive() && d_ptr->nextButtonRect().contains(p);
+        if (prev != d_ptr->prevHovered || next != d_ptr->nextHovered) {
+            d_ptr->prevHovered = prev;
+            d_ptr->nextHovered = next;
             setCursor(prev || next ? Qt::PointingHandCursor : Qt::ArrowCursor);
             update();
-            d->updateOverlay();
+            d_ptr->updateOverlay();
         }
-    } else if (d->prevHovered || d->nextHovered) {
-        d->prevHovered = false;
-        d->nextHovered = false;
+    } else if (d_ptr->prevHovered || d_ptr->nextHovered) {
+        d_ptr->prevHovered = false;
+        d_ptr->nextHovered = false;
         setCursor(Qt::ArrowCursor);
         update();
-        d->updateOverlay();
+        d_ptr->updateOverlay();
     }
     QWidget::mouseMoveEvent(event);
 }
@@ -115,15 +115,15 @@ void FlipView::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton) {
         const QPoint p = roundedPosition(event);
-        if (d->previousButtonActive() && d->previousButtonRect().contains(p)) {
-            d->prevPressed = true;
-            d->updateOverlay();
+        if (d_ptr->previousButtonActive() && d_ptr->previousButtonRect().contains(p)) {
+            d_ptr->prevPressed = true;
+            d_ptr->updateOverlay();
             event->accept();
             return;
         }
-        if (d->nextButtonActive() && d->nextButtonRect().contains(p)) {
-            d->nextPressed = true;
-            d->updateOverlay();
+        if (d_ptr->nextButtonActive() && d_ptr->nextButtonRect().contains(p)) {
+            d_ptr->nextPressed = true;
+            d_ptr->updateOverlay();
             event->accept();
             return;
         }
@@ -133,21 +133,21 @@ void FlipView::mousePressEvent(QMouseEvent *event)
 
 void FlipView::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && (d->prevPressed || d->nextPressed)) {
+    if (event->button() == Qt::LeftButton && (d_ptr->prevPressed || d_ptr->nextPressed)) {
         const QPoint p = roundedPosition(event);
         const QPointer<FlipView> guard(this);
-        if (d->prevPressed) {
-            d->prevPressed = false;
-            if (d->previousButtonRect().contains(p))
+        if (d_ptr->prevPressed) {
+            d_ptr->prevPressed = false;
+            if (d_ptr->previousButtonRect().contains(p))
                 goPrevious();
         } else {
-            d->nextPressed = false;
-            if (d->nextButtonRect().contains(p))
+            d_ptr->nextPressed = false;
+            if (d_ptr->nextButtonRect().contains(p))
                 goNext();
         }
         if (guard) {
             update();
-            d->updateOverlay();
+            d_ptr->updateOverlay();
         }
         return;
     }
@@ -156,7 +156,7 @@ void FlipView::mouseReleaseEvent(QMouseEvent *event)
 
 void FlipView::keyPressEvent(QKeyEvent *event)
 {
-    const bool horizontal = d->orientation == Qt::Horizontal;
+    const bool horizontal = d_ptr->orientation == Qt::Horizontal;
     // Right to left the next page lies to the left, where its button is.
     const bool mirrored = horizontal && isRightToLeft();
     const int back = !horizontal ? Qt::Key_Up : mirrored ? Qt::Key_Right : Qt::Key_Left;
@@ -174,39 +174,39 @@ void FlipView::keyPressEvent(QKeyEvent *event)
 
 void FlipView::wheelEvent(QWheelEvent *event)
 {
-    if (d->pages.size() < 2) {
+    if (d_ptr->pages.size() < 2) {
         QWidget::wheelEvent(event);
         return;
     }
     event->accept();
-    const bool horizontal = d->orientation == Qt::Horizontal;
+    const bool horizontal = d_ptr->orientation == Qt::Horizontal;
     // Right to left the next page lies to the left: a turn or a swipe towards it goes forward.
     const qint64 sideways = horizontal && isRightToLeft() ? -1 : 1;
     const QPoint angle = event->angleDelta();
 
     switch (event->phase()) {
     case Qt::ScrollBegin:
-        d->gestureDelta = 0;
-        d->gestureFlipped = false;
-        d->pendingFlip = 0;
-        d->wheelDelta = 0;
-        d->wheelLocked = false;
+        d_ptr->gestureDelta = 0;
+        d_ptr->gestureFlipped = false;
+        d_ptr->pendingFlip = 0;
+        d_ptr->wheelDelta = 0;
+        d_ptr->wheelLocked = false;
         return;
     case Qt::ScrollUpdate: {
-        if (d->gestureFlipped)
+        if (d_ptr->gestureFlipped)
             return;
         const QPoint pixels = event->pixelDelta();
         const qint64 delta = !pixels.isNull() ? (horizontal ? sideways * pixels.x() : pixels.y())
                                               : (horizontal ? sideways * angle.x() + angle.y() : angle.y());
-        d->gestureDelta = accumulated(d->gestureDelta, delta);
-        if (belowFlipThreshold(d->gestureDelta))
+        d_ptr->gestureDelta = accumulated(d_ptr->gestureDelta, delta);
+        if (belowFlipThreshold(d_ptr->gestureDelta))
             return;
-        d->gestureFlipped = true;
-        d->wheelLocked = true;
-        d->wheelTimer.restart();
-        const bool forward = d->gestureDelta <= 0;
-        if (d->slideRunning())
-            d->pendingFlip = forward ? 1 : -1;
+        d_ptr->gestureFlipped = true;
+        d_ptr->wheelLocked = true;
+        d_ptr->wheelTimer.restart();
+        const bool forward = d_ptr->gestureDelta <= 0;
+        if (d_ptr->slideRunning())
+            d_ptr->pendingFlip = forward ? 1 : -1;
         else if (forward)
             goNext();
         else
@@ -215,36 +215,36 @@ void FlipView::wheelEvent(QWheelEvent *event)
     }
     case Qt::ScrollEnd:
     case Qt::ScrollMomentum:
-        d->wheelTimer.restart();
+        d_ptr->wheelTimer.restart();
         return;
     case Qt::NoScrollPhase:
         break;
     }
 
     const qint64 delta = horizontal ? sideways * angle.x() + angle.y() : angle.y();
-    const bool running = d->slideRunning();
+    const bool running = d_ptr->slideRunning();
     bool newBurst = true;
-    if (d->wheelTimer.isValid()) {
-        const qint64 elapsed = d->wheelTimer.restart();
+    if (d_ptr->wheelTimer.isValid()) {
+        const qint64 elapsed = d_ptr->wheelTimer.restart();
         if (elapsed <= kWheelBurstGapMs) {
-            if (d->wheelLocked)
+            if (d_ptr->wheelLocked)
                 return;
             newBurst = false;
         }
     } else {
-        d->wheelTimer.start();
+        d_ptr->wheelTimer.start();
     }
     if (newBurst) {
-        d->wheelLocked = false;
-        d->wheelDelta = 0;
+        d_ptr->wheelLocked = false;
+        d_ptr->wheelDelta = 0;
     }
-    d->wheelDelta = accumulated(d->wheelDelta, delta);
-    if (belowFlipThreshold(d->wheelDelta))
+    d_ptr->wheelDelta = accumulated(d_ptr->wheelDelta, delta);
+    if (belowFlipThreshold(d_ptr->wheelDelta))
         return;
-    d->wheelLocked = true;
+    d_ptr->wheelLocked = true;
     if (running)
         return;
-    if (d->wheelDelta <= 0)
+    if (d_ptr->wheelDelta <= 0)
         goNext();
     else
         goPrevious();

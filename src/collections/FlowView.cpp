@@ -212,8 +212,8 @@ void FlowViewPrivate::scheduleLayoutUpdate() const
         return;
     layoutUpdatePending = true;
     QTimer::singleShot(0, q, [view = q] {
-        view->d->layoutUpdatePending = false;
-        view->d->syncVeloraScrollBar();
+        view->d_ptr->layoutUpdatePending = false;
+        view->d_ptr->syncVeloraScrollBar();
     });
 }
 
@@ -367,7 +367,7 @@ void FlowViewPrivate::connectModelSignals(QAbstractItemModel *model)
 
 FlowView::FlowView(QWidget *parent)
     : QAbstractItemView(parent)
-    , d(std::make_unique<FlowViewPrivate>(this))
+    , d_ptr(std::make_unique<FlowViewPrivate>(this))
 {
     detail::ensureFlowViewAccessibilityFactory();
     setObjectName(QStringLiteral("FlowView"));
@@ -388,164 +388,164 @@ FlowView::FlowView(QWidget *parent)
         Q_EMIT itemClicked(index.row());
     });
 
-    scrolling::OverscrollController::Hooks hooks = d->overscrollHooks();
-    hooks.scrollBy = [this](double delta) { return d->scrollBy(delta); };
+    scrolling::OverscrollController::Hooks hooks = d_ptr->overscrollHooks();
+    hooks.scrollBy = [this](double delta) { return d_ptr->scrollBy(delta); };
     detail::ItemViewScrollChrome::Options options;
     options.verticalBarName = QStringLiteral("veloraFlowViewScrollBar");
-    options.topWidget = d->createHeaderLabel(QStringLiteral("veloraFlowViewHeader"));
+    options.topWidget = d_ptr->createHeaderLabel(QStringLiteral("veloraFlowViewHeader"));
     options.overscrollHooks = std::move(hooks);
-    options.syncRequest = [this] { d->syncVeloraScrollBar(); };
-    d->chrome.install(std::move(options));
+    options.syncRequest = [this] { d_ptr->syncVeloraScrollBar(); };
+    d_ptr->chrome.install(std::move(options));
 
-    d->applyThemeStyle();
-    d->updateViewportMargins();
-    d->syncVeloraScrollBar();
+    d_ptr->applyThemeStyle();
+    d_ptr->updateViewportMargins();
+    d_ptr->syncVeloraScrollBar();
 }
 
 FlowView::~FlowView()
 {
-    d->clearDragAnimations();
-    d->clearModelConnections();
+    d_ptr->clearDragAnimations();
+    d_ptr->clearModelConnections();
     QAbstractScrollArea::verticalScrollBar()->disconnect(this);
     QAbstractItemView::setItemDelegate(nullptr);
     QAbstractItemView::setModel(nullptr);
 }
 
-velora::collections::SelectionMode FlowView::selectionMode() const { return d->chrome.selectionMode(); }
+velora::collections::SelectionMode FlowView::selectionMode() const { return d_ptr->chrome.selectionMode(); }
 
 void FlowView::setSelectionMode(velora::collections::SelectionMode mode)
 {
-    if (d->chrome.setSelectionMode(mode))
+    if (d_ptr->chrome.setSelectionMode(mode))
         Q_EMIT selectionModeChanged();
 }
 
-QSize FlowView::defaultItemSize() const { return d->defaultItemSize; }
+QSize FlowView::defaultItemSize() const { return d_ptr->defaultItemSize; }
 
 void FlowView::setDefaultItemSize(const QSize &size)
 {
     const QSize value = velora::detail::boundedExtent(
         QSize(size.width() <= 0 ? 120 : size.width(), size.height() <= 0 ? 64 : size.height()));
-    if (d->defaultItemSize == value)
+    if (d_ptr->defaultItemSize == value)
         return;
-    d->defaultItemSize = value;
-    d->invalidateFlowLayout(0);
+    d_ptr->defaultItemSize = value;
+    d_ptr->invalidateFlowLayout(0);
     Q_EMIT defaultItemSizeChanged();
 }
 
-QSize FlowView::minimumItemSize() const { return d->minimumItemSize; }
+QSize FlowView::minimumItemSize() const { return d_ptr->minimumItemSize; }
 
 void FlowView::setMinimumItemSize(const QSize &size)
 {
     const QSize value = velora::detail::boundedExtent(size, 1);
-    if (d->minimumItemSize == value)
+    if (d_ptr->minimumItemSize == value)
         return;
-    d->minimumItemSize = value;
-    d->invalidateFlowLayout(0);
+    d_ptr->minimumItemSize = value;
+    d_ptr->invalidateFlowLayout(0);
     Q_EMIT minimumItemSizeChanged();
 }
 
-QSize FlowView::maximumItemSize() const { return d->maximumItemSize; }
+QSize FlowView::maximumItemSize() const { return d_ptr->maximumItemSize; }
 
 void FlowView::setMaximumItemSize(const QSize &requested)
 {
     const QSize size = velora::detail::boundedSignedExtent(requested);
-    if (d->maximumItemSize == size)
+    if (d_ptr->maximumItemSize == size)
         return;
-    d->maximumItemSize = size;
-    d->invalidateFlowLayout(0);
+    d_ptr->maximumItemSize = size;
+    d_ptr->invalidateFlowLayout(0);
     Q_EMIT maximumItemSizeChanged();
 }
 
-int FlowView::itemSizeRole() const { return d->itemSizeRole; }
+int FlowView::itemSizeRole() const { return d_ptr->itemSizeRole; }
 
 void FlowView::setItemSizeRole(int role)
 {
-    if (d->itemSizeRole == role)
+    if (d_ptr->itemSizeRole == role)
         return;
-    d->itemSizeRole = role;
-    d->invalidateFlowLayout(0);
+    d_ptr->itemSizeRole = role;
+    d_ptr->invalidateFlowLayout(0);
     Q_EMIT itemSizeRoleChanged();
 }
 
-int FlowView::horizontalSpacing() const { return d->horizontalSpacing; }
+int FlowView::horizontalSpacing() const { return d_ptr->horizontalSpacing; }
 
 void FlowView::setHorizontalSpacing(int spacing)
 {
     spacing = velora::detail::boundedExtent(spacing);
-    if (d->horizontalSpacing == spacing)
+    if (d_ptr->horizontalSpacing == spacing)
         return;
-    d->horizontalSpacing = spacing;
-    d->invalidateFlowLayout(0);
+    d_ptr->horizontalSpacing = spacing;
+    d_ptr->invalidateFlowLayout(0);
     Q_EMIT horizontalSpacingChanged();
 }
 
-int FlowView::verticalSpacing() const { return d->verticalSpacing; }
+int FlowView::verticalSpacing() const { return d_ptr->verticalSpacing; }
 
 void FlowView::setVerticalSpacing(int spacing)
 {
     spacing = velora::detail::boundedExtent(spacing);
-    if (d->verticalSpacing == spacing)
+    if (d_ptr->verticalSpacing == spacing)
         return;
-    d->verticalSpacing = spacing;
-    d->invalidateFlowLayout(0);
+    d_ptr->verticalSpacing = spacing;
+    d_ptr->invalidateFlowLayout(0);
     Q_EMIT verticalSpacingChanged();
 }
 
-QMargins FlowView::contentMargins() const { return d->contentMargins; }
+QMargins FlowView::contentMargins() const { return d_ptr->contentMargins; }
 
 void FlowView::setContentMargins(const QMargins &margins)
 {
     const QMargins value = velora::detail::boundedExtent(margins);
-    if (d->contentMargins == value)
+    if (d_ptr->contentMargins == value)
         return;
-    d->contentMargins = value;
-    d->invalidateFlowLayout(0);
+    d_ptr->contentMargins = value;
+    d_ptr->invalidateFlowLayout(0);
     Q_EMIT contentMarginsChanged();
 }
 
-bool FlowView::isScrollChainingEnabled() const { return d->chrome.isScrollChainingEnabled(); }
+bool FlowView::isScrollChainingEnabled() const { return d_ptr->chrome.isScrollChainingEnabled(); }
 
 void FlowView::setScrollChainingEnabled(bool enabled)
 {
-    if (d->chrome.setScrollChainingEnabled(enabled))
+    if (d_ptr->chrome.setScrollChainingEnabled(enabled))
         Q_EMIT scrollChainingEnabledChanged();
 }
 
-bool FlowView::isOverscrollEnabled() const { return d->chrome.isOverscrollEnabled(); }
+bool FlowView::isOverscrollEnabled() const { return d_ptr->chrome.isOverscrollEnabled(); }
 
 void FlowView::setOverscrollEnabled(bool enabled)
 {
-    if (d->chrome.setOverscrollEnabled(enabled))
+    if (d_ptr->chrome.setOverscrollEnabled(enabled))
         Q_EMIT overscrollEnabledChanged();
 }
 
-scrolling::ScrollBar *FlowView::verticalVeloraScrollBar() const { return d->chrome.verticalBar(); }
-void FlowView::refreshVeloraScrollChrome() { d->syncVeloraScrollBar(); }
-void FlowView::syncVeloraScrollBar() { d->syncVeloraScrollBar(); }
+scrolling::ScrollBar *FlowView::verticalVeloraScrollBar() const { return d_ptr->chrome.verticalBar(); }
+void FlowView::refreshVeloraScrollChrome() { d_ptr->syncVeloraScrollBar(); }
+void FlowView::syncVeloraScrollBar() { d_ptr->syncVeloraScrollBar(); }
 
 void FlowView::setItemDelegate(QAbstractItemDelegate *delegate)
 {
     QAbstractItemView::setItemDelegate(delegate);
-    d->layoutDelegate = itemDelegate();
-    d->invalidateFlowLayout(0);
+    d_ptr->layoutDelegate = itemDelegate();
+    d_ptr->invalidateFlowLayout(0);
 }
 
 void FlowView::doItemsLayout()
 {
     QAbstractItemView::doItemsLayout();
     // QAbstractItemView::setItemDelegate() is not virtual, and the layout it asks for arrives here.
-    if (itemDelegate() == d->layoutDelegate)
+    if (itemDelegate() == d_ptr->layoutDelegate)
         return;
-    d->layoutDelegate = itemDelegate();
-    d->invalidateFlowLayout(0);
+    d_ptr->layoutDelegate = itemDelegate();
+    d_ptr->invalidateFlowLayout(0);
 }
 
 void FlowView::setModel(QAbstractItemModel *model)
 {
-    d->clearModelConnections();
+    d_ptr->clearModelConnections();
     QAbstractItemView::setModel(model);
-    d->connectModelSignals(model);
-    d->invalidateFlowLayout(0);
+    d_ptr->connectModelSignals(model);
+    d_ptr->invalidateFlowLayout(0);
 }
 
 void FlowView::setRootIndex(const QModelIndex &index)
@@ -554,9 +554,9 @@ void FlowView::setRootIndex(const QModelIndex &index)
     QAbstractItemView::setRootIndex(index);
     if (!changed)
         return;
-    d->endReorder();
-    d->hoverRow = -1;
-    d->invalidateFlowLayout(0);
+    d_ptr->endReorder();
+    d_ptr->hoverRow = -1;
+    d_ptr->invalidateFlowLayout(0);
 }
 
 void FlowView::setSelectionModel(QItemSelectionModel *selectionModel)
@@ -567,38 +567,38 @@ void FlowView::setSelectionModel(QItemSelectionModel *selectionModel)
 
 QRect FlowView::visualRect(const QModelIndex &index) const
 {
-    if (!index.isValid() || index.row() >= d->modelRowCount())
+    if (!index.isValid() || index.row() >= d_ptr->modelRowCount())
         return {};
-    d->ensureLayout();
+    d_ptr->ensureLayout();
     const int row = index.row();
-    QRect rect = row < d->rowRects.size() ? d->rowRects.at(row) : QRect();
+    QRect rect = row < d_ptr->rowRects.size() ? d_ptr->rowRects.at(row) : QRect();
     if (rect.isNull())
         return rect;
-    rect = d->contentToViewport(rect);
-    if (d->applyDisplacement) {
-        const QPointF offset = d->contentToViewportDelta(d->displacementOffsets.value(row));
+    rect = d_ptr->contentToViewport(rect);
+    if (d_ptr->applyDisplacement) {
+        const QPointF offset = d_ptr->contentToViewportDelta(d_ptr->displacementOffsets.value(row));
         rect.translate(qRound(offset.x()), qRound(offset.y()));
     }
     return rect;
 }
 
-QModelIndex FlowView::indexAt(const QPoint &point) const { return d->indexForRow(d->rowAt(point)); }
+QModelIndex FlowView::indexAt(const QPoint &point) const { return d_ptr->indexForRow(d_ptr->rowAt(point)); }
 
 void FlowView::reset()
 {
     QAbstractItemView::reset();
-    d->hoverRow = -1;
-    d->endReorder();
-    d->invalidateFlowLayout(0);
+    d_ptr->hoverRow = -1;
+    d_ptr->endReorder();
+    d_ptr->invalidateFlowLayout(0);
     detail::notifyFlowViewModelChanged(this, QAccessibleTableModelChangeEvent::ModelReset);
 }
 
 void FlowView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
 {
     QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
-    if (roles.isEmpty() || roles.contains(d->itemSizeRole) || roles.contains(Qt::SizeHintRole)
+    if (roles.isEmpty() || roles.contains(d_ptr->itemSizeRole) || roles.contains(Qt::SizeHintRole)
         || roles.contains(Qt::DisplayRole))
-        d->invalidateFlowLayout(0);
+        d_ptr->invalidateFlowLayout(0);
     else
         viewport()->update();
     if (topLeft.parent() == rootIndex()
@@ -608,9 +608,9 @@ void FlowView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottom
 
 void FlowView::rowsInserted(const QModelIndex &parent, int start, int end)
 {
-    d->reorderRowsChanged(parent);
+    d_ptr->reorderRowsChanged(parent);
     if (parent == rootIndex())
-        d->invalidateFlowLayout(d->modelRowCount() - 1 == end ? start : 0);
+        d_ptr->invalidateFlowLayout(d_ptr->modelRowCount() - 1 == end ? start : 0);
     QAbstractItemView::rowsInserted(parent, start, end);
     if (parent == rootIndex())
         detail::notifyFlowViewRowsInserted(this, start, end);
@@ -621,7 +621,7 @@ int FlowView::horizontalOffset() const { return 0; }
 int FlowView::verticalOffset() const
 {
     const QScrollBar *native = QAbstractScrollArea::verticalScrollBar();
-    return d->chrome.adjustedVerticalOffset(native ? native->value() : 0);
+    return d_ptr->chrome.adjustedVerticalOffset(native ? native->value() : 0);
 }
 
 bool FlowView::isIndexHidden(const QModelIndex &) const { return false; }
@@ -633,7 +633,7 @@ QRegion FlowView::visualRegionForSelection(const QItemSelection &selection) cons
     QRegion region;
     for (const QItemSelectionRange &range : selection) {
         for (int row = range.top(); row <= range.bottom(); ++row) {
-            const QRect rect = visualRect(d->indexForRow(row));
+            const QRect rect = visualRect(d_ptr->indexForRow(row));
             if (rect.isValid())
                 region += rect;
         }
@@ -644,15 +644,15 @@ QRegion FlowView::visualRegionForSelection(const QItemSelection &selection) cons
 void FlowView::resizeEvent(QResizeEvent *event)
 {
     QAbstractItemView::resizeEvent(event);
-    d->layoutHeaderLabel();
-    d->invalidateFlowLayout(0);
+    d_ptr->layoutHeaderLabel();
+    d_ptr->invalidateFlowLayout(0);
 }
 
 void FlowView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    d->layoutHeaderLabel();
-    d->syncVeloraScrollBar();
+    d_ptr->layoutHeaderLabel();
+    d_ptr->syncVeloraScrollBar();
 }
 
 } // namespace velora::collections

@@ -211,7 +211,7 @@ public:
 
 private:
     friend class FlowViewPrivate;
-    std::unique_ptr<FlowViewPrivate> const d;
+    std::unique_ptr<FlowViewPrivate> const d_ptr;
     Q_DISABLE_COPY_MOVE(FlowView)
 };
 

@@ -65,10 +65,10 @@ void FlowViewPrivate::applyPointerSelection(const QModelIndex &index, Qt::Keyboa
     q->viewport()->update();
 }
 
-bool FlowView::viewportHovered() const { return d->viewportHovered; }
-bool FlowView::isViewportHovered() const { return d->viewportHovered; }
+bool FlowView::viewportHovered() const { return d_ptr->viewportHovered; }
+bool FlowView::isViewportHovered() const { return d_ptr->viewportHovered; }
 
-int FlowView::selectedIndex() const { return d->firstListedSelectedRow(); }
+int FlowView::selectedIndex() const { return d_ptr->firstListedSelectedRow(); }
 
 void FlowView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
@@ -85,18 +85,18 @@ void FlowView::selectionChanged(const QItemSelection &selected, const QItemSelec
 
 void FlowView::setSelectedIndex(int index)
 {
-    const QModelIndex target = d->indexForRow(index);
+    const QModelIndex target = d_ptr->indexForRow(index);
     if (target.isValid())
         setCurrentIndex(target);
     else
         clearSelection();
 }
 
-QList<int> FlowView::selectedRows() const { return d->selectedRows(); }
+QList<int> FlowView::selectedRows() const { return d_ptr->selectedRows(); }
 
 QModelIndex FlowView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers)
 {
-    const int n = d->modelRowCount();
+    const int n = d_ptr->modelRowCount();
     if (n <= 0)
         return {};
     const QModelIndex current = currentIndex();
@@ -106,41 +106,41 @@ QModelIndex FlowView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifier
         cursorAction = cursorAction == MoveLeft ? MoveRight : MoveLeft;
     switch (cursorAction) {
     case MoveUp:
-        return d->nearestVerticalIndex(c, -1);
+        return d_ptr->nearestVerticalIndex(c, -1);
     case MoveDown:
-        return d->nearestVerticalIndex(c, +1);
+        return d_ptr->nearestVerticalIndex(c, +1);
     case MoveLeft:
     case MovePrevious:
-        return d->indexForRow(std::max(0, c - 1));
+        return d_ptr->indexForRow(std::max(0, c - 1));
     case MoveRight:
     case MoveNext:
-        return d->indexForRow(std::min(n - 1, c + 1));
+        return d_ptr->indexForRow(std::min(n - 1, c + 1));
     case MoveHome:
-        return d->indexForRow(0);
+        return d_ptr->indexForRow(0);
     case MoveEnd:
-        return d->indexForRow(n - 1);
+        return d_ptr->indexForRow(n - 1);
     case MovePageUp:
-        scrollTo(d->indexForRow(c), PositionAtBottom);
-        return d->indexForRow(std::max(0, c - 1));
+        scrollTo(d_ptr->indexForRow(c), PositionAtBottom);
+        return d_ptr->indexForRow(std::max(0, c - 1));
     case MovePageDown:
-        scrollTo(d->indexForRow(c), PositionAtTop);
-        return d->indexForRow(std::min(n - 1, c + 1));
+        scrollTo(d_ptr->indexForRow(c), PositionAtTop);
+        return d_ptr->indexForRow(std::min(n - 1, c + 1));
     }
     return {};
 }
 
 void FlowView::scrollTo(const QModelIndex &index, ScrollHint hint)
 {
-    if (!index.isValid() || index.row() >= d->modelRowCount())
+    if (!index.isValid() || index.row() >= d_ptr->modelRowCount())
         return;
-    d->syncVeloraScrollBar();
+    d_ptr->syncVeloraScrollBar();
     const int row = index.row();
-    if (d->layoutDirty || row >= d->rowRects.size())
+    if (d_ptr->layoutDirty || row >= d_ptr->rowRects.size())
         return;
     QScrollBar *bar = QAbstractScrollArea::verticalScrollBar();
     if (!bar)
         return;
-    const QRect rect = d->rowRects.at(row);
+    const QRect rect = d_ptr->rowRects.at(row);
     const int top = rect.top();
     const int bottom = rect.bottom();
     const int v = bar->value();
@@ -170,9 +170,9 @@ void FlowView::scrollTo(const QModelIndex &index, ScrollHint hint)
 
 void FlowView::mousePressEvent(QMouseEvent *event)
 {
-    d->selectOnRelease = false;
-    d->pressed.clear();
-    d->dragAnchorRow = -1;
+    d_ptr->selectOnRelease = false;
+    d_ptr->pressed.clear();
+    d_ptr->dragAnchorRow = -1;
     if (!isEnabled()) {
         event->ignore();
         return;
@@ -188,21 +188,21 @@ void FlowView::mousePressEvent(QMouseEvent *event)
     if (!index.isValid())
         return;
     const int row = index.row();
-    d->pressed.press(index);
+    d_ptr->pressed.press(index);
     const QPointer<FlowView> guard(this);
     Q_EMIT pressed(index);
     if (!guard)
         return;
-    if (d->canReorderItems) {
-        d->dragAnchorRow = row;
-        d->pressPos = pos;
-        const velora::collections::SelectionMode mode = d->chrome.selectionMode();
+    if (d_ptr->canReorderItems) {
+        d_ptr->dragAnchorRow = row;
+        d_ptr->pressPos = pos;
+        const velora::collections::SelectionMode mode = d_ptr->chrome.selectionMode();
         const QItemSelectionModel *selection = selectionModel();
         // The whole selection may be dragged: leave it as it is until the release shows it was a click.
         if ((mode == velora::collections::SelectionMode::Multiple || mode == velora::collections::SelectionMode::Extended) && selection
-            && selection->isSelected(d->indexForRow(row)))
-            d->selectOnRelease = true;
-        d->reorderPress(pos, row);
+            && selection->isSelected(d_ptr->indexForRow(row)))
+            d_ptr->selectOnRelease = true;
+        d_ptr->reorderPress(pos, row);
     }
 }
 
@@ -212,13 +212,13 @@ void FlowView::mouseMoveEvent(QMouseEvent *event)
         event->ignore();
         return;
     }
-    const int row = d->rowAt(event->position().toPoint());
-    if (row != d->hoverRow) {
-        d->hoverRow = row;
+    const int row = d_ptr->rowAt(event->position().toPoint());
+    if (row != d_ptr->hoverRow) {
+        d_ptr->hoverRow = row;
         viewport()->update();
     }
-    if (d->canReorderItems && d->dragAnchorRow >= 0 && (event->buttons() & Qt::LeftButton)
-        && d->reorderMove(event))
+    if (d_ptr->canReorderItems && d_ptr->dragAnchorRow >= 0 && (event->buttons() & Qt::LeftButton)
+        && d_ptr->reorderMove(event))
         return;
     QAbstractItemView::mouseMoveEvent(event);
 }
@@ -230,27 +230,28 @@ void FlowView::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     const bool left = event->button() == Qt::LeftButton;
-    if (left && d->dragActive && d->reorderRelease(event))
+    if (left && d_ptr->dragActive && d_ptr->reorderRelease(event))
         return;
 
     const QPointer<FlowView> guard(this);
-    const int row = d->rowAt(event->position().toPoint());
+    const int row = d_ptr->rowAt(event->position().toPoint());
     const Qt::KeyboardModifiers modifiers = event->modifiers();
-    const bool deferred = d->selectOnRelease && d->canReorderItems && d->dragAnchorRow >= 0 && model();
+    const bool deferred
+        = d_ptr->selectOnRelease && d_ptr->canReorderItems && d_ptr->dragAnchorRow >= 0 && model();
     // Only the item pressed is clicked: not one that took its place while the button was down.
-    if (left && row >= 0 && d->pressed.clicks(d->indexForRow(row))) {
+    if (left && row >= 0 && d_ptr->pressed.clicks(d_ptr->indexForRow(row))) {
         if (deferred)
-            d->applyPointerSelection(d->indexForRow(d->dragAnchorRow), modifiers);
+            d_ptr->applyPointerSelection(d_ptr->indexForRow(d_ptr->dragAnchorRow), modifiers);
         else if (selectionModel())
-            d->applyPointerSelection(d->indexForRow(row), modifiers);
+            d_ptr->applyPointerSelection(d_ptr->indexForRow(row), modifiers);
         if (!guard)
             return;
         event->accept();
-        Q_EMIT clicked(d->indexForRow(row));
+        Q_EMIT clicked(d_ptr->indexForRow(row));
         if (!guard)
             return;
     } else if (deferred) {
-        d->applyPointerSelection(d->indexForRow(d->dragAnchorRow), modifiers);
+        d_ptr->applyPointerSelection(d_ptr->indexForRow(d_ptr->dragAnchorRow), modifiers);
         if (!guard)
             return;
     } else if (left) {
@@ -266,10 +267,10 @@ void FlowView::mouseReleaseEvent(QMouseEvent *event)
         QAbstractItemView::setState(NoState);
         stopAutoScroll();
     }
-    d->dragAnchorRow = -1;
-    d->dragRows.clear();
-    d->selectOnRelease = false;
-    d->pressed.clear();
+    d_ptr->dragAnchorRow = -1;
+    d_ptr->dragRows.clear();
+    d_ptr->selectOnRelease = false;
+    d_ptr->pressed.clear();
 }
 
 void FlowView::wheelEvent(QWheelEvent *event)
@@ -278,13 +279,13 @@ void FlowView::wheelEvent(QWheelEvent *event)
         event->ignore();
         return;
     }
-    d->chrome.handleWheel(event);
+    d_ptr->chrome.handleWheel(event);
 }
 
 void FlowView::enterEvent(QEnterEvent *event)
 {
     const QPointer<FlowView> guard(this);
-    if (d->setViewportHovered(true))
+    if (d_ptr->setViewportHovered(true))
         Q_EMIT viewportHoveredChanged();
     if (guard)
         QAbstractItemView::enterEvent(event);
@@ -293,11 +294,11 @@ void FlowView::enterEvent(QEnterEvent *event)
 void FlowView::leaveEvent(QEvent *event)
 {
     const QPointer<FlowView> guard(this);
-    if (d->setViewportHovered(false))
+    if (d_ptr->setViewportHovered(false))
         Q_EMIT viewportHoveredChanged();
     if (!guard)
         return;
-    d->hoverRow = -1;
+    d_ptr->hoverRow = -1;
     viewport()->update();
     QAbstractItemView::leaveEvent(event);
 }

@@ -33,126 +33,126 @@ QStyleOptionViewItem FlowViewPrivate::optionForIndex(const QModelIndex &index, c
     return option;
 }
 
-Typography::FontRole FlowView::fontRole() const { return d->fontRole; }
+Typography::FontRole FlowView::fontRole() const { return d_ptr->fontRole; }
 
 void FlowView::setFontRole(Typography::FontRole role)
 {
-    if (!d->setFontRole(role))
+    if (!d_ptr->setFontRole(role))
         return;
-    d->invalidateFlowLayout(0);
+    d_ptr->invalidateFlowLayout(0);
     Q_EMIT fontRoleChanged();
 }
 
-bool FlowView::borderVisible() const { return d->borderVisible; }
-bool FlowView::isBorderVisible() const { return d->borderVisible; }
+bool FlowView::borderVisible() const { return d_ptr->borderVisible; }
+bool FlowView::isBorderVisible() const { return d_ptr->borderVisible; }
 
 void FlowView::setBorderVisible(bool visible)
 {
-    if (d->setBorderVisible(visible))
+    if (d_ptr->setBorderVisible(visible))
         Q_EMIT borderVisibleChanged();
 }
 
-QString FlowView::placeholderText() const { return d->placeholderText; }
+QString FlowView::placeholderText() const { return d_ptr->placeholderText; }
 
 void FlowView::setPlaceholderText(const QString &text)
 {
-    if (d->setPlaceholderText(text))
+    if (d_ptr->setPlaceholderText(text))
         Q_EMIT placeholderTextChanged();
 }
 
-QString FlowView::headerText() const { return d->headerText; }
+QString FlowView::headerText() const { return d_ptr->headerText; }
 
 void FlowView::setHeaderText(const QString &text)
 {
-    if (!d->setHeaderText(text))
+    if (!d_ptr->setHeaderText(text))
         return;
-    d->updateViewportMargins();
-    d->layoutHeaderLabel();
-    d->invalidateFlowLayout(0);
+    d_ptr->updateViewportMargins();
+    d_ptr->layoutHeaderLabel();
+    d_ptr->invalidateFlowLayout(0);
     Q_EMIT headerTextChanged();
 }
 
 void FlowView::scrollContentsBy(int dx, int dy)
 {
     // The base repaints the whole viewport; the pixels move instead and the uncovered strip repaints.
-    detail::scrollViewport(viewport(), dx, dy, { d->chrome.verticalBar() }, true);
-    d->repaintScrolledCorners(dx, dy);
+    detail::scrollViewport(viewport(), dx, dy, { d_ptr->chrome.verticalBar() }, true);
+    d_ptr->repaintScrolledCorners(dx, dy);
 }
 
 void FlowView::onThemeUpdated()
 {
-    d->applyThemeStyle();
-    if (scrolling::ScrollBar *bar = d->chrome.verticalBar())
+    d_ptr->applyThemeStyle();
+    if (scrolling::ScrollBar *bar = d_ptr->chrome.verticalBar())
         bar->update();
     viewport()->update();
 }
 
 void FlowView::paintEvent(QPaintEvent *event)
 {
-    d->ensureLayout();
-    d->followRelayout();
+    d_ptr->ensureLayout();
+    d_ptr->followRelayout();
     {
-        const QScopedValueRollback<bool> painting(d->painting, true);
+        const QScopedValueRollback<bool> painting(d_ptr->painting, true);
         QWidget *vp = viewport();
         const QRect area = vp->rect();
         QPainter painter(vp);
         painter.setRenderHint(QPainter::Antialiasing);
-        d->paintSurface(painter, event->region(), area);
+        d_ptr->paintSurface(painter, event->region(), area);
 
-        const int rowCount = d->modelRowCount();
+        const int rowCount = d_ptr->modelRowCount();
         if (rowCount == 0)
-            d->paintPlaceholder(painter, area);
+            d_ptr->paintPlaceholder(painter, area);
 
         QAbstractItemDelegate *delegate = itemDelegate();
         if (delegate && model()) {
-            d->applyDisplacement = !d->displacementOffsets.isEmpty();
+            d_ptr->applyDisplacement = !d_ptr->displacementOffsets.isEmpty();
             // Only the rows that meet the exposed region: a scroll step exposes a strip, and the fixed
             // frame's and the overlay bar's bands, which span the viewport between them.
-            const QRegion shownRegion = d->viewportToContent(event->region());
+            const QRegion shownRegion = d_ptr->viewportToContent(event->region());
             const QRect visible = shownRegion.boundingRect();
-            const bool skipDragged = d->dragActive && !d->dragRows.isEmpty();
+            const bool skipDragged = d_ptr->dragActive && !d_ptr->dragRows.isEmpty();
             // The committed layout may be older than the model while a pass waits; never paint rows
             // it no longer has.
-            const int rowLimit = std::min<int>(rowCount, d->rowRects.size());
+            const int rowLimit = std::min<int>(rowCount, d_ptr->rowRects.size());
             // A row displaced by the drag may show in the exposed area while its own place lies outside
             // it; the bands are searched that much further so that no hole opens at an edge.
-            const int reach = d->applyDisplacement ? d->displacementReach : 0;
-            for (int b = d->firstLayoutBandIntersectingY(visible.top() - reach); b < d->bands.size(); ++b) {
-                const LayoutBand &band = d->bands.at(b);
+            const int reach = d_ptr->applyDisplacement ? d_ptr->displacementReach : 0;
+            for (int b = d_ptr->firstLayoutBandIntersectingY(visible.top() - reach); b < d_ptr->bands.size();
+                 ++b) {
+                const LayoutBand &band = d_ptr->bands.at(b);
                 if (band.top > visible.bottom() + reach)
                     break;
                 const int end = std::min(band.endRow, rowLimit);
                 for (int row = band.firstRow; row < end; ++row) {
-                    const QRect &own = d->rowRects.at(row);
+                    const QRect &own = d_ptr->rowRects.at(row);
                     bool shown = shownRegion.intersects(own);
                     if (!shown && reach > 0) {
-                        const QPointF offset = d->displacementOffsets.value(row);
+                        const QPointF offset = d_ptr->displacementOffsets.value(row);
                         shown
                             = shownRegion.intersects(own.translated(qRound(offset.x()), qRound(offset.y())));
                     }
-                    if (!shown || (skipDragged && d->isDraggedRow(row)))
+                    if (!shown || (skipDragged && d_ptr->isDraggedRow(row)))
                         continue;
-                    const QModelIndex index = d->indexForRow(row);
+                    const QModelIndex index = d_ptr->indexForRow(row);
                     const QRect rect = visualRect(index);
-                    delegate->paint(&painter, d->optionForIndex(index, rect), index);
+                    delegate->paint(&painter, d_ptr->optionForIndex(index, rect), index);
                 }
             }
-            d->applyDisplacement = false;
+            d_ptr->applyDisplacement = false;
         }
 
-        if (d->dragActive)
-            d->paintReorderFeedback(painter);
+        if (d_ptr->dragActive)
+            d_ptr->paintReorderFeedback(painter);
 
-        d->paintCurrentItemFocus(painter);
-        d->paintFrame(painter, event->region(), area);
+        d_ptr->paintCurrentItemFocus(painter);
+        d_ptr->paintFrame(painter, event->region(), area);
         // The dragged stack goes over the frame and stays inside it, its count badge included.
-        if (d->dragActive)
-            detail::paintFloatingDragImage(
-                painter, d->dragPixmap, d->dragPos, d->borderVisible ? area.adjusted(1, 1, -1, -1) : area,
-                layoutDirection());
+        if (d_ptr->dragActive)
+            detail::paintFloatingDragImage(painter, d_ptr->dragPixmap, d_ptr->dragPos,
+                d_ptr->borderVisible ? area.adjusted(1, 1, -1, -1) : area, layoutDirection());
     }
-    if (d->layoutDirty)
-        d->scheduleLayoutUpdate();
+    if (d_ptr->layoutDirty)
+        d_ptr->scheduleLayoutUpdate();
 }
 
 } // namespace velora::collections

@@ -109,15 +109,15 @@ int verticalReach(const QPointF &offset) { return int(std::ceil(std::abs(offset.
 
 } // namespace
 
-bool FlowView::canReorderItems() const { return d->canReorderItems; }
+bool FlowView::canReorderItems() const { return d_ptr->canReorderItems; }
 
 void FlowView::setCanReorderItems(bool enabled)
 {
-    if (d->canReorderItems == enabled)
+    if (d_ptr->canReorderItems == enabled)
         return;
-    d->canReorderItems = enabled;
+    d_ptr->canReorderItems = enabled;
     if (!enabled)
-        d->endReorder();
+        d_ptr->endReorder();
     Q_EMIT canReorderItemsChanged();
 }
 

@@ -98,7 +98,7 @@ QModelIndex GridViewPrivate::rowIndex(int row) const
 
 GridView::GridView(QWidget *parent)
     : QListView(parent)
-    , d(std::make_unique<GridViewPrivate>(this))
+    , d_ptr(std::make_unique<GridViewPrivate>(this))
 {
     setViewMode(QListView::IconMode);
     setWrapping(true);
@@ -120,202 +120,202 @@ GridView::GridView(QWidget *parent)
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
 
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
-        if (d->holdClicked)
-            d->heldClickedRow = index.row();
+        if (d_ptr->holdClicked)
+            d_ptr->heldClickedRow = index.row();
         else
             Q_EMIT itemClicked(index.row());
     });
 
-    scrolling::OverscrollController::Hooks hooks = d->overscrollHooks();
+    scrolling::OverscrollController::Hooks hooks = d_ptr->overscrollHooks();
     hooks.defaultWheel = [this](QWheelEvent *event) { QListView::wheelEvent(event); };
     detail::ItemViewScrollChrome::Options options;
     options.verticalBarName = QStringLiteral("veloraGridViewScrollBar");
-    options.topWidget = d->createHeaderLabel(QStringLiteral("veloraGridViewHeader"));
+    options.topWidget = d_ptr->createHeaderLabel(QStringLiteral("veloraGridViewHeader"));
     options.overscrollHooks = std::move(hooks);
-    d->chrome.install(std::move(options));
+    d_ptr->chrome.install(std::move(options));
 
-    d->applyGridSize();
-    d->chrome.sync();
-    d->applyThemeStyle();
-    d->cells = new detail::GridViewCellDelegate(this, &d->exposedItems);
-    QListView::setItemDelegate(d->cells);
+    d_ptr->applyGridSize();
+    d_ptr->chrome.sync();
+    d_ptr->applyThemeStyle();
+    d_ptr->cells = new detail::GridViewCellDelegate(this, &d_ptr->exposedItems);
+    QListView::setItemDelegate(d_ptr->cells);
 }
 
 GridView::~GridView()
 {
-    d->clearDisplacementAnimations();
-    for (auto &connection : d->modelConnections)
+    d_ptr->clearDisplacementAnimations();
+    for (auto &connection : d_ptr->modelConnections)
         disconnect(connection);
     QAbstractScrollArea::verticalScrollBar()->disconnect(this);
     QListView::setItemDelegate(nullptr);
     QListView::setModel(nullptr);
 }
 
-velora::collections::SelectionMode GridView::selectionMode() const { return d->chrome.selectionMode(); }
+velora::collections::SelectionMode GridView::selectionMode() const { return d_ptr->chrome.selectionMode(); }
 
 void GridView::setSelectionMode(velora::collections::SelectionMode mode)
 {
-    if (d->chrome.setSelectionMode(mode))
+    if (d_ptr->chrome.setSelectionMode(mode))
         Q_EMIT selectionModeChanged();
 }
 
-Typography::FontRole GridView::fontRole() const { return d->fontRole; }
+Typography::FontRole GridView::fontRole() const { return d_ptr->fontRole; }
 
 void GridView::setFontRole(Typography::FontRole role)
 {
-    if (d->setFontRole(role))
+    if (d_ptr->setFontRole(role))
         Q_EMIT fontRoleChanged();
 }
 
-bool GridView::viewportHovered() const { return d->viewportHovered; }
-bool GridView::isViewportHovered() const { return d->viewportHovered; }
-bool GridView::canReorderItems() const { return d->canReorderItems; }
+bool GridView::viewportHovered() const { return d_ptr->viewportHovered; }
+bool GridView::isViewportHovered() const { return d_ptr->viewportHovered; }
+bool GridView::canReorderItems() const { return d_ptr->canReorderItems; }
 
 void GridView::setCanReorderItems(bool enabled)
 {
-    if (d->canReorderItems == enabled)
+    if (d_ptr->canReorderItems == enabled)
         return;
-    d->canReorderItems = enabled;
+    d_ptr->canReorderItems = enabled;
     if (!enabled)
-        d->cancelReorder();
+        d_ptr->cancelReorder();
     Q_EMIT canReorderItemsChanged();
 }
 
-bool GridView::isScrollChainingEnabled() const { return d->chrome.isScrollChainingEnabled(); }
+bool GridView::isScrollChainingEnabled() const { return d_ptr->chrome.isScrollChainingEnabled(); }
 
 void GridView::setScrollChainingEnabled(bool enabled)
 {
-    if (d->chrome.setScrollChainingEnabled(enabled))
+    if (d_ptr->chrome.setScrollChainingEnabled(enabled))
         Q_EMIT scrollChainingEnabledChanged();
 }
 
-bool GridView::isOverscrollEnabled() const { return d->chrome.isOverscrollEnabled(); }
+bool GridView::isOverscrollEnabled() const { return d_ptr->chrome.isOverscrollEnabled(); }
 
 void GridView::setOverscrollEnabled(bool enabled)
 {
-    if (d->chrome.setOverscrollEnabled(enabled))
+    if (d_ptr->chrome.setOverscrollEnabled(enabled))
         Q_EMIT overscrollEnabledChanged();
 }
 
-bool GridView::borderVisible() const { return d->borderVisible; }
-bool GridView::isBorderVisible() const { return d->borderVisible; }
+bool GridView::borderVisible() const { return d_ptr->borderVisible; }
+bool GridView::isBorderVisible() const { return d_ptr->borderVisible; }
 
 void GridView::setBorderVisible(bool visible)
 {
-    if (d->setBorderVisible(visible))
+    if (d_ptr->setBorderVisible(visible))
         Q_EMIT borderVisibleChanged();
 }
 
-bool GridView::backgroundVisible() const { return d->backgroundVisible; }
-bool GridView::isBackgroundVisible() const { return d->backgroundVisible; }
+bool GridView::backgroundVisible() const { return d_ptr->backgroundVisible; }
+bool GridView::isBackgroundVisible() const { return d_ptr->backgroundVisible; }
 
 void GridView::setBackgroundVisible(bool visible)
 {
-    if (d->setBackgroundVisible(visible))
+    if (d_ptr->setBackgroundVisible(visible))
         Q_EMIT backgroundVisibleChanged();
 }
 
-QString GridView::headerText() const { return d->headerText; }
+QString GridView::headerText() const { return d_ptr->headerText; }
 
 void GridView::setHeaderText(const QString &text)
 {
-    if (!d->setHeaderText(text))
+    if (!d_ptr->setHeaderText(text))
         return;
-    d->updateViewportMargins();
-    d->layoutHeaderLabel();
-    d->chrome.sync();
+    d_ptr->updateViewportMargins();
+    d_ptr->layoutHeaderLabel();
+    d_ptr->chrome.sync();
     Q_EMIT headerTextChanged();
 }
 
-QString GridView::placeholderText() const { return d->placeholderText; }
+QString GridView::placeholderText() const { return d_ptr->placeholderText; }
 
 void GridView::setPlaceholderText(const QString &text)
 {
-    if (d->setPlaceholderText(text))
+    if (d_ptr->setPlaceholderText(text))
         Q_EMIT placeholderTextChanged();
 }
 
-QSize GridView::cellSize() const { return d->cellSize; }
+QSize GridView::cellSize() const { return d_ptr->cellSize; }
 
 void GridView::setCellSize(const QSize &requested)
 {
     const QSize size = velora::detail::boundedSignedExtent(requested);
-    if (d->cellSize == size)
+    if (d_ptr->cellSize == size)
         return;
-    d->cellSize = size;
-    d->applyGridSize();
+    d_ptr->cellSize = size;
+    d_ptr->applyGridSize();
     Q_EMIT cellSizeChanged();
 }
 
-int GridView::horizontalSpacing() const { return d->horizontalSpacing; }
+int GridView::horizontalSpacing() const { return d_ptr->horizontalSpacing; }
 
 void GridView::setHorizontalSpacing(int spacing)
 {
     spacing = velora::detail::boundedSignedExtent(spacing);
-    if (d->horizontalSpacing == spacing)
+    if (d_ptr->horizontalSpacing == spacing)
         return;
-    d->horizontalSpacing = spacing;
-    d->applyGridSize();
+    d_ptr->horizontalSpacing = spacing;
+    d_ptr->applyGridSize();
     Q_EMIT horizontalSpacingChanged();
 }
 
-int GridView::verticalSpacing() const { return d->verticalSpacing; }
+int GridView::verticalSpacing() const { return d_ptr->verticalSpacing; }
 
 void GridView::setVerticalSpacing(int spacing)
 {
     spacing = velora::detail::boundedSignedExtent(spacing);
-    if (d->verticalSpacing == spacing)
+    if (d_ptr->verticalSpacing == spacing)
         return;
-    d->verticalSpacing = spacing;
-    d->applyGridSize();
+    d_ptr->verticalSpacing = spacing;
+    d_ptr->applyGridSize();
     Q_EMIT verticalSpacingChanged();
 }
 
-int GridView::maxColumns() const { return d->maxColumns; }
+int GridView::maxColumns() const { return d_ptr->maxColumns; }
 
 void GridView::setMaxColumns(int columns)
 {
     // Zero and below mean no cap and stay as given.
     columns = std::min(columns, velora::detail::kMaximumPartCount);
-    if (d->maxColumns == columns)
+    if (d_ptr->maxColumns == columns)
         return;
-    d->maxColumns = columns;
-    d->applyGridSize();
+    d_ptr->maxColumns = columns;
+    d_ptr->applyGridSize();
     Q_EMIT maxColumnsChanged();
 }
 
-scrolling::ScrollBar *GridView::verticalVeloraScrollBar() const { return d->chrome.verticalBar(); }
-void GridView::refreshVeloraScrollChrome() { d->chrome.sync(); }
-void GridView::syncVeloraScrollBar() { d->chrome.sync(); }
+scrolling::ScrollBar *GridView::verticalVeloraScrollBar() const { return d_ptr->chrome.verticalBar(); }
+void GridView::refreshVeloraScrollChrome() { d_ptr->chrome.sync(); }
+void GridView::syncVeloraScrollBar() { d_ptr->chrome.sync(); }
 
-int GridView::selectedIndex() const { return d->firstListedSelectedRow(); }
+int GridView::selectedIndex() const { return d_ptr->firstListedSelectedRow(); }
 
 void GridView::setSelectedIndex(int index)
 {
-    const QModelIndex target = d->rowIndex(index);
+    const QModelIndex target = d_ptr->rowIndex(index);
     if (target.isValid())
         setCurrentIndex(target);
     else if (QItemSelectionModel *selection = selectionModel())
         selection->clearSelection();
 }
 
-QList<int> GridView::selectedRows() const { return d->selectedRows(); }
+QList<int> GridView::selectedRows() const { return d_ptr->selectedRows(); }
 
 void GridView::setModel(QAbstractItemModel *model)
 {
     if (model != this->model()) {
-        d->cancelReorder();
-        d->rootChosen = false;
+        d_ptr->cancelReorder();
+        d_ptr->rootChosen = false;
     }
-    d->watchModel(model);
+    d_ptr->watchModel(model);
     QListView::setModel(model);
 }
 
 void GridView::setRootIndex(const QModelIndex &index)
 {
     if (index != rootIndex())
-        d->cancelReorder();
-    d->rootChosen = index.isValid();
+        d_ptr->cancelReorder();
+    d_ptr->rootChosen = index.isValid();
     QListView::setRootIndex(index);
 }
 
@@ -328,13 +328,13 @@ void GridView::setSelectionModel(QItemSelectionModel *selectionModel)
 QRect GridView::visualRect(const QModelIndex &index) const
 {
     QRect rect = QListView::visualRect(index);
-    if (d->displacementActive && index.isValid()) {
-        const QPointF offset = d->displacementOffset(index.row());
+    if (d_ptr->displacementActive && index.isValid()) {
+        const QPointF offset = d_ptr->displacementOffset(index.row());
         rect.translate(qRound(offset.x()), qRound(offset.y()));
     }
-    if (d->exposedItems.isArmed()) {
-        d->paintedIndex = index;
-        d->paintedRect = rect;
+    if (d_ptr->exposedItems.isArmed()) {
+        d_ptr->paintedIndex = index;
+        d_ptr->paintedRect = rect;
     }
     return rect;
 }
@@ -342,11 +342,11 @@ QRect GridView::visualRect(const QModelIndex &index) const
 QAbstractItemDelegate *GridView::itemDelegateForIndex(const QModelIndex &index) const
 {
     QAbstractItemDelegate *delegate = QListView::itemDelegateForIndex(index);
-    if (!d->exposedItems.isArmed())
+    if (!d_ptr->exposedItems.isArmed())
         return delegate;
     // The base's paint asks for the item's rectangle just before its delegate.
-    const QRect rect = index == d->paintedIndex ? d->paintedRect : visualRect(index);
-    return d->exposedItems.delegateFor(delegate, rect);
+    const QRect rect = index == d_ptr->paintedIndex ? d_ptr->paintedRect : visualRect(index);
+    return d_ptr->exposedItems.delegateFor(delegate, rect);
 }
 
 int GridView::verticalOffset() const
@@ -354,7 +354,7 @@ int GridView::verticalOffset() const
     // Qt lays the first line of cells on the viewport's top edge; moving every line down by the inset
     // keeps the cells off the frame. The contents end with a whole spacing below the last line, so the
     // scroll range needs no change.
-    return d->chrome.adjustedVerticalOffset(QListView::verticalOffset()) - d->topInset();
+    return d_ptr->chrome.adjustedVerticalOffset(QListView::verticalOffset()) - d_ptr->topInset();
 }
 
 void GridView::scrollTo(const QModelIndex &index, ScrollHint hint)
@@ -364,7 +364,7 @@ void GridView::scrollTo(const QModelIndex &index, ScrollHint hint)
     if (!guard || !index.isValid())
         return;
     // Qt scrolls a cell to the viewport's very edge; the inset stays between them, as above the first line.
-    const int inset = d->topInset();
+    const int inset = d_ptr->topInset();
     const QRect rect = visualRect(index);
     const int room = viewport()->height() - 2 * inset;
     if (inset == 0 || rect.isEmpty() || rect.height() > room)
@@ -376,12 +376,12 @@ void GridView::scrollTo(const QModelIndex &index, ScrollHint hint)
         native->setValue(native->value() + rect.bottom() - (viewport()->height() - 1 - inset));
 }
 
-void GridView::wheelEvent(QWheelEvent *event) { d->chrome.handleWheel(event); }
+void GridView::wheelEvent(QWheelEvent *event) { d_ptr->chrome.handleWheel(event); }
 
 void GridView::enterEvent(QEnterEvent *event)
 {
     const QPointer<GridView> guard(this);
-    if (d->setViewportHovered(true))
+    if (d_ptr->setViewportHovered(true))
         Q_EMIT viewportHoveredChanged();
     if (guard)
         QListView::enterEvent(event);
@@ -390,7 +390,7 @@ void GridView::enterEvent(QEnterEvent *event)
 void GridView::leaveEvent(QEvent *event)
 {
     const QPointer<GridView> guard(this);
-    if (d->setViewportHovered(false))
+    if (d_ptr->setViewportHovered(false))
         Q_EMIT viewportHoveredChanged();
     if (guard)
         QListView::leaveEvent(event);
@@ -399,20 +399,20 @@ void GridView::leaveEvent(QEvent *event)
 void GridView::resizeEvent(QResizeEvent *event)
 {
     QListView::resizeEvent(event);
-    d->chrome.sync();
-    d->layoutHeaderLabel();
+    d_ptr->chrome.sync();
+    d_ptr->layoutHeaderLabel();
 }
 
 void GridView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    d->chrome.sync();
-    d->layoutHeaderLabel();
+    d_ptr->chrome.sync();
+    d_ptr->layoutHeaderLabel();
     // The base lays items out after the first show; the range it sets then arrives late.
-    QTimer::singleShot(0, this, [this] { d->chrome.sync(); });
+    QTimer::singleShot(0, this, [this] { d_ptr->chrome.sync(); });
 }
 
-void GridView::onThemeUpdated() { d->applyThemeStyle(); }
+void GridView::onThemeUpdated() { d_ptr->applyThemeStyle(); }
 
 void GridView::scrollContentsBy(int dx, int dy)
 {
@@ -424,15 +424,15 @@ void GridView::scrollContentsBy(int dx, int dy)
         // overlay bar, which would otherwise make Qt repaint the whole viewport.
         QListView::scrollContentsBy(0, 0);
         const int sx = isRightToLeft() ? velora::detail::saturatedInt(-qint64(dx)) : dx;
-        const bool bandStays = d->barBandStaysOnStep(dx, dy);
-        if (sx == 0 && !d->opaqueFrameLines(viewport()->rect()).isEmpty()) {
-            detail::scrollFramedViewport(
-                viewport(), dy, detail::kScrolledCornerReach, { d->chrome.verticalBar() }, true, bandStays);
+        const bool bandStays = d_ptr->barBandStaysOnStep(dx, dy);
+        if (sx == 0 && !d_ptr->opaqueFrameLines(viewport()->rect()).isEmpty()) {
+            detail::scrollFramedViewport(viewport(), dy, detail::kScrolledCornerReach,
+                { d_ptr->chrome.verticalBar() }, true, bandStays);
             return;
         }
-        detail::scrollViewport(viewport(), sx, dy, { d->chrome.verticalBar() }, true, bandStays);
+        detail::scrollViewport(viewport(), sx, dy, { d_ptr->chrome.verticalBar() }, true, bandStays);
     }
-    d->repaintScrolledCorners(dx, dy);
+    d_ptr->repaintScrolledCorners(dx, dy);
 }
 
 GridViewPrivate::PaintClusters GridViewPrivate::itemPaintClusters(const QRegion &shown) const
@@ -564,62 +564,62 @@ void GridView::paintEvent(QPaintEvent *event)
         // Rectangle by rectangle, and antialiased only where whole pixels miss whole device pixels: a
         // fill clipped against a scroll step's region, or an antialiased one, runs span by span.
         painter.setRenderHint(QPainter::Antialiasing, !detail::fillsWholeDevicePixels(painter));
-        d->paintSurface(painter, event->region(), area);
+        d_ptr->paintSurface(painter, event->region(), area);
     }
-    if (d->rowCount() == 0 && !d->placeholderText.isEmpty()) {
+    if (d_ptr->rowCount() == 0 && !d_ptr->placeholderText.isEmpty()) {
         QPainter painter(vp);
-        d->paintPlaceholder(painter, area);
+        d_ptr->paintPlaceholder(painter, area);
     }
 
-    d->displacementActive = d->preview.active || !d->displacementOffsets.isEmpty();
+    d_ptr->displacementActive = d_ptr->preview.active || !d_ptr->displacementOffsets.isEmpty();
     // Beneath cells that stay in their places lies the background alone.
-    if (d->cells) {
+    if (d_ptr->cells) {
         const QColor &layer = themeColorsRef().bgLayer;
-        d->cells->setSurfaceBeneath(
-            d->backgroundVisible && !d->displacementActive && !d->dragging ? layer : QColor());
+        d_ptr->cells->setSurfaceBeneath(
+            d_ptr->backgroundVisible && !d_ptr->displacementActive && !d_ptr->dragging ? layer : QColor());
     }
-    const QRegion shown = event->region() - d->opaqueFrameLines(area);
-    const GridViewPrivate::PaintClusters clusters = d->itemPaintClusters(shown);
+    const QRegion shown = event->region() - d_ptr->opaqueFrameLines(area);
+    const GridViewPrivate::PaintClusters clusters = d_ptr->itemPaintClusters(shown);
     if (clusters.isEmpty()) {
-        d->exposedItems.arm(shown);
+        d_ptr->exposedItems.arm(shown);
         QListView::paintEvent(event);
-        d->exposedItems.disarm();
+        d_ptr->exposedItems.disarm();
     } else {
         // The base visits every item that meets the rectangle of its paint event: far-apart parts of
         // the region go through it one at a time, each item drawn in the first part it meets.
         QRegion drawn;
         for (const QRect &cluster : clusters) {
             const QRegion part = shown & cluster;
-            d->exposedItems.arm(part, drawn);
+            d_ptr->exposedItems.arm(part, drawn);
             QPaintEvent partEvent(cluster);
             QListView::paintEvent(&partEvent);
-            d->exposedItems.disarm();
+            d_ptr->exposedItems.disarm();
             drawn += part;
         }
     }
-    d->paintedIndex = QModelIndex();
-    d->displacementActive = false;
-    if (d->cells)
-        d->cells->setSurfaceBeneath(QColor());
+    d_ptr->paintedIndex = QModelIndex();
+    d_ptr->displacementActive = false;
+    if (d_ptr->cells)
+        d_ptr->cells->setSurfaceBeneath(QColor());
 
-    if (d->dragging) {
+    if (d_ptr->dragging) {
         QPainter painter(vp);
         painter.setRenderHint(QPainter::Antialiasing);
-        d->paintDragFeedback(painter);
+        d_ptr->paintDragFeedback(painter);
     }
 
-    if (d->framed() || d->showsCurrentItemFocus()) {
+    if (d_ptr->framed() || d_ptr->showsCurrentItemFocus()) {
         QPainter painter(vp);
-        d->paintCurrentItemFocus(painter);
-        d->paintFrame(painter, event->region(), area);
+        d_ptr->paintCurrentItemFocus(painter);
+        d_ptr->paintFrame(painter, event->region(), area);
     }
 
     // The dragged stack goes over the frame and stays inside it, its count badge included.
-    if (d->dragging) {
+    if (d_ptr->dragging) {
         QPainter painter(vp);
         painter.setRenderHint(QPainter::Antialiasing);
         detail::paintFloatingDragImage(
-            painter, d->dragPixmap, d->dragPos, d->framed() ? area.adjusted(1, 1, -1, -1) : area,
+            painter, d_ptr->dragPixmap, d_ptr->dragPos, d_ptr->framed() ? area.adjusted(1, 1, -1, -1) : area,
             layoutDirection());
     }
 }

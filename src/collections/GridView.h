@@ -173,7 +173,7 @@ public:
 
 private:
     friend class GridViewPrivate;
-    std::unique_ptr<GridViewPrivate> const d;
+    std::unique_ptr<GridViewPrivate> const d_ptr;
     Q_DISABLE_COPY_MOVE(GridView)
 };
 

@@ -512,19 +512,19 @@ bool GridViewPrivate::commitDrop()
 
 void GridView::mousePressEvent(QMouseEvent *event)
 {
-    d->pressedOnSelection = false;
-    d->pressed.clear();
-    if (d->canReorderItems && event->button() == Qt::LeftButton) {
+    d_ptr->pressedOnSelection = false;
+    d_ptr->pressed.clear();
+    if (d_ptr->canReorderItems && event->button() == Qt::LeftButton) {
         const QPoint pos = event->position().toPoint();
         const QModelIndex index = indexAt(pos);
         if (index.isValid()) {
-            d->dragSourceRow = index.row();
-            d->pressPos = pos;
-            const collections::SelectionMode mode = d->chrome.selectionMode();
+            d_ptr->dragSourceRow = index.row();
+            d_ptr->pressPos = pos;
+            const collections::SelectionMode mode = d_ptr->chrome.selectionMode();
             if ((mode == collections::SelectionMode::Multiple || mode == collections::SelectionMode::Extended) && selectionModel()
                 && selectionModel()->isSelected(index)) {
-                d->pressedOnSelection = true;
-                d->pressed.press(index);
+                d_ptr->pressedOnSelection = true;
+                d_ptr->pressed.press(index);
                 setFocus(Qt::MouseFocusReason);
                 QPointer<GridView> guard(this);
                 Q_EMIT pressed(index);
@@ -541,21 +541,21 @@ void GridView::mousePressEvent(QMouseEvent *event)
 
 void GridView::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!d->canReorderItems || d->dragSourceRow < 0 || !(event->buttons() & Qt::LeftButton))
+    if (!d_ptr->canReorderItems || d_ptr->dragSourceRow < 0 || !(event->buttons() & Qt::LeftButton))
         return;
-    const QPoint pos = d->dragPoint(event->position());
-    if (!d->dragging) {
-        if ((pos - d->pressPos).manhattanLength() < QApplication::startDragDistance())
+    const QPoint pos = d_ptr->dragPoint(event->position());
+    if (!d_ptr->dragging) {
+        if ((pos - d_ptr->pressPos).manhattanLength() < QApplication::startDragDistance())
             return;
-        d->startDrag();
+        d_ptr->startDrag();
     }
-    d->dragPos = pos;
-    const QList<int> remaining = d->remainingRows();
-    const int slot = detail::gridStabilizedSlot(
-        d->slotRects(remaining), QPointF(pos), d->dropIndicatorIndex, detail::gridDropHysteresis(d->cellSize));
-    if (slot != d->dropIndicatorIndex) {
-        d->dropIndicatorIndex = slot;
-        d->updateDragDisplacement();
+    d_ptr->dragPos = pos;
+    const QList<int> remaining = d_ptr->remainingRows();
+    const int slot = detail::gridStabilizedSlot(d_ptr->slotRects(remaining), QPointF(pos),
+        d_ptr->dropIndicatorIndex, detail::gridDropHysteresis(d_ptr->cellSize));
+    if (slot != d_ptr->dropIndicatorIndex) {
+        d_ptr->dropIndicatorIndex = slot;
+        d_ptr->updateDragDisplacement();
     }
     viewport()->update();
     event->accept();
@@ -563,24 +563,24 @@ void GridView::mouseMoveEvent(QMouseEvent *event)
 
 void GridView::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && d->dragging) {
-        if (!d->commitDrop())
+    if (event->button() == Qt::LeftButton && d_ptr->dragging) {
+        if (!d_ptr->commitDrop())
             return;
-        d->cancelReorder();
-        d->pressed.clear();
+        d_ptr->cancelReorder();
+        d_ptr->pressed.clear();
         viewport()->update();
         event->accept();
         return;
     }
     // A press on the selection went around the base view, which would answer the release with its own
     // record of an earlier press: the release is this view's, also when the rows changed meanwhile.
-    if (d->pressed.isHeld()) {
-        const QPersistentModelIndex pressedIndex = d->pressed.index();
-        d->pressed.clear();
+    if (d_ptr->pressed.isHeld()) {
+        const QPersistentModelIndex pressedIndex = d_ptr->pressed.index();
+        d_ptr->pressed.clear();
         bool isClick = false;
         if (pressedIndex.isValid()) {
             if (QItemSelectionModel *selection = selectionModel()) {
-                const collections::SelectionMode mode = d->chrome.selectionMode();
+                const collections::SelectionMode mode = d_ptr->chrome.selectionMode();
                 if (mode == collections::SelectionMode::Multiple
                     || (mode == collections::SelectionMode::Extended && (event->modifiers() & Qt::ControlModifier)))
                     selection->select(pressedIndex, QItemSelectionModel::Toggle);
@@ -589,21 +589,21 @@ void GridView::mouseReleaseEvent(QMouseEvent *event)
             }
             isClick = event->button() == Qt::LeftButton && indexAt(event->position().toPoint()) == pressedIndex;
         }
-        d->dragSourceRow = -1;
-        d->dragRows.clear();
-        d->pressedOnSelection = false;
+        d_ptr->dragSourceRow = -1;
+        d_ptr->dragRows.clear();
+        d_ptr->pressedOnSelection = false;
         event->accept();
         if (isClick)
             Q_EMIT clicked(pressedIndex);
         return;
     }
-    if (!d->canReorderItems) {
-        d->releaseThroughBase(event);
+    if (!d_ptr->canReorderItems) {
+        d_ptr->releaseThroughBase(event);
         return;
     }
-    d->dragSourceRow = -1;
-    d->dragRows.clear();
-    d->releaseThroughBase(event);
+    d_ptr->dragSourceRow = -1;
+    d_ptr->dragRows.clear();
+    d_ptr->releaseThroughBase(event);
 }
 
 } // namespace velora::collections

@@ -245,22 +245,22 @@ detail::RowSpan ListViewPrivate::visibleRows() const
 
 ListView::ListView(QWidget *parent)
     : QListView(parent)
-    , d(std::make_unique<ListViewPrivate>(this))
+    , d_ptr(std::make_unique<ListViewPrivate>(this))
 {
     // The base calls the selection overrides while it sets up; they need the indicator's animation.
     const VeloraElement::Animation animation = themeAnimation();
-    d->indicatorAnimation = new QVariantAnimation(this);
-    d->indicatorAnimation->setDuration(animation.normal);
-    d->indicatorAnimation->setEasingCurve(animation.decelerate);
-    d->indicatorAnimation->setStartValue(0.0);
-    d->indicatorAnimation->setEndValue(1.0);
-    connect(d->indicatorAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        if (d->setSelectedIndicatorProgress(value.toDouble()))
-            d->repaintSelectedIndicator();
+    d_ptr->indicatorAnimation = new QVariantAnimation(this);
+    d_ptr->indicatorAnimation->setDuration(animation.normal);
+    d_ptr->indicatorAnimation->setEasingCurve(animation.decelerate);
+    d_ptr->indicatorAnimation->setStartValue(0.0);
+    d_ptr->indicatorAnimation->setEndValue(1.0);
+    connect(d_ptr->indicatorAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        if (d_ptr->setSelectedIndicatorProgress(value.toDouble()))
+            d_ptr->repaintSelectedIndicator();
     });
-    connect(d->indicatorAnimation, &QVariantAnimation::finished, this, [this] {
-        if (d->setSelectedIndicatorProgress(1.0))
-            d->repaintSelectedIndicator();
+    connect(d_ptr->indicatorAnimation, &QVariantAnimation::finished, this, [this] {
+        if (d_ptr->setSelectedIndicatorProgress(1.0))
+            d_ptr->repaintSelectedIndicator();
     });
 
     setFrameStyle(0);
@@ -269,8 +269,8 @@ ListView::ListView(QWidget *parent)
     setAttribute(Qt::WA_MouseTracking);
     setSpacing(2);
 
-    d->defaultDelegate = new DefaultListItemDelegate(this, this);
-    QListView::setItemDelegate(d->defaultDelegate);
+    d_ptr->defaultDelegate = new DefaultListItemDelegate(this, this);
+    QListView::setItemDelegate(d_ptr->defaultDelegate);
 
     QAbstractItemView::setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -282,11 +282,11 @@ ListView::ListView(QWidget *parent)
     });
 
     // The overscroll follows the flow's axis; the overlay bars follow the overscroll.
-    const auto horizontal = [this] { return !d->topToBottom(); };
-    scrolling::OverscrollController::Hooks hooks = d->overscrollHooks(horizontal);
+    const auto horizontal = [this] { return !d_ptr->topToBottom(); };
+    scrolling::OverscrollController::Hooks hooks = d_ptr->overscrollHooks(horizontal);
     hooks.changed = [this, horizontal] {
-        d->followOverscroll(horizontal());
-        d->chrome.sync();
+        d_ptr->followOverscroll(horizontal());
+        d_ptr->chrome.sync();
     };
     hooks.defaultWheel = [this](QWheelEvent *event) { QListView::wheelEvent(event); };
     detail::ItemViewScrollChrome::Options options;
@@ -295,56 +295,56 @@ ListView::ListView(QWidget *parent)
     options.gaps.right = 2;
     options.gaps.horizontalBottom = 0;
     options.overscrollHooks = std::move(hooks);
-    d->chrome.install(std::move(options));
+    d_ptr->chrome.install(std::move(options));
 
-    d->chrome.sync();
+    d_ptr->chrome.sync();
     onThemeUpdated();
 }
 
 ListView::~ListView()
 {
-    d->destroying = true;
+    d_ptr->destroying = true;
     // Children outlive the private state: nothing they emit while they go may reach it.
-    d->edgeWidgets.forget(d->header.data());
-    d->edgeWidgets.forget(d->footer.data());
+    d_ptr->edgeWidgets.forget(d_ptr->header.data());
+    d_ptr->edgeWidgets.forget(d_ptr->footer.data());
     QAbstractScrollArea::verticalScrollBar()->disconnect(this);
     QAbstractScrollArea::horizontalScrollBar()->disconnect(this);
     for (QVariantAnimation *animation : findChildren<QVariantAnimation *>(Qt::FindDirectChildrenOnly))
         animation->disconnect(this);
-    d->indicatorAnimation->stop();
-    d->clearMultiSelectedIndicatorState();
-    d->disconnectSelectedIndicatorModel();
-    for (auto &connection : d->dragModelConnections)
+    d_ptr->indicatorAnimation->stop();
+    d_ptr->clearMultiSelectedIndicatorState();
+    d_ptr->disconnectSelectedIndicatorModel();
+    for (auto &connection : d_ptr->dragModelConnections)
         disconnect(connection);
     QListView::setItemDelegate(nullptr);
     QListView::setModel(nullptr);
 }
 
-velora::collections::SelectionMode ListView::selectionMode() const { return d->chrome.selectionMode(); }
+velora::collections::SelectionMode ListView::selectionMode() const { return d_ptr->chrome.selectionMode(); }
 
 void ListView::setSelectionMode(velora::collections::SelectionMode mode)
 {
-    if (!d->chrome.setSelectionMode(mode) || !d->clearSelectedIndicatorState())
+    if (!d_ptr->chrome.setSelectionMode(mode) || !d_ptr->clearSelectedIndicatorState())
         return;
-    if (d->usesMovingSelectedIndicator()) {
-        if (!d->updateSelectedIndicatorFromSelection(QModelIndex()))
+    if (d_ptr->usesMovingSelectedIndicator()) {
+        if (!d_ptr->updateSelectedIndicatorFromSelection(QModelIndex()))
             return;
-    } else if (d->usesRevealSelectedIndicators() && selectionModel()) {
-        d->syncMultiSelectedIndicators(QItemSelection(), QItemSelection());
+    } else if (d_ptr->usesRevealSelectedIndicators() && selectionModel()) {
+        d_ptr->syncMultiSelectedIndicators(QItemSelection(), QItemSelection());
     }
     Q_EMIT selectionModeChanged();
 }
 
-Typography::FontRole ListView::fontRole() const { return d->fontRole; }
+Typography::FontRole ListView::fontRole() const { return d_ptr->fontRole; }
 
 void ListView::setFontRole(Typography::FontRole role)
 {
-    if (d->setFontRole(role))
+    if (d_ptr->setFontRole(role))
         Q_EMIT fontRoleChanged();
 }
 
-bool ListView::viewportHovered() const { return d->viewportHovered; }
-bool ListView::isViewportHovered() const { return d->viewportHovered; }
+bool ListView::viewportHovered() const { return d_ptr->viewportHovered; }
+bool ListView::isViewportHovered() const { return d_ptr->viewportHovered; }
 QListView::Flow ListView::flow() const { return QListView::flow(); }
 
 void ListView::setFlow(QListView::Flow flow)
@@ -354,14 +354,14 @@ void ListView::setFlow(QListView::Flow flow)
         return;
     if (QListView::flow() == flow)
         return;
-    d->chrome.overscroll()->cancel();
+    d_ptr->chrome.overscroll()->cancel();
     QListView::setFlow(flow);
-    d->appliedFlow = flow;
+    d_ptr->appliedFlow = flow;
     if (flow == QListView::LeftToRight)
         setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    if (d->usesMovingSelectedIndicator() && !d->refreshSelectedIndicatorGeometry(true))
+    if (d_ptr->usesMovingSelectedIndicator() && !d_ptr->refreshSelectedIndicatorGeometry(true))
         return;
-    d->chrome.sync();
+    d_ptr->chrome.sync();
     Q_EMIT flowChanged();
 }
 
@@ -369,181 +369,185 @@ void ListView::doItemsLayout()
 {
     QListView::doItemsLayout();
     const QListView::Flow flow = QListView::flow();
-    if (flow == d->appliedFlow)
+    if (flow == d_ptr->appliedFlow)
         return;
     // QListView::setFlow() is not virtual: the flow it set meets this view's follow-up here. A layout
     // pass may run inside Qt's own code, which a slot deleting the view would pull out from under it:
     // the signal comes from the event loop.
-    d->appliedFlow = flow;
-    d->chrome.overscroll()->cancel();
+    d_ptr->appliedFlow = flow;
+    d_ptr->chrome.overscroll()->cancel();
     if (flow == QListView::LeftToRight)
         setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    if (d->usesMovingSelectedIndicator() && !d->refreshSelectedIndicatorGeometry(true))
+    if (d_ptr->usesMovingSelectedIndicator() && !d_ptr->refreshSelectedIndicatorGeometry(true))
         return;
-    d->chrome.sync();
+    d_ptr->chrome.sync();
     QMetaObject::invokeMethod(this, &ListView::flowChanged, Qt::QueuedConnection);
 }
 
-double ListView::selectedIndicatorProgress() const { return d->progress; }
-ListView::IndicatorMotionDirection ListView::selectedIndicatorMotionDirection() const { return d->motionDirection; }
-bool ListView::selectedIndicatorAnimationEnabled() const { return d->indicatorAnimationEnabled; }
-bool ListView::isSelectedIndicatorAnimationEnabled() const { return d->indicatorAnimationEnabled; }
+double ListView::selectedIndicatorProgress() const { return d_ptr->progress; }
+ListView::IndicatorMotionDirection ListView::selectedIndicatorMotionDirection() const
+{
+    return d_ptr->motionDirection;
+}
+bool ListView::selectedIndicatorAnimationEnabled() const { return d_ptr->indicatorAnimationEnabled; }
+bool ListView::isSelectedIndicatorAnimationEnabled() const { return d_ptr->indicatorAnimationEnabled; }
 
 void ListView::setSelectedIndicatorAnimationEnabled(bool enabled)
 {
-    if (d->indicatorAnimationEnabled == enabled)
+    if (d_ptr->indicatorAnimationEnabled == enabled)
         return;
-    d->indicatorAnimationEnabled = enabled;
+    d_ptr->indicatorAnimationEnabled = enabled;
     if (!enabled) {
-        d->indicatorAnimation->stop();
-        d->clearMultiSelectedIndicatorState();
-        if (!d->setSelectedIndicatorProgress(1.0))
+        d_ptr->indicatorAnimation->stop();
+        d_ptr->clearMultiSelectedIndicatorState();
+        if (!d_ptr->setSelectedIndicatorProgress(1.0))
             return;
         viewport()->update();
     }
     Q_EMIT selectedIndicatorAnimationEnabledChanged();
 }
 
-bool ListView::selectionIndicatorVisible() const { return d->indicatorVisible; }
+bool ListView::selectionIndicatorVisible() const { return d_ptr->indicatorVisible; }
 
 void ListView::setSelectionIndicatorVisible(bool visible)
 {
-    if (d->indicatorVisible == visible)
+    if (d_ptr->indicatorVisible == visible)
         return;
-    d->indicatorVisible = visible;
-    if (visible && d->usesMovingSelectedIndicator() && !d->updateSelectedIndicatorFromSelection(QModelIndex()))
+    d_ptr->indicatorVisible = visible;
+    if (visible && d_ptr->usesMovingSelectedIndicator()
+        && !d_ptr->updateSelectedIndicatorFromSelection(QModelIndex()))
         return;
     viewport()->update();
     Q_EMIT selectionIndicatorVisibleChanged();
 }
 
-bool ListView::borderVisible() const { return d->borderVisible; }
-bool ListView::isBorderVisible() const { return d->borderVisible; }
+bool ListView::borderVisible() const { return d_ptr->borderVisible; }
+bool ListView::isBorderVisible() const { return d_ptr->borderVisible; }
 
 void ListView::setBorderVisible(bool visible)
 {
-    if (d->setBorderVisible(visible))
+    if (d_ptr->setBorderVisible(visible))
         Q_EMIT borderVisibleChanged();
 }
 
-bool ListView::backgroundVisible() const { return d->backgroundVisible; }
-bool ListView::isBackgroundVisible() const { return d->backgroundVisible; }
+bool ListView::backgroundVisible() const { return d_ptr->backgroundVisible; }
+bool ListView::isBackgroundVisible() const { return d_ptr->backgroundVisible; }
 
 void ListView::setBackgroundVisible(bool visible)
 {
-    if (d->setBackgroundVisible(visible))
+    if (d_ptr->setBackgroundVisible(visible))
         Q_EMIT backgroundVisibleChanged();
 }
 
-QWidget *ListView::header() const { return d->header; }
-void ListView::setHeader(QWidget *header) { d->installEdgeWidget(true, header); }
-QWidget *ListView::footer() const { return d->footer; }
-void ListView::setFooter(QWidget *footer) { d->installEdgeWidget(false, footer); }
-QString ListView::headerText() const { return d->headerText; }
-void ListView::setHeaderText(const QString &text) { d->setEdgeText(true, text); }
-QString ListView::footerText() const { return d->footerText; }
-void ListView::setFooterText(const QString &text) { d->setEdgeText(false, text); }
-QString ListView::placeholderText() const { return d->placeholderText; }
+QWidget *ListView::header() const { return d_ptr->header; }
+void ListView::setHeader(QWidget *header) { d_ptr->installEdgeWidget(true, header); }
+QWidget *ListView::footer() const { return d_ptr->footer; }
+void ListView::setFooter(QWidget *footer) { d_ptr->installEdgeWidget(false, footer); }
+QString ListView::headerText() const { return d_ptr->headerText; }
+void ListView::setHeaderText(const QString &text) { d_ptr->setEdgeText(true, text); }
+QString ListView::footerText() const { return d_ptr->footerText; }
+void ListView::setFooterText(const QString &text) { d_ptr->setEdgeText(false, text); }
+QString ListView::placeholderText() const { return d_ptr->placeholderText; }
 
 void ListView::setPlaceholderText(const QString &text)
 {
-    if (d->setPlaceholderText(text))
+    if (d_ptr->setPlaceholderText(text))
         Q_EMIT placeholderTextChanged();
 }
 
-bool ListView::canReorderItems() const { return d->canReorder; }
+bool ListView::canReorderItems() const { return d_ptr->canReorder; }
 
 void ListView::setCanReorderItems(bool enabled)
 {
-    if (d->canReorder == enabled)
+    if (d_ptr->canReorder == enabled)
         return;
-    d->canReorder = enabled;
+    d_ptr->canReorder = enabled;
     Q_EMIT canReorderItemsChanged();
 }
 
-bool ListView::isScrollChainingEnabled() const { return d->chrome.isScrollChainingEnabled(); }
+bool ListView::isScrollChainingEnabled() const { return d_ptr->chrome.isScrollChainingEnabled(); }
 
 void ListView::setScrollChainingEnabled(bool enabled)
 {
-    if (d->chrome.setScrollChainingEnabled(enabled))
+    if (d_ptr->chrome.setScrollChainingEnabled(enabled))
         Q_EMIT scrollChainingEnabledChanged();
 }
 
-scrolling::ScrollBar *ListView::verticalVeloraScrollBar() const { return d->chrome.verticalBar(); }
-scrolling::ScrollBar *ListView::horizontalVeloraScrollBar() const { return d->chrome.horizontalBar(); }
-void ListView::refreshVeloraScrollChrome() { d->chrome.sync(); }
+scrolling::ScrollBar *ListView::verticalVeloraScrollBar() const { return d_ptr->chrome.verticalBar(); }
+scrolling::ScrollBar *ListView::horizontalVeloraScrollBar() const { return d_ptr->chrome.horizontalBar(); }
+void ListView::refreshVeloraScrollChrome() { d_ptr->chrome.sync(); }
 
 void ListView::onThemeUpdated()
 {
     // The theme manager may call in while the view is still being built.
-    if (d)
-        d->applyThemeStyle();
+    if (d_ptr)
+        d_ptr->applyThemeStyle();
 }
 
 void ListView::setModel(QAbstractItemModel *model)
 {
-    if (!d->cancelDrag())
+    if (!d_ptr->cancelDrag())
         return;
-    d->disconnectSelectedIndicatorModel();
-    if (!d->clearSelectedIndicatorState())
+    d_ptr->disconnectSelectedIndicatorModel();
+    if (!d_ptr->clearSelectedIndicatorState())
         return;
     const QPointer<ListView> guard(this);
     QListView::setModel(model);
     if (!guard)
         return;
-    d->connectSelectedIndicatorModel(model);
-    d->connectDragModel(model);
-    if (d->usesMovingSelectedIndicator())
-        d->updateSelectedIndicatorFromSelection(QModelIndex());
+    d_ptr->connectSelectedIndicatorModel(model);
+    d_ptr->connectDragModel(model);
+    if (d_ptr->usesMovingSelectedIndicator())
+        d_ptr->updateSelectedIndicatorFromSelection(QModelIndex());
 }
 
 void ListView::setSelectionModel(QItemSelectionModel *selectionModel)
 {
-    if (!detail::acceptsSelectionModel(this, selectionModel) || !d->clearSelectedIndicatorState())
+    if (!detail::acceptsSelectionModel(this, selectionModel) || !d_ptr->clearSelectedIndicatorState())
         return;
     const QPointer<ListView> guard(this);
     QListView::setSelectionModel(selectionModel);
-    if (guard && d->usesMovingSelectedIndicator())
-        d->updateSelectedIndicatorFromSelection(QModelIndex());
+    if (guard && d_ptr->usesMovingSelectedIndicator())
+        d_ptr->updateSelectedIndicatorFromSelection(QModelIndex());
 }
 
 void ListView::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
 {
     QListView::selectionChanged(selected, deselected);
-    if (d->usesMovingSelectedIndicator())
-        d->updateSelectedIndicatorFromSelection(QModelIndex());
+    if (d_ptr->usesMovingSelectedIndicator())
+        d_ptr->updateSelectedIndicatorFromSelection(QModelIndex());
     else
-        d->syncMultiSelectedIndicators(selected, deselected);
+        d_ptr->syncMultiSelectedIndicators(selected, deselected);
 }
 
 void ListView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QListView::currentChanged(current, previous);
-    if (d->usesMovingSelectedIndicator())
-        d->updateSelectedIndicatorFromSelection(previous);
+    if (d_ptr->usesMovingSelectedIndicator())
+        d_ptr->updateSelectedIndicatorFromSelection(previous);
 }
 
 int ListView::horizontalOffset() const
 {
     const int base = QListView::horizontalOffset();
-    return d->topToBottom() ? base : base - d->overscrollOffset();
+    return d_ptr->topToBottom() ? base : base - d_ptr->overscrollOffset();
 }
 
 int ListView::verticalOffset() const
 {
     const int base = QListView::verticalOffset();
-    return QListView::flow() == QListView::TopToBottom ? base - d->overscrollOffset() : base;
+    return QListView::flow() == QListView::TopToBottom ? base - d_ptr->overscrollOffset() : base;
 }
 
 void ListView::wheelEvent(QWheelEvent *event)
 {
-    d->chrome.handleWheel(event);
+    d_ptr->chrome.handleWheel(event);
 }
 
 void ListView::enterEvent(QEnterEvent *event)
 {
     const QPointer<ListView> guard(this);
-    if (d->setViewportHovered(true))
+    if (d_ptr->setViewportHovered(true))
         Q_EMIT viewportHoveredChanged();
     if (guard)
         QListView::enterEvent(event);
@@ -552,23 +556,23 @@ void ListView::enterEvent(QEnterEvent *event)
 void ListView::leaveEvent(QEvent *event)
 {
     const QPointer<ListView> guard(this);
-    if (d->setViewportHovered(false))
+    if (d_ptr->setViewportHovered(false))
         Q_EMIT viewportHoveredChanged();
     if (!guard)
         return;
-    if (d->pressed.isHeld())
-        d->updatePressedHoverRow(-1);
+    if (d_ptr->pressed.isHeld())
+        d_ptr->updatePressedHoverRow(-1);
     QListView::leaveEvent(event);
 }
 
 void ListView::resizeEvent(QResizeEvent *event)
 {
     QListView::resizeEvent(event);
-    d->chrome.sync();
-    d->layoutHeader();
-    d->layoutFooter();
-    if (d->usesMovingSelectedIndicator())
-        d->refreshSelectedIndicatorGeometry(false);
+    d_ptr->chrome.sync();
+    d_ptr->layoutHeader();
+    d_ptr->layoutFooter();
+    if (d_ptr->usesMovingSelectedIndicator())
+        d_ptr->refreshSelectedIndicatorGeometry(false);
     else
         viewport()->update();
 }
@@ -576,22 +580,23 @@ void ListView::resizeEvent(QResizeEvent *event)
 void ListView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    d->updateViewportMargins();
-    d->chrome.sync();
-    d->layoutHeader();
-    d->layoutFooter();
+    d_ptr->updateViewportMargins();
+    d_ptr->chrome.sync();
+    d_ptr->layoutHeader();
+    d_ptr->layoutFooter();
     if (currentIndex().isValid())
         scrollTo(currentIndex(), QAbstractItemView::EnsureVisible);
-    if (d->usesMovingSelectedIndicator()) {
-        if (!d->updateSelectedIndicatorFromSelection(QModelIndex()) || !d->refreshSelectedIndicatorGeometry(true))
+    if (d_ptr->usesMovingSelectedIndicator()) {
+        if (!d_ptr->updateSelectedIndicatorFromSelection(QModelIndex())
+            || !d_ptr->refreshSelectedIndicatorGeometry(true))
             return;
-    } else if (d->usesRevealSelectedIndicators()) {
-        d->syncMultiSelectedIndicators(QItemSelection(), QItemSelection());
+    } else if (d_ptr->usesRevealSelectedIndicators()) {
+        d_ptr->syncMultiSelectedIndicators(QItemSelection(), QItemSelection());
     }
     QTimer::singleShot(0, this, [this] {
-        d->chrome.sync();
-        if (d->usesMovingSelectedIndicator())
-            d->refreshSelectedIndicatorGeometry(true);
+        d_ptr->chrome.sync();
+        if (d_ptr->usesMovingSelectedIndicator())
+            d_ptr->refreshSelectedIndicatorGeometry(true);
         else
             viewport()->update();
     });
@@ -608,18 +613,18 @@ void ListView::scrollContentsBy(int dx, int dy)
         QListView::scrollContentsBy(0, 0);
         const int sx = isRightToLeft() ? velora::detail::saturatedInt(-qint64(dx)) : dx;
         detail::scrollViewport(viewport(), sx, dy,
-            { d->chrome.verticalBar(), d->chrome.horizontalBar() }, true);
+            { d_ptr->chrome.verticalBar(), d_ptr->chrome.horizontalBar() }, true);
     }
     // The moved pixels carry rows, their pills and feedback along; only the fixed frame corners and a
     // change of the indicator's state need painting.
-    d->repaintScrolledCorners(dx, dy);
+    d_ptr->repaintScrolledCorners(dx, dy);
     // The pill moved with the pixels, or stayed where a band kept its pixels. A step across the whole
     // viewport repaints all of it, and the paint notes where the pill lands.
-    if (const QRect shown = d->indicatorShown;
+    if (const QRect shown = d_ptr->indicatorShown;
         !shown.isEmpty() && !detail::scrollsAcrossViewport(viewport(), dx, dy))
-        d->indicatorShown = shown | shown.translated(dx, dy) | shown.translated(-dx, dy);
-    if (d->usesMovingSelectedIndicator())
-        d->followScrolledIndicator();
+        d_ptr->indicatorShown = shown | shown.translated(dx, dy) | shown.translated(-dx, dy);
+    if (d_ptr->usesMovingSelectedIndicator())
+        d_ptr->followScrolledIndicator();
 }
 
 void ListView::paintEvent(QPaintEvent *event)
@@ -628,34 +633,36 @@ void ListView::paintEvent(QPaintEvent *event)
     const QRect area = vp->rect();
     {
         QPainter painter(vp);
-        d->paintSurface(painter, event->region(), area);
+        d_ptr->paintSurface(painter, event->region(), area);
         if (!model() || model()->rowCount() == 0)
-            d->paintPlaceholder(painter, area);
+            d_ptr->paintPlaceholder(painter, area);
     }
 
-    d->applyDragOffsets = !d->dragOffsets.isEmpty();
+    d_ptr->applyDragOffsets = !d_ptr->dragOffsets.isEmpty();
     QListView::paintEvent(event);
-    d->applyDragOffsets = false;
+    d_ptr->applyDragOffsets = false;
 
     QPainter painter(vp);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (d->pressed.isHeld() && d->pressedHoverRow >= 0)
-        d->paintPressedHoverFeedback(painter);
-    if (!d->dragActive) {
-        d->paintSelectedIndicator(painter);
+    if (d_ptr->pressed.isHeld() && d_ptr->pressedHoverRow >= 0)
+        d_ptr->paintPressedHoverFeedback(painter);
+    if (!d_ptr->dragActive) {
+        d_ptr->paintSelectedIndicator(painter);
     } else {
-        if (d->dropRow >= 0)
-            d->paintDropLine(painter);
-        if (!d->dragPixmap.isNull()) {
+        if (d_ptr->dropRow >= 0)
+            d_ptr->paintDropLine(painter);
+        if (!d_ptr->dragPixmap.isNull()) {
             painter.save();
             painter.setOpacity(0.85);
-            const int half = detail::roundHalfAway(d->dragPixmap.height() / d->dragPixmap.devicePixelRatio()) / 2;
-            painter.drawPixmap(QPoint(0, d->dragPosition.y() - half), d->dragPixmap);
+            const int half
+                = detail::roundHalfAway(d_ptr->dragPixmap.height() / d_ptr->dragPixmap.devicePixelRatio())
+                / 2;
+            painter.drawPixmap(QPoint(0, d_ptr->dragPosition.y() - half), d_ptr->dragPixmap);
             painter.restore();
         }
     }
-    d->paintCurrentItemFocus(painter);
-    d->paintFrame(painter, event->region(), area);
+    d_ptr->paintCurrentItemFocus(painter);
+    d_ptr->paintFrame(painter, event->region(), area);
 }
 
 } // namespace velora::collections

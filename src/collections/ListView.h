@@ -266,7 +266,7 @@ private:
     friend class ListViewPrivate;
     friend class SectionProxyDelegate;
     friend class DefaultListItemDelegate;
-    std::unique_ptr<ListViewPrivate> const d;
+    std::unique_ptr<ListViewPrivate> const d_ptr;
     Q_DISABLE_COPY_MOVE(ListView)
 };
 

@@ -30,7 +30,7 @@ public:
 
 DefaultListItemDelegate::DefaultListItemDelegate(ListView *view, QObject *parent)
     : QStyledItemDelegate(parent)
-    , d(new DefaultListItemDelegatePrivate { view })
+    , d_ptr(new DefaultListItemDelegatePrivate { view })
 {
 }
 
@@ -121,14 +121,14 @@ bool RowSizeCache::eventFilter(QObject *watched, QEvent *event)
 QSize DefaultListItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     // A row's own size hint is taken as it is: there is nothing to measure.
-    if (!d->view || index.data(Qt::SizeHintRole).isValid())
-        return rowSizeFromContent(QStyledItemDelegate::sizeHint(option, index), d->view, option, index);
+    if (!d_ptr->view || index.data(Qt::SizeHintRole).isValid())
+        return rowSizeFromContent(QStyledItemDelegate::sizeHint(option, index), d_ptr->view, option, index);
     QStyleOptionViewItem filled(option);
     initStyleOption(&filled, index);
     const QWidget *widget = option.widget;
     QStyle *style = widget ? widget->style() : QApplication::style();
     const bool wraps = filled.features & QStyleOptionViewItem::WrapText;
-    const bool leftToRight = d->view->flow() == QListView::LeftToRight;
+    const bool leftToRight = d_ptr->view->flow() == QListView::LeftToRight;
     detail::RowSizeKey key {
         .text = filled.text,
         .font = filled.font,
@@ -154,13 +154,13 @@ QSize DefaultListItemDelegate::sizeHint(const QStyleOptionViewItem &option, cons
         key.selectedText = index.data(Qt::DisplayRole).toString();
         key.selectedFont = option.font;
     }
-    detail::RowSizeCache &cache = d->view->d->rowSizes;
+    detail::RowSizeCache &cache = d_ptr->view->d_ptr->rowSizes;
     const size_t hash = qHash(key);
     QSize size = cache.find(key, hash);
     if (!size.isValid()) {
         // What QStyledItemDelegate::sizeHint() measures, from the option already filled in.
         const QSize content = style->sizeFromContents(QStyle::CT_ItemViewItem, &filled, QSize(), widget);
-        size = rowSizeFromContent(content, d->view, option, index);
+        size = rowSizeFromContent(content, d_ptr->view, option, index);
         cache.insert(std::move(key), hash, size);
     }
     return size;
@@ -168,25 +168,25 @@ QSize DefaultListItemDelegate::sizeHint(const QStyleOptionViewItem &option, cons
 
 void DefaultListItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    if (!painter || !index.isValid() || !index.model() || !d->view)
+    if (!painter || !index.isValid() || !index.model() || !d_ptr->view)
         return;
     painter->save();
     // The view's painter starts with the application's direction; texts follow the row's.
     painter->setLayoutDirection(option.direction);
     painter->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    const VeloraElement::Colors &colors = d->view->themeColorsRef();
-    const double radius = d->view->themeRadius().control;
+    const VeloraElement::Colors &colors = d_ptr->view->themeColorsRef();
+    const double radius = d_ptr->view->themeRadius().control;
     const QRect rect = option.rect;
     const QRectF fillRect = detail::listRowFillRect(rect);
 
     const bool enabled = option.state & QStyle::State_Enabled;
     const bool selected = option.state & QStyle::State_Selected;
     QColor text = enabled ? colors.textPrimary : colors.textDisabled;
-    detail::paintItemRowState(*painter, fillRect, radius, *d->view, option.state);
+    detail::paintItemRowState(*painter, fillRect, radius, *d_ptr->view, option.state);
 
     QSize iconSize = option.decorationSize;
     if (iconSize.width() <= 0 || iconSize.height() <= 0)
-        iconSize = d->view->iconSize();
+        iconSize = d_ptr->view->iconSize();
     if (iconSize.width() <= 0 || iconSize.height() <= 0)
         iconSize = QSize(24, 24);
     const QVariant decoration = index.data(Qt::DecorationRole);
@@ -225,7 +225,7 @@ void DefaultListItemDelegate::paint(QPainter *painter, const QStyleOptionViewIte
 
 SectionProxyDelegate::SectionProxyDelegate(ListView *view, QAbstractItemDelegate *wrapped, QObject *parent)
     : QStyledItemDelegate(parent)
-    , d(new SectionProxyDelegatePrivate { view, wrapped })
+    , d_ptr(new SectionProxyDelegatePrivate { view, wrapped })
 {
 }
 
@@ -233,31 +233,31 @@ SectionProxyDelegate::~SectionProxyDelegate() = default;
 
 QAbstractItemDelegate *SectionProxyDelegate::wrappedDelegate() const
 {
-    return d->wrapped;
+    return d_ptr->wrapped;
 }
 
 int SectionProxyDelegate::bandHeight() const
 {
-    return d->view ? d->view->d->sectionBandHeight() : 0;
+    return d_ptr->view ? d_ptr->view->d_ptr->sectionBandHeight() : 0;
 }
 
 bool SectionProxyDelegate::isSectionStart(int row) const
 {
-    if (!d->view || !d->view->d->sectionEnabled || !d->view->d->sectionKeyFunction)
+    if (!d_ptr->view || !d_ptr->view->d_ptr->sectionEnabled || !d_ptr->view->d_ptr->sectionKeyFunction)
         return false;
     if (row == 0)
         return true;
-    QAbstractItemModel *model = d->view->model();
+    QAbstractItemModel *model = d_ptr->view->model();
     if (!model || row < 0 || row >= model->rowCount())
         return false;
-    const auto &key = d->view->d->sectionKeyFunction;
+    const auto &key = d_ptr->view->d_ptr->sectionKeyFunction;
     return key(row - 1) != key(row);
 }
 
 QSize SectionProxyDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    QSize size
-        = d->wrapped ? d->wrapped->sizeHint(option, index) : QStyledItemDelegate::sizeHint(option, index);
+    QSize size = d_ptr->wrapped ? d_ptr->wrapped->sizeHint(option, index)
+                                : QStyledItemDelegate::sizeHint(option, index);
     if (isSectionStart(index.row()))
         size.rheight() += bandHeight();
     return size;
@@ -270,19 +270,19 @@ void SectionProxyDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     const bool start = isSectionStart(index.row());
     const int band = start ? bandHeight() : 0;
     const QRect rect = option.rect;
-    if (start && d->view) {
-        const VeloraElement::Colors &colors = d->view->themeColorsRef();
+    if (start && d_ptr->view) {
+        const VeloraElement::Colors &colors = d_ptr->view->themeColorsRef();
         painter->save();
         // The view's painter starts with the application's direction; texts follow the row's.
         painter->setLayoutDirection(option.direction);
         painter->setRenderHint(QPainter::Antialiasing);
-        if (d->view->backgroundVisible())
+        if (d_ptr->view->backgroundVisible())
             painter->fillRect(QRect(rect.x(), rect.y(), rect.width(), band), colors.bgLayer);
-        const QFont font = d->view->themeFont(Typography::FontRole::Title).toQFont();
+        const QFont font = d_ptr->view->themeFont(Typography::FontRole::Title).toQFont();
         const int h = QFontMetrics(font).height();
         painter->setFont(font);
         painter->setPen(colors.textPrimary);
-        const auto &key = d->view->d->sectionKeyFunction;
+        const auto &key = d_ptr->view->d_ptr->sectionKeyFunction;
         painter->drawText(QRect(rect.x() + 12, rect.y(), rect.width() - 24, h), Qt::AlignLeft | Qt::AlignVCenter,
             key ? key(index.row()) : QString());
         painter->setPen(QPen(colors.strokeDefault, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
@@ -292,13 +292,13 @@ void SectionProxyDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     }
     QStyleOptionViewItem item(option);
     item.rect.setTop(rect.top() + band);
-    if (start && (item.state & QStyle::State_MouseOver) && d->view) {
-        const QPoint cursor = d->view->viewport()->mapFromGlobal(QCursor::pos());
+    if (start && (item.state & QStyle::State_MouseOver) && d_ptr->view) {
+        const QPoint cursor = d_ptr->view->viewport()->mapFromGlobal(QCursor::pos());
         if (cursor.y() < rect.y() + band)
             item.state &= ~(QStyle::State_MouseOver | QStyle::State_Sunken);
     }
-    if (d->wrapped)
-        d->wrapped->paint(painter, item, index);
+    if (d_ptr->wrapped)
+        d_ptr->wrapped->paint(painter, item, index);
     else
         QStyledItemDelegate::paint(painter, item, index);
 }
@@ -335,15 +335,15 @@ void ListViewPrivate::installSectionProxy()
 
 bool ListView::sectionEnabled() const
 {
-    return d->sectionEnabled;
+    return d_ptr->sectionEnabled;
 }
 
 void ListView::setSectionEnabled(bool enabled)
 {
-    if (d->sectionEnabled == enabled)
+    if (d_ptr->sectionEnabled == enabled)
         return;
-    d->sectionEnabled = enabled;
-    d->installSectionProxy();
+    d_ptr->sectionEnabled = enabled;
+    d_ptr->installSectionProxy();
     scheduleDelayedItemsLayout();
     viewport()->update();
     Q_EMIT sectionEnabledChanged();
@@ -351,9 +351,9 @@ void ListView::setSectionEnabled(bool enabled)
 
 void ListView::setSectionKeyFunction(std::function<QString(int)> keyFunction)
 {
-    d->sectionKeyFunction = std::move(keyFunction);
-    d->installSectionProxy();
-    if (d->sectionEnabled) {
+    d_ptr->sectionKeyFunction = std::move(keyFunction);
+    d_ptr->installSectionProxy();
+    if (d_ptr->sectionEnabled) {
         scheduleDelayedItemsLayout();
         viewport()->update();
     }
@@ -361,7 +361,7 @@ void ListView::setSectionKeyFunction(std::function<QString(int)> keyFunction)
 
 std::function<QString(int)> ListView::sectionKeyFunction() const
 {
-    return d->sectionKeyFunction;
+    return d_ptr->sectionKeyFunction;
 }
 
 } // namespace velora::collections

@@ -27,7 +27,7 @@ public:
 private:
     Q_DISABLE_COPY_MOVE(DefaultListItemDelegate)
 
-    std::unique_ptr<DefaultListItemDelegatePrivate> const d;
+    std::unique_ptr<DefaultListItemDelegatePrivate> const d_ptr;
 };
 
 /*!
@@ -54,7 +54,7 @@ public:
 private:
     Q_DISABLE_COPY_MOVE(SectionProxyDelegate)
 
-    std::unique_ptr<SectionProxyDelegatePrivate> const d;
+    std::unique_ptr<SectionProxyDelegatePrivate> const d_ptr;
 };
 
 } // namespace velora::collections

@@ -417,7 +417,7 @@ void ListViewPrivate::paintSelectedIndicator(QPainter &painter) const
 
 QRectF ListView::selectedIndicatorRect() const
 {
-    return selectedIndicatorRect(d->progress);
+    return selectedIndicatorRect(d_ptr->progress);
 }
 
 std::pair<QRectF, QRectF> ListViewPrivate::selectedIndicatorEnds() const
@@ -432,7 +432,7 @@ std::pair<QRectF, QRectF> ListViewPrivate::selectedIndicatorEnds() const
 
 QRectF ListView::selectedIndicatorRect(double progress) const
 {
-    const auto [from, to] = d->selectedIndicatorEnds();
+    const auto [from, to] = d_ptr->selectedIndicatorEnds();
     if (from.isNull())
         return to;
     const double t = std::clamp(progress, 0.0, 1.0);
@@ -440,33 +440,33 @@ QRectF ListView::selectedIndicatorRect(double progress) const
         return to;
     if (qFuzzyCompare(t + 1, 1.0))
         return from;
-    return d->interpolatedSelectedIndicatorRect(from, to, t);
+    return d_ptr->interpolatedSelectedIndicatorRect(from, to, t);
 }
 
 QRectF ListView::selectedIndicatorRectForRow(int row, double progress) const
 {
     QItemSelectionModel *selection = selectionModel();
-    const QModelIndex index = d->rowIndex(row);
-    if (!d->indicatorVisible || !index.isValid() || !selection || !selection->isSelected(index))
+    const QModelIndex index = d_ptr->rowIndex(row);
+    if (!d_ptr->indicatorVisible || !index.isValid() || !selection || !selection->isSelected(index))
         return {};
     // The moving pill measures its own ends; a row without a base rectangle shows none either way.
-    if (d->usesMovingSelectedIndicator())
-        return index == QModelIndex(d->indicatorTarget) ? selectedIndicatorRect(progress) : QRectF();
-    if (d->usesRevealSelectedIndicators())
-        return d->revealedSelectedIndicatorRect(d->selectedIndicatorBaseRect(index), progress);
+    if (d_ptr->usesMovingSelectedIndicator())
+        return index == QModelIndex(d_ptr->indicatorTarget) ? selectedIndicatorRect(progress) : QRectF();
+    if (d_ptr->usesRevealSelectedIndicators())
+        return d_ptr->revealedSelectedIndicatorRect(d_ptr->selectedIndicatorBaseRect(index), progress);
     return {};
 }
 
 QRectF ListView::selectedIndicatorRectForRow(int row) const
 {
-    if (!d->indicatorVisible)
+    if (!d_ptr->indicatorVisible)
         return {};
-    if (d->usesMovingSelectedIndicator())
+    if (d_ptr->usesMovingSelectedIndicator())
         return row == selectedIndex() ? selectedIndicatorRect() : QRectF();
-    const QModelIndex index = d->rowIndex(row);
+    const QModelIndex index = d_ptr->rowIndex(row);
     if (!index.isValid())
         return {};
-    return selectedIndicatorRectForRow(row, d->multiSelectedIndicatorProgress(index));
+    return selectedIndicatorRectForRow(row, d_ptr->multiSelectedIndicatorProgress(index));
 }
 
 } // namespace velora::collections

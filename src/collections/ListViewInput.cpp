@@ -122,12 +122,12 @@ int ListView::selectedIndex() const
 
 void ListView::setSelectedIndex(int row)
 {
-    const QModelIndex index = d->rowIndex(row);
+    const QModelIndex index = d_ptr->rowIndex(row);
     if (!index.isValid()) {
         const QPointer<ListView> guard(this);
         clearSelection();
         if (guard)
-            d->clearSelectedIndicatorState();
+            d_ptr->clearSelectedIndicatorState();
         return;
     }
     if (isVisible())
@@ -136,7 +136,7 @@ void ListView::setSelectedIndex(int row)
         selectionModel()->setCurrentIndex(index, clickSelect);
 }
 
-QList<int> ListView::selectedRows() const { return d->selectedRows(); }
+QList<int> ListView::selectedRows() const { return d_ptr->selectedRows(); }
 
 void ListView::applyPointerSelection(const QModelIndex &index, QMouseEvent *event)
 {
@@ -163,7 +163,7 @@ void ListView::applyPointerSelection(const QModelIndex &index, QMouseEvent *even
             rangeFlags);
         selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
     };
-    switch (d->chrome.selectionMode()) {
+    switch (d_ptr->chrome.selectionMode()) {
     case velora::collections::SelectionMode::None:
         selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
         break;
@@ -198,21 +198,21 @@ bool ListViewPrivate::isPointInSectionHeader(const QPoint &point) const
 
 void ListView::mousePressEvent(QMouseEvent *event)
 {
-    d->pressed.clear();
-    d->updatePressedHoverRow(-1);
-    d->dragRow = -1;
+    d_ptr->pressed.clear();
+    d_ptr->updatePressedHoverRow(-1);
+    d_ptr->dragRow = -1;
     const QPoint pos = roundedPosition(event);
-    if (d->isPointInSectionHeader(pos)) {
+    if (d_ptr->isPointInSectionHeader(pos)) {
         event->accept();
         return;
     }
     const QModelIndex index = indexAt(pos);
     if (event->button() == Qt::LeftButton && index.isValid()) {
-        d->pressed.press(index);
-        d->updatePressedHoverRow(index.row());
-        d->pressPosition = pos;
-        if (d->canReorder)
-            d->dragRow = index.row();
+        d_ptr->pressed.press(index);
+        d_ptr->updatePressedHoverRow(index.row());
+        d_ptr->pressPosition = pos;
+        if (d_ptr->canReorder)
+            d_ptr->dragRow = index.row();
         // A list that takes no focus (one driven by another control's keys) leaves the focus where it is.
         if (focusPolicy() & Qt::ClickFocus)
             setFocus(Qt::MouseFocusReason);
@@ -228,64 +228,65 @@ void ListView::mousePressEvent(QMouseEvent *event)
 void ListView::mouseMoveEvent(QMouseEvent *event)
 {
     const bool leftHeld = event->buttons() & Qt::LeftButton;
-    if (d->canReorder && d->dragRow >= 0) {
+    if (d_ptr->canReorder && d_ptr->dragRow >= 0) {
         if (!leftHeld) {
             QListView::mouseMoveEvent(event);
             return;
         }
-        const QPoint pos = d->dragPoint(event->position());
-        if (!d->dragActive && (pos - d->pressPosition).manhattanLength() >= QApplication::startDragDistance()) {
-            d->dragPixmap = d->renderItemPixmap(d->dragRow);
-            d->dragActive = true;
-            d->updatePressedHoverRow(-1);
-            if (d->usesMovingSelectedIndicator() && !d->refreshSelectedIndicatorGeometry(true))
+        const QPoint pos = d_ptr->dragPoint(event->position());
+        if (!d_ptr->dragActive
+            && (pos - d_ptr->pressPosition).manhattanLength() >= QApplication::startDragDistance()) {
+            d_ptr->dragPixmap = d_ptr->renderItemPixmap(d_ptr->dragRow);
+            d_ptr->dragActive = true;
+            d_ptr->updatePressedHoverRow(-1);
+            if (d_ptr->usesMovingSelectedIndicator() && !d_ptr->refreshSelectedIndicatorGeometry(true))
                 return;
         }
-        if (d->dragActive) {
-            d->dragPosition = pos;
-            const int row = d->dropIndicatorRow(pos);
-            if (row != d->dropRow) {
-                d->dropRow = row;
-                d->updateDragDisplacement();
+        if (d_ptr->dragActive) {
+            d_ptr->dragPosition = pos;
+            const int row = d_ptr->dropIndicatorRow(pos);
+            if (row != d_ptr->dropRow) {
+                d_ptr->dropRow = row;
+                d_ptr->updateDragDisplacement();
             }
             viewport()->update();
             event->accept();
             return;
         }
     }
-    if (!d->pressed.isHeld() || !leftHeld) {
+    if (!d_ptr->pressed.isHeld() || !leftHeld) {
         QListView::mouseMoveEvent(event);
         return;
     }
     // A press whose row went shows no feedback.
     const QPoint pos = roundedPosition(event);
     int row = -1;
-    if (d->pressed.row() >= 0 && !d->isPointInSectionHeader(pos)) {
+    if (d_ptr->pressed.row() >= 0 && !d_ptr->isPointInSectionHeader(pos)) {
         const QModelIndex index = indexAt(pos);
         row = index.isValid() ? index.row() : -1;
     }
-    d->updatePressedHoverRow(row);
+    d_ptr->updatePressedHoverRow(row);
     event->accept();
 }
 
 void ListView::mouseReleaseEvent(QMouseEvent *event)
 {
     const auto reset = [this] {
-        d->pressed.clear();
-        d->updatePressedHoverRow(-1);
-        d->dragRow = -1;
+        d_ptr->pressed.clear();
+        d_ptr->updatePressedHoverRow(-1);
+        d_ptr->dragRow = -1;
     };
-    if (d->dragActive && event->button() == Qt::LeftButton) {
+    if (d_ptr->dragActive && event->button() == Qt::LeftButton) {
         QPointer<ListView> guard(this);
-        if (!d->dropDragged() || !guard)
+        if (!d_ptr->dropDragged() || !guard)
             return;
         event->accept();
         return;
     }
     // Only the item pressed is clicked: not a row that took its place while the button was down.
-    if (!d->dragActive && event->button() == Qt::LeftButton && d->pressed.isHeld()) {
+    if (!d_ptr->dragActive && event->button() == Qt::LeftButton && d_ptr->pressed.isHeld()) {
         const QModelIndex index = indexAt(roundedPosition(event));
-        if (d->pressed.clicks(index)) {
+        if (d_ptr->pressed.clicks(index)) {
             QPointer<ListView> guard(this);
             applyPointerSelection(index, event);
             if (!guard)
@@ -298,7 +299,7 @@ void ListView::mouseReleaseEvent(QMouseEvent *event)
         event->accept();
         return;
     }
-    if (d->canReorder)
+    if (d_ptr->canReorder)
         reset();
     QListView::mouseReleaseEvent(event);
 }
@@ -306,14 +307,14 @@ void ListView::mouseReleaseEvent(QMouseEvent *event)
 QRect ListView::visualRect(const QModelIndex &index) const
 {
     QRect r = QListView::visualRect(index);
-    if (!d->applyDragOffsets || !index.isValid())
+    if (!d_ptr->applyDragOffsets || !index.isValid())
         return r;
-    if (d->dragActive && index.row() == d->dragRow) {
+    if (d_ptr->dragActive && index.row() == d_ptr->dragRow) {
         r.moveTop(-2 * r.height());
         return r;
     }
-    const auto it = d->dragOffsets.constFind(index.row());
-    if (it != d->dragOffsets.cend())
+    const auto it = d_ptr->dragOffsets.constFind(index.row());
+    if (it != d_ptr->dragOffsets.cend())
         r.translate(0, detail::roundHalfAway(it.value()));
     return r;
 }

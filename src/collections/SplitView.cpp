@@ -344,7 +344,7 @@ using detail::SplitViewPrivate;
 
 SplitView::SplitView(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<SplitViewPrivate>(this))
+    , d_ptr(std::make_unique<SplitViewPrivate>(this))
 {
     detail::ensureSplitViewAccessibilityFactory();
     setAttribute(Qt::WA_Hover);
@@ -354,11 +354,11 @@ SplitView::SplitView(QWidget *parent)
 
 SplitView::~SplitView()
 {
-    for (SplitViewPrivate::PaneRecord &record : d->panes) {
+    for (SplitViewPrivate::PaneRecord &record : d_ptr->panes) {
         QWidget *widget = record.widget.data();
-        const WidgetOwnership ownership = d->hosted.ownership(widget);
-        const QPointer<QWidget> previousParent = d->hosted.formerParent(widget);
-        if (!d->hosted.forget(widget))
+        const WidgetOwnership ownership = d_ptr->hosted.ownership(widget);
+        const QPointer<QWidget> previousParent = d_ptr->hosted.formerParent(widget);
+        if (!d_ptr->hosted.forget(widget))
             continue;
         widget->removeEventFilter(this);
         switch (ownership) {
@@ -390,16 +390,16 @@ int SplitView::insertPane(int index, QWidget *pane, WidgetOwnership ownership, c
     record.key = pane;
     record.limits = { options.minimumSize, options.preferredSize, options.maximumSize, options.fill };
     detail::normalizeSplitViewPane(record.limits);
-    d->hosted.add(pane, ownership);
+    d_ptr->hosted.add(pane, ownership);
 
     if (pane->parentWidget() != this)
         pane->setParent(this);
     pane->installEventFilter(this);
     pane->show();
 
-    d->panes.insert(index, record);
-    ++d->structureGeneration;
-    d->updateLayout();
+    d_ptr->panes.insert(index, record);
+    ++d_ptr->structureGeneration;
+    d_ptr->updateLayout();
 
     const QPointer<SplitView> guard(this);
     Q_EMIT paneAdded(index, pane);
@@ -434,14 +434,14 @@ int SplitView::addPane(QWidget *pane, const SplitViewPaneOptions &options)
 
 QWidget *SplitView::takePaneAt(int index)
 {
-    if (!d->validPane(index))
+    if (!d_ptr->validPane(index))
         return nullptr;
     SplitViewPrivate::PaneRecord record;
-    d->extractPaneRecord(index, record);
+    d_ptr->extractPaneRecord(index, record);
     const QPointer<QWidget> widget = record.widget;
     if (widget)
         widget->setParent(nullptr);
-    d->finishPaneRemoval(index, widget.data());
+    d_ptr->finishPaneRemoval(index, widget.data());
     return widget.data();
 }
 
@@ -457,15 +457,15 @@ bool SplitView::removePane(QWidget *pane)
 
 bool SplitView::releasePaneAt(int index)
 {
-    if (!d->validPane(index))
+    if (!d_ptr->validPane(index))
         return false;
-    QWidget *pane = d->panes.at(index).widget.data();
-    const WidgetOwnership ownership = d->hosted.ownership(pane);
-    const QPointer<QWidget> previousParent = d->hosted.formerParent(pane);
+    QWidget *pane = d_ptr->panes.at(index).widget.data();
+    const WidgetOwnership ownership = d_ptr->hosted.ownership(pane);
+    const QPointer<QWidget> previousParent = d_ptr->hosted.formerParent(pane);
     SplitViewPrivate::PaneRecord record;
-    d->extractPaneRecord(index, record);
+    d_ptr->extractPaneRecord(index, record);
     const QPointer<QWidget> widget = record.widget;
-    d->finishPaneRemoval(index, widget.data());
+    d_ptr->finishPaneRemoval(index, widget.data());
     // A slot of the removal may have given it another home meanwhile: then it is that home's.
     if (widget && widget->parentWidget() == this)
         velora::detail::HostedWidgets::dispose(widget.data(), ownership, previousParent.data());
@@ -479,25 +479,25 @@ bool SplitView::releasePane(QWidget *pane)
 
 int SplitView::paneCount() const
 {
-    return int(d->panes.size());
+    return int(d_ptr->panes.size());
 }
 
 int SplitView::handleCount() const
 {
-    return int(d->handleRects.size());
+    return int(d_ptr->handleRects.size());
 }
 
 QWidget *SplitView::paneAt(int index) const
 {
-    return d->validPane(index) ? d->panes.at(index).widget.data() : nullptr;
+    return d_ptr->validPane(index) ? d_ptr->panes.at(index).widget.data() : nullptr;
 }
 
 int SplitView::indexOf(QWidget *pane) const
 {
     if (!pane)
         return -1;
-    for (qsizetype i = 0; i < d->panes.size(); ++i) {
-        if (d->panes.at(i).key == pane)
+    for (qsizetype i = 0; i < d_ptr->panes.size(); ++i) {
+        if (d_ptr->panes.at(i).key == pane)
             return int(i);
     }
     return -1;
@@ -505,23 +505,23 @@ int SplitView::indexOf(QWidget *pane) const
 
 QRect SplitView::paneGeometry(int index) const
 {
-    return d->validPane(index) ? d->panes.at(index).geometry : QRect();
+    return d_ptr->validPane(index) ? d_ptr->panes.at(index).geometry : QRect();
 }
 
 QRect SplitView::handleGeometry(int index) const
 {
-    return d->validHandle(index) ? d->handleRects.at(index) : QRect();
+    return d_ptr->validHandle(index) ? d_ptr->handleRects.at(index) : QRect();
 }
 
 WidgetOwnership SplitView::paneOwnershipAt(int index) const
 {
-    return d->validPane(index) ? d->hosted.ownership(d->panes.at(index).widget.data())
+    return d_ptr->validPane(index) ? d_ptr->hosted.ownership(d_ptr->panes.at(index).widget.data())
                                : WidgetOwnership::Borrowed;
 }
 
 int SplitView::paneMinimumSize(int index) const
 {
-    return d->validPane(index) ? d->panes.at(index).limits.minimumSize : -1;
+    return d_ptr->validPane(index) ? d_ptr->panes.at(index).limits.minimumSize : -1;
 }
 
 int SplitView::paneMinimumSize(QWidget *pane) const
@@ -531,7 +531,7 @@ int SplitView::paneMinimumSize(QWidget *pane) const
 
 int SplitView::panePreferredSize(int index) const
 {
-    return d->validPane(index) ? d->panes.at(index).limits.preferredSize : -1;
+    return d_ptr->validPane(index) ? d_ptr->panes.at(index).limits.preferredSize : -1;
 }
 
 int SplitView::panePreferredSize(QWidget *pane) const
@@ -541,7 +541,7 @@ int SplitView::panePreferredSize(QWidget *pane) const
 
 int SplitView::paneMaximumSize(int index) const
 {
-    return d->validPane(index) ? d->panes.at(index).limits.maximumSize : -1;
+    return d_ptr->validPane(index) ? d_ptr->panes.at(index).limits.maximumSize : -1;
 }
 
 int SplitView::paneMaximumSize(QWidget *pane) const
@@ -551,7 +551,7 @@ int SplitView::paneMaximumSize(QWidget *pane) const
 
 bool SplitView::isPaneFill(int index) const
 {
-    return d->validPane(index) && d->panes.at(index).limits.fill;
+    return d_ptr->validPane(index) && d_ptr->panes.at(index).limits.fill;
 }
 
 bool SplitView::isPaneFill(QWidget *pane) const
@@ -561,15 +561,15 @@ bool SplitView::isPaneFill(QWidget *pane) const
 
 void SplitView::setPaneMinimumSize(int index, int size)
 {
-    if (!d->validPane(index))
+    if (!d_ptr->validPane(index))
         return;
     size = std::max(size, 0);
-    detail::SplitViewPaneLimits &limits = d->panes[index].limits;
+    detail::SplitViewPaneLimits &limits = d_ptr->panes[index].limits;
     if (limits.minimumSize == size)
         return;
     limits.minimumSize = size;
     detail::normalizeSplitViewPane(limits);
-    d->updateLayout();
+    d_ptr->updateLayout();
     const QPointer<SplitView> guard(this);
     Q_EMIT paneConfigurationChanged(index);
     if (guard)
@@ -583,16 +583,16 @@ void SplitView::setPaneMinimumSize(QWidget *pane, int size)
 
 void SplitView::setPanePreferredSize(int index, int size)
 {
-    if (!d->validPane(index))
+    if (!d_ptr->validPane(index))
         return;
-    detail::SplitViewPaneLimits &limits = d->panes[index].limits;
+    detail::SplitViewPaneLimits &limits = d_ptr->panes[index].limits;
     const int old = limits.preferredSize;
     limits.preferredSize = size;
     detail::normalizeSplitViewPane(limits);
     const bool changed = limits.preferredSize != old;
-    d->updateLayout();
+    d_ptr->updateLayout();
     const QPointer<SplitView> guard(this);
-    d->emitPaneSizeIfChanged(index, old);
+    d_ptr->emitPaneSizeIfChanged(index, old);
     if (!guard)
         return;
     Q_EMIT paneConfigurationChanged(index);
@@ -607,15 +607,15 @@ void SplitView::setPanePreferredSize(QWidget *pane, int size)
 
 void SplitView::setPaneMaximumSize(int index, int size)
 {
-    if (!d->validPane(index))
+    if (!d_ptr->validPane(index))
         return;
     size = std::max(size, 0);
-    detail::SplitViewPaneLimits &limits = d->panes[index].limits;
+    detail::SplitViewPaneLimits &limits = d_ptr->panes[index].limits;
     if (limits.maximumSize == size)
         return;
     limits.maximumSize = size;
     detail::normalizeSplitViewPane(limits);
-    d->updateLayout();
+    d_ptr->updateLayout();
     const QPointer<SplitView> guard(this);
     Q_EMIT paneConfigurationChanged(index);
     if (guard)
@@ -629,11 +629,11 @@ void SplitView::setPaneMaximumSize(QWidget *pane, int size)
 
 void SplitView::setPaneFill(int index, bool fill)
 {
-    if (!d->validPane(index) || d->panes.at(index).limits.fill == fill)
+    if (!d_ptr->validPane(index) || d_ptr->panes.at(index).limits.fill == fill)
         return;
     const int before = fillPaneIndex();
-    d->panes[index].limits.fill = fill;
-    d->updateLayout();
+    d_ptr->panes[index].limits.fill = fill;
+    d_ptr->updateLayout();
     const QPointer<SplitView> guard(this);
     const int after = fillPaneIndex();
     if (after != before) {
@@ -653,19 +653,19 @@ void SplitView::setPaneFill(QWidget *pane, bool fill)
 
 Qt::Orientation SplitView::orientation() const
 {
-    return d->orientation;
+    return d_ptr->orientation;
 }
 
 void SplitView::setOrientation(Qt::Orientation orientation)
 {
-    if (d->orientation == orientation)
+    if (d_ptr->orientation == orientation)
         return;
-    d->orientation = orientation;
+    d_ptr->orientation = orientation;
     const QPointer<SplitView> guard(this);
-    d->clearDragState();
+    d_ptr->clearDragState();
     if (!guard)
         return;
-    d->updateLayout();
+    d_ptr->updateLayout();
     Q_EMIT orientationChanged(orientation);
     if (!guard)
         return;
@@ -675,23 +675,23 @@ void SplitView::setOrientation(Qt::Orientation orientation)
 
 bool SplitView::isResizing() const
 {
-    return d->resizing;
+    return d_ptr->resizing;
 }
 
 int SplitView::handleWidth() const
 {
-    return d->handleWidth;
+    return d_ptr->handleWidth;
 }
 
 void SplitView::setHandleWidth(int width)
 {
     width = velora::detail::boundedExtent(width, 1);
-    if (d->handleWidth == width)
+    if (d_ptr->handleWidth == width)
         return;
-    d->handleWidth = width;
-    if (d->handleVisualThickness > width)
-        d->handleVisualThickness = width;
-    d->updateLayout();
+    d_ptr->handleWidth = width;
+    if (d_ptr->handleVisualThickness > width)
+        d_ptr->handleVisualThickness = width;
+    d_ptr->updateLayout();
     const QPointer<SplitView> guard(this);
     Q_EMIT handleWidthChanged(width);
     if (guard)
@@ -700,31 +700,31 @@ void SplitView::setHandleWidth(int width)
 
 int SplitView::handleVisualThickness() const
 {
-    return d->handleVisualThickness;
+    return d_ptr->handleVisualThickness;
 }
 
 void SplitView::setHandleVisualThickness(int thickness)
 {
-    thickness = std::max(std::min(thickness, d->handleWidth), 1);
-    if (d->handleVisualThickness == thickness)
+    thickness = std::max(std::min(thickness, d_ptr->handleWidth), 1);
+    if (d_ptr->handleVisualThickness == thickness)
         return;
-    d->handleVisualThickness = thickness;
+    d_ptr->handleVisualThickness = thickness;
     update();
     Q_EMIT handleVisualThicknessChanged(thickness);
 }
 
 int SplitView::fillPaneIndex() const
 {
-    return d->effectiveFillPaneIndex();
+    return d_ptr->effectiveFillPaneIndex();
 }
 
 void SplitView::setFillPaneIndex(int index)
 {
     const int before = fillPaneIndex();
-    const int target = d->validPane(index) ? index : -1;
-    for (qsizetype i = 0; i < d->panes.size(); ++i)
-        d->panes[i].limits.fill = i == target;
-    d->updateLayout();
+    const int target = d_ptr->validPane(index) ? index : -1;
+    for (qsizetype i = 0; i < d_ptr->panes.size(); ++i)
+        d_ptr->panes[i].limits.fill = i == target;
+    d_ptr->updateLayout();
     const QPointer<SplitView> guard(this);
     const int after = fillPaneIndex();
     if (after != before) {
@@ -744,30 +744,30 @@ void SplitView::setFillPaneIndex(int index)
 
 QSize SplitView::defaultSizeHint() const
 {
-    return d->defaultSizeHint;
+    return d_ptr->defaultSizeHint;
 }
 
 void SplitView::setDefaultSizeHint(const QSize &size)
 {
     const QSize bounded = velora::detail::boundedExtent(size, 1);
-    if (d->defaultSizeHint == bounded)
+    if (d_ptr->defaultSizeHint == bounded)
         return;
-    d->defaultSizeHint = bounded;
+    d_ptr->defaultSizeHint = bounded;
     updateGeometry();
     Q_EMIT defaultSizeHintChanged(bounded);
 }
 
 QSize SplitView::defaultMinimumSizeHint() const
 {
-    return d->defaultMinimumSizeHint;
+    return d_ptr->defaultMinimumSizeHint;
 }
 
 void SplitView::setDefaultMinimumSizeHint(const QSize &size)
 {
     const QSize bounded = velora::detail::boundedExtent(size, 1);
-    if (d->defaultMinimumSizeHint == bounded)
+    if (d_ptr->defaultMinimumSizeHint == bounded)
         return;
-    d->defaultMinimumSizeHint = bounded;
+    d_ptr->defaultMinimumSizeHint = bounded;
     updateGeometry();
     Q_EMIT defaultMinimumSizeHintChanged(bounded);
 }
@@ -775,37 +775,37 @@ void SplitView::setDefaultMinimumSizeHint(const QSize &size)
 QByteArray SplitView::saveState() const
 {
     detail::SplitViewStateRecord record;
-    record.orientation = int(d->orientation);
+    record.orientation = int(d_ptr->orientation);
     record.fillPane = fillPaneIndex();
-    for (const SplitViewPrivate::PaneRecord &pane : d->panes)
+    for (const SplitViewPrivate::PaneRecord &pane : d_ptr->panes)
         record.preferredSizes.append(pane.limits.preferredSize);
     return detail::writeSplitViewState(record);
 }
 
 bool SplitView::restoreState(const QByteArray &state)
 {
-    QList<detail::SplitViewPaneLimits> limits = d->limits();
-    int orientation = int(d->orientation);
+    QList<detail::SplitViewPaneLimits> limits = d_ptr->limits();
+    int orientation = int(d_ptr->orientation);
     // Everything is read and checked before the view is touched.
     if (!detail::applySplitViewState(state, limits, orientation))
         return false;
 
-    const Qt::Orientation before = d->orientation;
-    d->orientation = Qt::Orientation(orientation);
-    for (qsizetype i = 0; i < d->panes.size(); ++i)
-        d->panes[i].limits = limits.at(i);
+    const Qt::Orientation before = d_ptr->orientation;
+    d_ptr->orientation = Qt::Orientation(orientation);
+    for (qsizetype i = 0; i < d_ptr->panes.size(); ++i)
+        d_ptr->panes[i].limits = limits.at(i);
     const QPointer<SplitView> guard(this);
-    d->clearDragState();
+    d_ptr->clearDragState();
     if (!guard)
         return true;
-    d->updateLayout();
-    Q_EMIT orientationChanged(d->orientation);
+    d_ptr->updateLayout();
+    Q_EMIT orientationChanged(d_ptr->orientation);
     if (!guard)
         return true;
     Q_EMIT fillPaneIndexChanged(fillPaneIndex());
     if (!guard)
         return true;
-    if (d->orientation != before)
+    if (d_ptr->orientation != before)
         detail::notifySplitViewAccessibilityOrientationChanged(this);
     notifySplitViewAccessibilityAllHandleValuesChanged(this);
     return true;
@@ -848,23 +848,23 @@ QSize paneHint(const SplitViewPrivate &d, const QSize &floor, bool minimum)
 
 QSize SplitView::sizeHint() const
 {
-    return paneHint(*d, d->defaultSizeHint, false);
+    return paneHint(*d_ptr, d_ptr->defaultSizeHint, false);
 }
 
 QSize SplitView::minimumSizeHint() const
 {
-    return paneHint(*d, d->defaultMinimumSizeHint, true);
+    return paneHint(*d_ptr, d_ptr->defaultMinimumSizeHint, true);
 }
 
 bool SplitView::eventFilter(QObject *watched, QEvent *event)
 {
     // The "to parent" events follow the pane's own hidden flag, which is what decides visibility here;
     // plain show and hide events also come with the window and never while the view is not shown.
-    if (!d->layoutInProgress
+    if (!d_ptr->layoutInProgress
         && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
-        for (const SplitViewPrivate::PaneRecord &record : std::as_const(d->panes)) {
+        for (const SplitViewPrivate::PaneRecord &record : std::as_const(d_ptr->panes)) {
             if (record.key == watched) {
-                d->updateLayout();
+                d_ptr->updateLayout();
                 detail::notifySplitViewAccessibilityStructureChanged(this);
                 break;
             }
@@ -882,12 +882,12 @@ void SplitView::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LayoutDirectionChange)
-        d->updateLayout();
+        d_ptr->updateLayout();
 }
 
 void SplitView::resizeEvent(QResizeEvent *)
 {
-    d->updateLayout();
+    d_ptr->updateLayout();
     notifySplitViewAccessibilityAllHandleValuesChanged(this);
 }
 

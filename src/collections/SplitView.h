@@ -205,7 +205,7 @@ protected:
 
 private:
     friend class detail::SplitViewPrivate;
-    std::unique_ptr<detail::SplitViewPrivate> const d;
+    std::unique_ptr<detail::SplitViewPrivate> const d_ptr;
 };
 
 } // namespace velora::collections

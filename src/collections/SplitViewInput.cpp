@@ -176,27 +176,27 @@ QColor SplitViewPrivate::handleColor(int handle) const
 
 void SplitView::paintEvent(QPaintEvent *event)
 {
-    if (d->handleRects.isEmpty())
+    if (d_ptr->handleRects.isEmpty())
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    const qreal radius = d->handleVisualThickness / 2.0;
-    for (qsizetype i = 0; i < d->handleRects.size(); ++i) {
-        const QRect r = d->handleRects.at(i);
+    const qreal radius = d_ptr->handleVisualThickness / 2.0;
+    for (qsizetype i = 0; i < d_ptr->handleRects.size(); ++i) {
+        const QRect r = d_ptr->handleRects.at(i);
         if (!event->rect().intersects(r))
             continue;
         QRect pill;
         if (r.right() >= r.left() && r.bottom() >= r.top()) {
-            if (d->horizontal()) {
-                const int e = std::max(std::min(d->handleVisualThickness, r.width()), 1);
+            if (d_ptr->horizontal()) {
+                const int e = std::max(std::min(d_ptr->handleVisualThickness, r.width()), 1);
                 pill = QRect(r.left() + (r.width() - e) / 2, r.top() + 4, e, std::max(r.height() - 8, 0));
             } else {
-                const int e = std::max(std::min(d->handleVisualThickness, r.height()), 1);
+                const int e = std::max(std::min(d_ptr->handleVisualThickness, r.height()), 1);
                 pill = QRect(r.left() + 4, r.top() + (r.height() - e) / 2, std::max(r.width() - 8, 0), e);
             }
         }
-        painter.setBrush(d->handleColor(int(i)));
+        painter.setBrush(d_ptr->handleColor(int(i)));
         painter.drawRoundedRect(QRectF(pill), radius, radius, Qt::AbsoluteSize);
     }
 }
@@ -208,107 +208,107 @@ void SplitView::mousePressEvent(QMouseEvent *event)
         return;
     }
     const QPoint pos = event->position().toPoint();
-    const int handle = d->hitTestHandle(pos);
+    const int handle = d_ptr->hitTestHandle(pos);
     if (handle < 0) {
         QWidget::mousePressEvent(event);
         return;
     }
-    d->pressedHandle = handle;
-    d->dragHandle = handle;
-    d->dragLeadingPane = d->handlePairs.at(handle).leading;
-    d->dragTrailingPane = d->handlePairs.at(handle).trailing;
-    d->dragStartPosition = d->axisPosition(pos);
-    d->dragLeadingStartLength = d->dragStartLength(d->dragLeadingPane);
-    d->dragTrailingStartLength = d->dragStartLength(d->dragTrailingPane);
+    d_ptr->pressedHandle = handle;
+    d_ptr->dragHandle = handle;
+    d_ptr->dragLeadingPane = d_ptr->handlePairs.at(handle).leading;
+    d_ptr->dragTrailingPane = d_ptr->handlePairs.at(handle).trailing;
+    d_ptr->dragStartPosition = d_ptr->axisPosition(pos);
+    d_ptr->dragLeadingStartLength = d_ptr->dragStartLength(d_ptr->dragLeadingPane);
+    d_ptr->dragTrailingStartLength = d_ptr->dragStartLength(d_ptr->dragTrailingPane);
     const QPointer<SplitView> guard(this);
-    d->setResizing(true);
+    d_ptr->setResizing(true);
     if (!guard)
         return;
     grabMouse();
-    d->updateHandle(handle);
+    d_ptr->updateHandle(handle);
     event->accept();
 }
 
 void SplitView::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
-    if (!d->resizing || d->dragHandle < 0 || !d->validPane(d->dragLeadingPane)
-        || !d->validPane(d->dragTrailingPane)) {
-        d->setHoveredHandle(d->hitTestHandle(pos));
+    if (!d_ptr->resizing || d_ptr->dragHandle < 0 || !d_ptr->validPane(d_ptr->dragLeadingPane)
+        || !d_ptr->validPane(d_ptr->dragTrailingPane)) {
+        d_ptr->setHoveredHandle(d_ptr->hitTestHandle(pos));
         QWidget::mouseMoveEvent(event);
         return;
     }
 
-    const int handle = d->dragHandle;
-    const int leading = d->dragLeadingPane;
-    const int trailing = d->dragTrailingPane;
+    const int handle = d_ptr->dragHandle;
+    const int leading = d_ptr->dragLeadingPane;
+    const int trailing = d_ptr->dragTrailingPane;
     // The pair keeps its total length for the whole drag.
-    const std::int64_t total = std::int64_t(d->dragLeadingStartLength) + d->dragTrailingStartLength;
-    detail::SplitViewPaneLimits &lead = d->panes[leading].limits;
-    detail::SplitViewPaneLimits &trail = d->panes[trailing].limits;
+    const std::int64_t total = std::int64_t(d_ptr->dragLeadingStartLength) + d_ptr->dragTrailingStartLength;
+    detail::SplitViewPaneLimits &lead = d_ptr->panes[leading].limits;
+    detail::SplitViewPaneLimits &trail = d_ptr->panes[trailing].limits;
     const detail::SplitViewHandleRange range
-        = detail::splitViewHandleRange(d->layoutLimits(leading), d->layoutLimits(trailing), total);
+        = detail::splitViewHandleRange(d_ptr->layoutLimits(leading), d_ptr->layoutLimits(trailing), total);
     const int oldLeading = lead.preferredSize;
     const int oldTrailing = trail.preferredSize;
     std::int64_t length = lead.preferredSize;
     if (range.minimum <= range.maximum) {
-        const std::int64_t wanted
-            = std::int64_t(d->dragLeadingStartLength) + d->axisPosition(pos) - d->dragStartPosition;
+        const std::int64_t wanted = std::int64_t(d_ptr->dragLeadingStartLength) + d_ptr->axisPosition(pos)
+            - d_ptr->dragStartPosition;
         length = std::clamp(wanted, range.minimum, range.maximum);
     }
     lead.preferredSize = detail::clampSplitViewLength(length);
     trail.preferredSize = detail::clampSplitViewLength(total - length);
     detail::normalizeSplitViewPane(lead);
     detail::normalizeSplitViewPane(trail);
-    d->updateLayout();
+    d_ptr->updateLayout();
 
     const QPointer<SplitView> guard(this);
-    const quint64 generation = d->structureGeneration;
-    d->emitPaneSizeIfChanged(leading, oldLeading);
-    if (!guard || generation != d->structureGeneration)
+    const quint64 generation = d_ptr->structureGeneration;
+    d_ptr->emitPaneSizeIfChanged(leading, oldLeading);
+    if (!guard || generation != d_ptr->structureGeneration)
         return;
-    d->emitPaneSizeIfChanged(trailing, oldTrailing);
-    if (!guard || generation != d->structureGeneration)
+    d_ptr->emitPaneSizeIfChanged(trailing, oldTrailing);
+    if (!guard || generation != d_ptr->structureGeneration)
         return;
-    if (d->panes.at(leading).limits.preferredSize != oldLeading
-        || d->panes.at(trailing).limits.preferredSize != oldTrailing)
+    if (d_ptr->panes.at(leading).limits.preferredSize != oldLeading
+        || d_ptr->panes.at(trailing).limits.preferredSize != oldTrailing)
         detail::notifySplitViewAccessibilityHandleValueChanged(this, handle);
     event->accept();
 }
 
 void SplitView::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (!d->resizing || event->button() != Qt::LeftButton) {
+    if (!d_ptr->resizing || event->button() != Qt::LeftButton) {
         QWidget::mouseReleaseEvent(event);
         return;
     }
     if (mouseGrabber() == this)
         releaseMouse();
-    const int pressed = d->pressedHandle;
+    const int pressed = d_ptr->pressedHandle;
     const QPointer<SplitView> guard(this);
-    d->setResizing(false);
+    d_ptr->setResizing(false);
     if (!guard)
         return;
-    d->pressedHandle = -1;
-    d->clearDragState();
+    d_ptr->pressedHandle = -1;
+    d_ptr->clearDragState();
     if (!guard)
         return;
-    d->setHoveredHandle(d->hitTestHandle(event->position().toPoint()));
-    d->updateHandle(pressed);
+    d_ptr->setHoveredHandle(d_ptr->hitTestHandle(event->position().toPoint()));
+    d_ptr->updateHandle(pressed);
     event->accept();
 }
 
 void SplitView::enterEvent(QEnterEvent *event)
 {
     QWidget::enterEvent(event);
-    d->setHoveredHandle(d->hitTestHandle(mapFromGlobal(QCursor::pos())));
+    d_ptr->setHoveredHandle(d_ptr->hitTestHandle(mapFromGlobal(QCursor::pos())));
 }
 
 void SplitView::leaveEvent(QEvent *event)
 {
     QWidget::leaveEvent(event);
-    if (!d->resizing)
-        d->setHoveredHandle(-1);
+    if (!d_ptr->resizing)
+        d_ptr->setHoveredHandle(-1);
 }
 
 } // namespace velora::collections

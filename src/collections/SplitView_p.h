@@ -31,8 +31,8 @@ public:
 
     explicit SplitViewPrivate(SplitView *view);
 
-    static SplitViewPrivate *get(SplitView *view) { return view ? view->d.get() : nullptr; }
-    static const SplitViewPrivate *get(const SplitView *view) { return view ? view->d.get() : nullptr; }
+    static SplitViewPrivate *get(SplitView *view) { return view ? view->d_ptr.get() : nullptr; }
+    static const SplitViewPrivate *get(const SplitView *view) { return view ? view->d_ptr.get() : nullptr; }
 
     bool horizontal() const { return orientation == Qt::Horizontal; }
     bool validPane(int index) const { return index >= 0 && index < panes.size(); }

@@ -133,8 +133,8 @@ QList<qsizetype> detail::StackEntries::nonInactivePositions() const
 StackViewPrivate::OperationGuard::OperationGuard(StackView *view)
     : m_view(view)
 {
-    if (view && !view->d->inOperation) {
-        view->d->inOperation = true;
+    if (view && !view->d_ptr->inOperation) {
+        view->d_ptr->inOperation = true;
         m_ownsFlag = true;
     }
 }
@@ -147,7 +147,7 @@ StackViewPrivate::OperationGuard::~OperationGuard()
 void StackViewPrivate::OperationGuard::release()
 {
     if (m_view && m_ownsFlag)
-        m_view->d->inOperation = false;
+        m_view->d_ptr->inOperation = false;
     m_view = nullptr;
     m_ownsFlag = false;
 }
@@ -159,7 +159,7 @@ StackViewPrivate::DepartureRecorder::DepartureRecorder(StackView *view)
 {
     if (!view)
         return;
-    m_outer = std::exchange(view->d->entries.departures, &m_departed);
+    m_outer = std::exchange(view->d_ptr->entries.departures, &m_departed);
     m_recording = true;
 }
 
@@ -172,7 +172,7 @@ const QList<QPointer<QWidget>> &StackViewPrivate::DepartureRecorder::finish()
 {
     // A destroyed view recorded its last departures while it went and has nothing to restore.
     if (std::exchange(m_recording, false) && m_view)
-        m_view->d->entries.departures = m_outer;
+        m_view->d_ptr->entries.departures = m_outer;
     return m_departed;
 }
 
@@ -217,7 +217,7 @@ detail::StackEntry StackViewPrivate::makeEntry(
     entry.status = status;
     StackView *view = q;
     entry.destroyedConnection = QObject::connect(
-        widget, &QObject::destroyed, view, [view](QObject *object) { view->d->onItemDestroyed(object); });
+        widget, &QObject::destroyed, view, [view](QObject *object) { view->d_ptr->onItemDestroyed(object); });
     return entry;
 }
 
@@ -487,7 +487,7 @@ bool StackViewPrivate::refusesAsItem(QWidget *widget) const
 
 StackView::StackView(QWidget *parent)
     : QStackedWidget(parent)
-    , d(std::make_unique<StackViewPrivate>(this))
+    , d_ptr(std::make_unique<StackViewPrivate>(this))
 {
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -499,41 +499,41 @@ StackView::StackView(QWidget *parent)
     }
     // The pages cover the stack: its keyboard focus shows above them.
     new velora::detail::KeyboardFocusFrame(this, this);
-    d->transitionDuration = themeAnimation().normal;
-    d->currentChangedConnection = connect(this, &QStackedWidget::currentChanged, this, [this](int index) {
+    d_ptr->transitionDuration = themeAnimation().normal;
+    d_ptr->currentChangedConnection = connect(this, &QStackedWidget::currentChanged, this, [this](int index) {
         // The base shows its new current page, whoever made it current.
-        d->markUnplaced(widget(index));
-        d->onCurrentChanged(index);
+        d_ptr->markUnplaced(widget(index));
+        d_ptr->onCurrentChanged(index);
     });
-    d->widgetRemovedConnection = connect(this, &QStackedWidget::widgetRemoved, this, [this](int) {
-        if (d->internalChange || d->destroying)
+    d_ptr->widgetRemovedConnection = connect(this, &QStackedWidget::widgetRemoved, this, [this](int) {
+        if (d_ptr->internalChange || d_ptr->destroying)
             return;
-        d->letGoOfDepartedTransitionItems();
-        d->pruneRemovedWidgets();
+        d_ptr->letGoOfDepartedTransitionItems();
+        d_ptr->pruneRemovedWidgets();
     });
 }
 
 StackView::~StackView()
 {
-    d->destroying = true;
-    if (d->transitionGroup) {
-        d->stopTransitionGroup();
+    d_ptr->destroying = true;
+    if (d_ptr->transitionGroup) {
+        d_ptr->stopTransitionGroup();
         // Items that outlive the view must not keep its half-faded effects.
-        d->clearGraphicsOpacity(d->transitionFromItem, d->fromOpacityEffect);
-        d->clearGraphicsOpacity(d->transitionToItem, d->toOpacityEffect);
+        d_ptr->clearGraphicsOpacity(d_ptr->transitionFromItem, d_ptr->fromOpacityEffect);
+        d_ptr->clearGraphicsOpacity(d_ptr->transitionToItem, d_ptr->toOpacityEffect);
     }
-    const QList<detail::PendingRemoval> removals = std::exchange(d->pendingRemovals, {});
+    const QList<detail::PendingRemoval> removals = std::exchange(d_ptr->pendingRemovals, {});
     for (const detail::PendingRemoval &removal : removals)
-        d->cleanupPendingRemoval(removal, true);
-    d->cleanupAll(true);
+        d_ptr->cleanupPendingRemoval(removal, true);
+    d_ptr->cleanupAll(true);
     // The base removes the remaining pages after d is gone; its signals must not reach it.
-    disconnect(d->currentChangedConnection);
-    disconnect(d->widgetRemovedConnection);
+    disconnect(d_ptr->currentChangedConnection);
+    disconnect(d_ptr->widgetRemovedConnection);
 }
 
 int StackView::depth() const
 {
-    return int(d->entries.size());
+    return int(d_ptr->entries.size());
 }
 
 bool StackView::canPop() const
@@ -543,24 +543,24 @@ bool StackView::canPop() const
 
 QWidget *StackView::currentItem() const
 {
-    return d->top();
+    return d_ptr->top();
 }
 
 QWidget *StackView::initialItem() const
 {
-    return d->entries.isEmpty() ? nullptr : d->entries.first().widget.data();
+    return d_ptr->entries.isEmpty() ? nullptr : d_ptr->entries.first().widget.data();
 }
 
 QWidget *StackView::itemAt(int index) const
 {
-    if (index < 0 || index >= d->entries.size())
+    if (index < 0 || index >= d_ptr->entries.size())
         return nullptr;
-    return d->entries.at(index).widget.data();
+    return d_ptr->entries.at(index).widget.data();
 }
 
 int StackView::indexOf(QWidget *item) const
 {
-    return d->stackIndexOf(item);
+    return d_ptr->stackIndexOf(item);
 }
 
 bool StackView::contains(QWidget *item) const
@@ -570,70 +570,70 @@ bool StackView::contains(QWidget *item) const
 
 StackView::StackViewItemStatus StackView::itemStatus(QWidget *item) const
 {
-    const int index = d->stackIndexOf(item);
-    return index < 0 ? StackViewItemStatus::Inactive : d->entries.at(index).status;
+    const int index = d_ptr->stackIndexOf(item);
+    return index < 0 ? StackViewItemStatus::Inactive : d_ptr->entries.at(index).status;
 }
 
 bool StackView::busy() const
 {
-    return d->busy;
+    return d_ptr->busy;
 }
 
 Qt::Orientation StackView::orientation() const
 {
-    return d->orientation;
+    return d_ptr->orientation;
 }
 
 void StackView::setOrientation(Qt::Orientation orientation)
 {
-    if (d->orientation == orientation)
+    if (d_ptr->orientation == orientation)
         return;
-    d->orientation = orientation;
+    d_ptr->orientation = orientation;
     Q_EMIT orientationChanged(orientation);
 }
 
 bool StackView::transitionAnimationEnabled() const
 {
-    return d->transitionAnimationEnabled;
+    return d_ptr->transitionAnimationEnabled;
 }
 
 int StackView::transitionDuration() const
 {
-    return d->transitionDuration;
+    return d_ptr->transitionDuration;
 }
 
 void StackView::setTransitionDuration(int durationMs)
 {
     durationMs = std::max(durationMs, 0);
-    if (d->transitionDuration == durationMs)
+    if (d_ptr->transitionDuration == durationMs)
         return;
-    d->transitionDuration = durationMs;
+    d_ptr->transitionDuration = durationMs;
     Q_EMIT transitionDurationChanged(durationMs);
 }
 
 StackView::StackViewTransitionType StackView::transitionType() const
 {
-    return d->transitionType;
+    return d_ptr->transitionType;
 }
 
 void StackView::setTransitionType(StackViewTransitionType type)
 {
-    if (d->transitionType == type)
+    if (d_ptr->transitionType == type)
         return;
-    d->transitionType = type;
+    d_ptr->transitionType = type;
     Q_EMIT transitionTypeChanged(type);
 }
 
 WidgetOwnership StackView::defaultItemOwnership() const
 {
-    return d->defaultItemOwnership;
+    return d_ptr->defaultItemOwnership;
 }
 
 void StackView::setDefaultItemOwnership(WidgetOwnership ownership)
 {
-    if (d->defaultItemOwnership == ownership)
+    if (d_ptr->defaultItemOwnership == ownership)
         return;
-    d->defaultItemOwnership = ownership;
+    d_ptr->defaultItemOwnership = ownership;
     Q_EMIT defaultItemOwnershipChanged(ownership);
 }
 
@@ -670,7 +670,7 @@ void StackView::keyPressEvent(QKeyEvent *event)
         QStackedWidget::keyPressEvent(event);
         return;
     }
-    if (d->busy) {
+    if (d_ptr->busy) {
         event->accept();
         return;
     }
@@ -685,7 +685,7 @@ void StackView::keyPressEvent(QKeyEvent *event)
 void StackView::resizeEvent(QResizeEvent *event)
 {
     QStackedWidget::resizeEvent(event);
-    d->layoutStackItems();
+    d_ptr->layoutStackItems();
 }
 
 } // namespace velora::collections

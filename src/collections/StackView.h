@@ -204,7 +204,7 @@ private:
     Q_DISABLE_COPY_MOVE(StackView)
 
     friend class StackViewPrivate;
-    std::unique_ptr<StackViewPrivate> const d;
+    std::unique_ptr<StackViewPrivate> const d_ptr;
 };
 
 } // namespace velora::collections

@@ -444,74 +444,74 @@ bool StackViewPrivate::setInitialItem(QWidget *item, WidgetOwnership ownership)
 
 bool StackView::push(QWidget *item)
 {
-    return d->pushOne(item, d->defaultItemOwnership);
+    return d_ptr->pushOne(item, d_ptr->defaultItemOwnership);
 }
 
 bool StackView::push(QWidget *item, WidgetOwnership ownership)
 {
-    return d->pushOne(item, ownership);
+    return d_ptr->pushOne(item, ownership);
 }
 
 bool StackView::push(const QList<QWidget *> &items, WidgetOwnership ownership)
 {
-    return d->pushList(items, ownership);
+    return d_ptr->pushList(items, ownership);
 }
 
 bool StackView::pop()
 {
-    return d->pop();
+    return d_ptr->pop();
 }
 
 bool StackView::pop(QWidget *item)
 {
-    return item ? d->popToItem(item) : d->pop();
+    return item ? d_ptr->popToItem(item) : d_ptr->pop();
 }
 
 bool StackView::goBack()
 {
-    return d->pop();
+    return d_ptr->pop();
 }
 
 bool StackView::popToItem(QWidget *item)
 {
-    return d->popToItem(item);
+    return d_ptr->popToItem(item);
 }
 
 bool StackView::popToRoot()
 {
-    if (d->entries.isEmpty())
+    if (d_ptr->entries.isEmpty())
         return false;
-    return d->popToItem(initialItem());
+    return d_ptr->popToItem(initialItem());
 }
 
 bool StackView::replace(int index, QWidget *item, WidgetOwnership ownership)
 {
-    return d->replace(index, item, ownership);
+    return d_ptr->replace(index, item, ownership);
 }
 
 bool StackView::replace(QWidget *item, WidgetOwnership ownership)
 {
-    return d->replace(depth() - 1, item, ownership);
+    return d_ptr->replace(depth() - 1, item, ownership);
 }
 
 bool StackView::replace(QWidget *item)
 {
-    return d->replace(depth() - 1, item, d->defaultItemOwnership);
+    return d_ptr->replace(depth() - 1, item, d_ptr->defaultItemOwnership);
 }
 
 bool StackView::clear()
 {
-    return d->clear();
+    return d_ptr->clear();
 }
 
 bool StackView::setInitialItem(QWidget *item)
 {
-    return d->setInitialItem(item, d->defaultItemOwnership);
+    return d_ptr->setInitialItem(item, d_ptr->defaultItemOwnership);
 }
 
 bool StackView::setInitialItem(QWidget *item, WidgetOwnership ownership)
 {
-    return d->setInitialItem(item, ownership);
+    return d_ptr->setInitialItem(item, ownership);
 }
 
 } // namespace velora::collections

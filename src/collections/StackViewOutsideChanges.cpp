@@ -190,7 +190,7 @@ bool StackViewPrivate::adoptWidget(QWidget *widget, WidgetOwnership ownership)
 
 void StackView::setCurrentIndex(int index)
 {
-    d->setCurrentIndex(index);
+    d_ptr->setCurrentIndex(index);
 }
 
 void StackView::setCurrentWidget(QWidget *widget)

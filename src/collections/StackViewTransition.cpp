@@ -144,7 +144,8 @@ void StackViewPrivate::buildAnimation(Operation operation, QWidget *from, QWidge
         addAnimation(fromOpacityEffect, "opacity", 1.0, 0.0);
 
     StackView *view = q;
-    QObject::connect(group, &QAbstractAnimation::finished, view, [view] { view->d->completeTransition(); });
+    QObject::connect(
+        group, &QAbstractAnimation::finished, view, [view] { view->d_ptr->completeTransition(); });
     velora::detail::startMotionTransitionGroup(
         group, transitionAnimationEnabled, QAbstractAnimation::KeepWhenStopped);
 }
@@ -265,17 +266,17 @@ void StackViewPrivate::completeTransition()
 
 void StackView::setTransitionAnimationEnabled(bool enabled)
 {
-    if (d->transitionAnimationEnabled == enabled)
+    if (d_ptr->transitionAnimationEnabled == enabled)
         return;
-    d->transitionAnimationEnabled = enabled;
+    d_ptr->transitionAnimationEnabled = enabled;
     QPointer<StackView> view(this);
     Q_EMIT transitionAnimationEnabledChanged(enabled);
-    if (!view || enabled || !d->transitionGroup)
+    if (!view || enabled || !d_ptr->transitionGroup)
         return;
-    QParallelAnimationGroup *group = d->transitionGroup;
+    QParallelAnimationGroup *group = d_ptr->transitionGroup;
     QObject::disconnect(group, &QAbstractAnimation::finished, this, nullptr);
     group->stop();
-    d->completeTransition();
+    d_ptr->completeTransition();
 }
 
 } // namespace velora::collections

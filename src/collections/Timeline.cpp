@@ -149,9 +149,9 @@ void TimelinePrivate::disconnectModel()
 
 Timeline::Timeline(QWidget *parent)
     : ListView(parent)
-    , d(std::make_unique<TimelinePrivate>(this))
+    , d_ptr(std::make_unique<TimelinePrivate>(this))
 {
-    d->refreshFonts();
+    d_ptr->refreshFonts();
     // The list's own delegate stays its child; only the row painting changes.
     setItemDelegate(new TimelineDelegate(this));
     setSelectionMode(velora::collections::SelectionMode::None);
@@ -165,28 +165,28 @@ Timeline::Timeline(QWidget *parent)
     setResizeMode(QListView::Adjust);
     detail::ensureTimelineAccessibilityFactory();
     // The policy lives for the whole process; the timeline as context ends the connection with it.
-    connect(&MotionPolicy::instance(), &MotionPolicy::modeChanged, this, [this] { d->settle(); });
+    connect(&MotionPolicy::instance(), &MotionPolicy::modeChanged, this, [this] { d_ptr->settle(); });
 }
 
 Timeline::~Timeline()
 {
-    d->disconnectModel();
-    d->settleNow();
+    d_ptr->disconnectModel();
+    d_ptr->settleNow();
     // The delegate reads the private state, which goes before the list base does.
     QListView::setItemDelegate(nullptr);
 }
 
 Timeline::NodeAlignment Timeline::nodeAlignment() const
 {
-    return d->nodeAlignment;
+    return d_ptr->nodeAlignment;
 }
 
 void Timeline::setNodeAlignment(NodeAlignment alignment)
 {
-    if (int(alignment) < Leading || int(alignment) > Alternate || alignment == d->nodeAlignment)
+    if (int(alignment) < Leading || int(alignment) > Alternate || alignment == d_ptr->nodeAlignment)
         return;
-    d->nodeAlignment = alignment;
-    d->settle();
+    d_ptr->nodeAlignment = alignment;
+    d_ptr->settle();
     scheduleDelayedItemsLayout();
     updateGeometry();
     Q_EMIT nodeAlignmentChanged(alignment);
@@ -194,22 +194,22 @@ void Timeline::setNodeAlignment(NodeAlignment alignment)
 
 bool Timeline::isAnimationEnabled() const
 {
-    return d->animationEnabled;
+    return d_ptr->animationEnabled;
 }
 
 void Timeline::setAnimationEnabled(bool enabled)
 {
-    if (d->animationEnabled == enabled)
+    if (d_ptr->animationEnabled == enabled)
         return;
-    d->animationEnabled = enabled;
-    d->settle();
+    d_ptr->animationEnabled = enabled;
+    d_ptr->settle();
     Q_EMIT animationEnabledChanged(enabled);
 }
 
 void Timeline::setModel(QAbstractItemModel *model)
 {
-    d->disconnectModel();
-    d->settle();
+    d_ptr->disconnectModel();
+    d_ptr->settle();
     // The list's indicator signals may reach a slot that deletes the view.
     const QPointer<Timeline> guard(this);
     ListView::setModel(model);
@@ -217,10 +217,10 @@ void Timeline::setModel(QAbstractItemModel *model)
         return;
     if (model) {
         const auto structureChanged = [this] {
-            d->settle();
+            d_ptr->settle();
             accessibility::detail::notifyLogicalItemAccessibilityStructure(this);
         };
-        d->modelConnections = {
+        d_ptr->modelConnections = {
             connect(model, &QAbstractItemModel::rowsInserted, this, structureChanged),
             connect(model, &QAbstractItemModel::rowsRemoved, this, structureChanged),
             connect(model, &QAbstractItemModel::rowsMoved, this, structureChanged),
@@ -250,12 +250,12 @@ void Timeline::dataChanged(
 
     if (topLeft.isValid() && bottomRight.isValid()) {
         // transition() writes to the table; walk the rows it had before.
-        const QList<QPersistentModelIndex> seen = d->nodeColors.keys();
+        const QList<QPersistentModelIndex> seen = d_ptr->nodeColors.keys();
         const QModelIndex parent = topLeft.parent();
         for (const QPersistentModelIndex &key : seen) {
             if (key.isValid() && key.parent() == parent && key.row() >= topLeft.row()
                 && key.row() <= bottomRight.row())
-                d->transition(key);
+                d_ptr->transition(key);
         }
     }
 
@@ -267,10 +267,10 @@ void Timeline::onThemeUpdated()
 {
     ListView::onThemeUpdated();
     // The theme manager may call in while the timeline is still being built or torn down.
-    if (!d)
+    if (!d_ptr)
         return;
-    d->refreshFonts();
-    d->settle();
+    d_ptr->refreshFonts();
+    d_ptr->settle();
     scheduleDelayedItemsLayout();
 }
 
@@ -280,18 +280,18 @@ void Timeline::resizeEvent(QResizeEvent *event)
     // Qt lays a top-to-bottom list out again only when its height changes; wrapped rows follow the width.
     if (event->size().width() != event->oldSize().width())
         scheduleDelayedItemsLayout();
-    d->prune();
+    d_ptr->prune();
 }
 
 void Timeline::scrollContentsBy(int dx, int dy)
 {
     ListView::scrollContentsBy(dx, dy);
-    d->prune();
+    d_ptr->prune();
 }
 
 void Timeline::hideEvent(QHideEvent *event)
 {
-    d->settle();
+    d_ptr->settle();
     ListView::hideEvent(event);
 }
 
@@ -299,34 +299,34 @@ void Timeline::changeEvent(QEvent *event)
 {
     ListView::changeEvent(event);
     if (event->type() == QEvent::EnabledChange)
-        d->settle();
+        d_ptr->settle();
 }
 
 namespace detail {
 
 qreal TimelineInspector::titleLineHeight(const Timeline *timeline)
 {
-    return timeline->d->titleLineHeight;
+    return timeline->d_ptr->titleLineHeight;
 }
 
 QColor TimelineInspector::nodeColor(const Timeline *timeline, const QModelIndex &index)
 {
-    return timeline->d->nodeColors.value(QPersistentModelIndex(index));
+    return timeline->d_ptr->nodeColors.value(QPersistentModelIndex(index));
 }
 
 int TimelineInspector::colorEntryCount(const Timeline *timeline)
 {
-    return int(timeline->d->nodeColors.size());
+    return int(timeline->d_ptr->nodeColors.size());
 }
 
 QVariantAnimation *TimelineInspector::transition(const Timeline *timeline, const QModelIndex &index)
 {
-    return timeline->d->nodeAnimations.value(QPersistentModelIndex(index));
+    return timeline->d_ptr->nodeAnimations.value(QPersistentModelIndex(index));
 }
 
 int TimelineInspector::transitionCount(const Timeline *timeline)
 {
-    return int(timeline->d->nodeAnimations.size());
+    return int(timeline->d_ptr->nodeAnimations.size());
 }
 
 } // namespace detail

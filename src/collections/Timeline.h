@@ -88,7 +88,7 @@ private:
     friend class TimelineDelegate;
     friend class TimelineNodeTransition;
     friend class detail::TimelineInspector;
-    std::unique_ptr<TimelinePrivate> const d;
+    std::unique_ptr<TimelinePrivate> const d_ptr;
     Q_DISABLE_COPY_MOVE(Timeline)
 };
 

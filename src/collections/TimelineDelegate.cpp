@@ -126,17 +126,17 @@ public:
 
 TimelineDelegate::TimelineDelegate(Timeline *timeline)
     : QStyledItemDelegate(timeline)
-    , d(new TimelineDelegatePrivate { timeline })
+    , d_ptr(new TimelineDelegatePrivate { timeline })
 { }
 
 TimelineDelegate::~TimelineDelegate() = default;
 
 QSize TimelineDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
 {
-    const Timeline *timeline = d->view.data();
-    if (!timeline || !timeline->d)
+    const Timeline *timeline = d_ptr->view.data();
+    if (!timeline || !timeline->d_ptr)
         return QSize(96, 48);
-    const TimelinePrivate *state = timeline->d.get();
+    const TimelinePrivate *state = timeline->d_ptr.get();
     const int width = std::max(96, timeline->viewport()->width());
     const int tw = textWidth(detail::timelineRowGeometry(timeline, QRectF(0, 0, width, 64), index));
     int total = 24;
@@ -158,10 +158,10 @@ QSize TimelineDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex
 void TimelineDelegate::paint(
     QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    Timeline *timeline = d->view.data();
-    if (!timeline || !timeline->d || !index.isValid())
+    Timeline *timeline = d_ptr->view.data();
+    if (!timeline || !timeline->d_ptr || !index.isValid())
         return;
-    TimelinePrivate *state = timeline->d.get();
+    TimelinePrivate *state = timeline->d_ptr.get();
     const VeloraElement::Colors &colors = timeline->themeColorsRef();
     const detail::TimelineRowGeometry g = detail::timelineRowGeometry(timeline, QRectF(option.rect), index);
     const bool enabled = timeline->isEnabled() && (index.flags() & Qt::ItemIsEnabled);

@@ -32,7 +32,7 @@ public:
 private:
     Q_DISABLE_COPY_MOVE(TimelineDelegate)
 
-    std::unique_ptr<TimelineDelegatePrivate> const d;
+    std::unique_ptr<TimelineDelegatePrivate> const d_ptr;
 };
 
 } // namespace velora::collections

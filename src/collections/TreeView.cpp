@@ -80,7 +80,7 @@ void TreeViewPrivate::applyThemeStyle()
 
 TreeView::TreeView(QWidget *parent)
     : QTreeView(parent)
-    , d(std::make_unique<TreeViewPrivate>(this))
+    , d_ptr(std::make_unique<TreeViewPrivate>(this))
 {
     auto *rowStyle = new DelegateOwnedRowStyle;
     rowStyle->setParent(this);
@@ -107,7 +107,7 @@ TreeView::TreeView(QWidget *parent)
     connect(this, &QAbstractItemView::pressed, this, &TreeView::itemPressed);
     connect(this, &QAbstractItemView::clicked, this, &TreeView::itemClicked);
 
-    scrolling::OverscrollController::Hooks hooks = d->overscrollHooks();
+    scrolling::OverscrollController::Hooks hooks = d_ptr->overscrollHooks();
     hooks.defaultWheel = [this](QWheelEvent *event) { QAbstractScrollArea::wheelEvent(event); };
     detail::ItemViewScrollChrome::Options options;
     options.verticalBarName = QStringLiteral("veloraTreeViewVScrollBar");
@@ -115,45 +115,46 @@ TreeView::TreeView(QWidget *parent)
     // Both bars keep 4 px inside the view's edges, and 4 px clear of the header.
     options.gaps = { .top = 4, .belowTopWidget = 5, .right = 4, .bottom = 4, .horizontalLeft = 4,
         .horizontalRight = 4, .horizontalBottom = 4 };
-    options.topWidget = d->createHeaderLabel(QStringLiteral("veloraTreeViewHeader"));
+    options.topWidget = d_ptr->createHeaderLabel(QStringLiteral("veloraTreeViewHeader"));
     options.overscrollHooks = std::move(hooks);
-    d->chrome.install(std::move(options));
+    d_ptr->chrome.install(std::move(options));
 
     const VeloraElement::Animation animation = themeAnimation();
-    d->indicatorDuration = animation.normal;
-    d->indicatorAnimation = new QVariantAnimation(this);
-    d->indicatorAnimation->setObjectName(QStringLiteral("veloraTreeViewIndicatorAnimation"));
-    d->indicatorAnimation->setDuration(animation.normal);
-    d->indicatorAnimation->setEasingCurve(animation.decelerate);
-    d->indicatorAnimation->setStartValue(0.0);
-    d->indicatorAnimation->setEndValue(1.0);
-    connect(d->indicatorAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        if (d->setIndicatorMotionProgress(value.toDouble()))
-            viewport()->update(d->indicatorMotionDirtyRect());
+    d_ptr->indicatorDuration = animation.normal;
+    d_ptr->indicatorAnimation = new QVariantAnimation(this);
+    d_ptr->indicatorAnimation->setObjectName(QStringLiteral("veloraTreeViewIndicatorAnimation"));
+    d_ptr->indicatorAnimation->setDuration(animation.normal);
+    d_ptr->indicatorAnimation->setEasingCurve(animation.decelerate);
+    d_ptr->indicatorAnimation->setStartValue(0.0);
+    d_ptr->indicatorAnimation->setEndValue(1.0);
+    connect(d_ptr->indicatorAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        if (d_ptr->setIndicatorMotionProgress(value.toDouble()))
+            viewport()->update(d_ptr->indicatorMotionDirtyRect());
     });
-    connect(d->indicatorAnimation, &QVariantAnimation::finished, this, [this] {
-        if (d->setIndicatorMotionProgress(1.0))
-            viewport()->update(d->indicatorMotionDirtyRect());
+    connect(d_ptr->indicatorAnimation, &QVariantAnimation::finished, this, [this] {
+        if (d_ptr->setIndicatorMotionProgress(1.0))
+            viewport()->update(d_ptr->indicatorMotionDirtyRect());
     });
 
-    d->revealAnimation = new QVariantAnimation(this);
-    d->revealAnimation->setObjectName(QStringLiteral("veloraTreeViewRevealAnimation"));
-    d->revealAnimation->setDuration(animation.fast);
-    d->revealAnimation->setEasingCurve(animation.standard);
-    connect(d->revealAnimation, &QVariantAnimation::valueChanged, this, [this] { viewport()->update(); });
-    connect(d->revealAnimation, &QVariantAnimation::finished, this, [this] {
-        if (d->collapsePending)
-            d->finalizeDeferredCollapse();
+    d_ptr->revealAnimation = new QVariantAnimation(this);
+    d_ptr->revealAnimation->setObjectName(QStringLiteral("veloraTreeViewRevealAnimation"));
+    d_ptr->revealAnimation->setDuration(animation.fast);
+    d_ptr->revealAnimation->setEasingCurve(animation.standard);
+    connect(d_ptr->revealAnimation, &QVariantAnimation::valueChanged, this, [this] { viewport()->update(); });
+    connect(d_ptr->revealAnimation, &QVariantAnimation::finished, this, [this] {
+        if (d_ptr->collapsePending)
+            d_ptr->finalizeDeferredCollapse();
         else
-            d->clearExpandRevealState();
+            d_ptr->clearExpandRevealState();
     });
     connect(this, &QTreeView::expanded, this, [this](const QModelIndex &index) {
-        if (d->expandAnimationEnabled)
-            d->startExpandReveal(index);
+        if (d_ptr->expandAnimationEnabled)
+            d_ptr->startExpandReveal(index);
     });
-    connect(this, &QTreeView::collapsed, this, [this](const QModelIndex &index) { d->handleCollapsed(index); });
+    connect(this, &QTreeView::collapsed, this,
+        [this](const QModelIndex &index) { d_ptr->handleCollapsed(index); });
 
-    d->chrome.sync();
+    d_ptr->chrome.sync();
     onThemeUpdated();
 }
 
@@ -163,12 +164,12 @@ TreeView::~TreeView()
     // Children outlive the private state: nothing they emit while they go may reach it.
     QAbstractScrollArea::verticalScrollBar()->disconnect(this);
     QAbstractScrollArea::horizontalScrollBar()->disconnect(this);
-    d->indicatorAnimation->disconnect(this);
-    d->revealAnimation->disconnect(this);
-    d->indicatorAnimation->stop();
-    d->revealAnimation->stop();
-    d->disconnectIndicatorMotionModel();
-    for (auto &connection : d->dragModelConnections)
+    d_ptr->indicatorAnimation->disconnect(this);
+    d_ptr->revealAnimation->disconnect(this);
+    d_ptr->indicatorAnimation->stop();
+    d_ptr->revealAnimation->stop();
+    d_ptr->disconnectIndicatorMotionModel();
+    for (auto &connection : d_ptr->dragModelConnections)
         disconnect(connection);
     setItemDelegate(nullptr);
     QTreeView::setModel(nullptr);
@@ -176,89 +177,89 @@ TreeView::~TreeView()
 
 velora::collections::SelectionMode TreeView::selectionMode() const
 {
-    return d->chrome.selectionMode();
+    return d_ptr->chrome.selectionMode();
 }
 
 void TreeView::setSelectionMode(velora::collections::SelectionMode mode)
 {
     // An unknown value is kept and announced, but Qt's mode stays as it was.
-    if (d->chrome.setSelectionMode(mode))
+    if (d_ptr->chrome.setSelectionMode(mode))
         Q_EMIT selectionModeChanged();
 }
 
-Typography::FontRole TreeView::fontRole() const { return d->fontRole; }
+Typography::FontRole TreeView::fontRole() const { return d_ptr->fontRole; }
 
 void TreeView::setFontRole(Typography::FontRole role)
 {
-    if (d->setFontRole(role))
+    if (d_ptr->setFontRole(role))
         Q_EMIT fontRoleChanged();
 }
 
-bool TreeView::viewportHovered() const { return d->viewportHovered; }
-bool TreeView::isViewportHovered() const { return d->viewportHovered; }
-bool TreeView::borderVisible() const { return d->borderVisible; }
-bool TreeView::isBorderVisible() const { return d->borderVisible; }
+bool TreeView::viewportHovered() const { return d_ptr->viewportHovered; }
+bool TreeView::isViewportHovered() const { return d_ptr->viewportHovered; }
+bool TreeView::borderVisible() const { return d_ptr->borderVisible; }
+bool TreeView::isBorderVisible() const { return d_ptr->borderVisible; }
 
 void TreeView::setBorderVisible(bool visible)
 {
-    if (d->setBorderVisible(visible))
+    if (d_ptr->setBorderVisible(visible))
         Q_EMIT borderVisibleChanged();
 }
 
-bool TreeView::backgroundVisible() const { return d->backgroundVisible; }
-bool TreeView::isBackgroundVisible() const { return d->backgroundVisible; }
+bool TreeView::backgroundVisible() const { return d_ptr->backgroundVisible; }
+bool TreeView::isBackgroundVisible() const { return d_ptr->backgroundVisible; }
 
 void TreeView::setBackgroundVisible(bool visible)
 {
-    if (d->setBackgroundVisible(visible))
+    if (d_ptr->setBackgroundVisible(visible))
         Q_EMIT backgroundVisibleChanged();
 }
 
-QString TreeView::headerText() const { return d->headerText; }
+QString TreeView::headerText() const { return d_ptr->headerText; }
 
 void TreeView::setHeaderText(const QString &text)
 {
-    if (!d->setHeaderText(text))
+    if (!d_ptr->setHeaderText(text))
         return;
-    d->applyThemeStyle();
+    d_ptr->applyThemeStyle();
     Q_EMIT headerTextChanged();
 }
 
-QString TreeView::placeholderText() const { return d->placeholderText; }
+QString TreeView::placeholderText() const { return d_ptr->placeholderText; }
 
 void TreeView::setPlaceholderText(const QString &text)
 {
-    if (d->setPlaceholderText(text))
+    if (d_ptr->setPlaceholderText(text))
         Q_EMIT placeholderTextChanged();
 }
 
-bool TreeView::isScrollChainingEnabled() const { return d->chrome.isScrollChainingEnabled(); }
+bool TreeView::isScrollChainingEnabled() const { return d_ptr->chrome.isScrollChainingEnabled(); }
 
 void TreeView::setScrollChainingEnabled(bool enabled)
 {
-    if (d->chrome.setScrollChainingEnabled(enabled))
+    if (d_ptr->chrome.setScrollChainingEnabled(enabled))
         Q_EMIT scrollChainingEnabledChanged();
 }
 
-bool TreeView::isOverscrollEnabled() const { return d->chrome.isOverscrollEnabled(); }
+bool TreeView::isOverscrollEnabled() const { return d_ptr->chrome.isOverscrollEnabled(); }
 
 void TreeView::setOverscrollEnabled(bool enabled)
 {
-    if (d->chrome.setOverscrollEnabled(enabled))
+    if (d_ptr->chrome.setOverscrollEnabled(enabled))
         Q_EMIT overscrollEnabledChanged();
 }
 
-bool TreeView::isHorizontalVeloraScrollBarEnabled() const { return d->chrome.isHorizontalBarEnabled(); }
+bool TreeView::isHorizontalVeloraScrollBarEnabled() const { return d_ptr->chrome.isHorizontalBarEnabled(); }
 void TreeView::setHorizontalVeloraScrollBarEnabled(bool enabled)
 {
     if (enabled == isHorizontalVeloraScrollBarEnabled())
         return;
-    d->chrome.setHorizontalBarEnabled(enabled);
+    d_ptr->chrome.setHorizontalBarEnabled(enabled);
     Q_EMIT horizontalVeloraScrollBarEnabledChanged(enabled);
 }
-scrolling::ScrollBar *TreeView::verticalVeloraScrollBar() const { return d->chrome.verticalBar(); }
-scrolling::ScrollBar *TreeView::horizontalVeloraScrollBar() const { return d->chrome.horizontalBar(); }
-void TreeView::refreshVeloraScrollChrome() { d->chrome.sync(); }
+scrolling::ScrollBar *TreeView::verticalVeloraScrollBar() const { return d_ptr->chrome.verticalBar(); }
+scrolling::ScrollBar *TreeView::horizontalVeloraScrollBar() const { return d_ptr->chrome.horizontalBar(); }
+void TreeView::refreshVeloraScrollChrome() { d_ptr->chrome.sync(); }
 
 QModelIndexList TreeView::selectedItems() const
 {
@@ -281,7 +282,7 @@ void TreeView::setSelectedItem(const QModelIndex &index)
         if (guard)
             setCurrentIndex(QModelIndex());
         if (guard)
-            d->clearIndicatorMotionState();
+            d_ptr->clearIndicatorMotionState();
         return;
     }
     if (isVisible()) {
@@ -295,28 +296,28 @@ void TreeView::setSelectedItem(const QModelIndex &index)
 void TreeView::onThemeUpdated()
 {
     // The theme manager may call in while the view is still being built.
-    if (d)
-        d->applyThemeStyle();
+    if (d_ptr)
+        d_ptr->applyThemeStyle();
 }
 
 void TreeView::setModel(QAbstractItemModel *model)
 {
-    d->resetDrag();
-    d->disconnectIndicatorMotionModel();
-    if (!d->clearIndicatorMotionState())
+    d_ptr->resetDrag();
+    d_ptr->disconnectIndicatorMotionModel();
+    if (!d_ptr->clearIndicatorMotionState())
         return;
-    d->clearExpandRevealState();
+    d_ptr->clearExpandRevealState();
     const QPointer<TreeView> guard(this);
     QTreeView::setModel(model);
     if (!guard)
         return;
-    d->connectIndicatorMotionModel(model);
-    d->connectDragModel(model);
+    d_ptr->connectIndicatorMotionModel(model);
+    d_ptr->connectDragModel(model);
 }
 
 void TreeView::setSelectionModel(QItemSelectionModel *selectionModel)
 {
-    if (detail::acceptsSelectionModel(this, selectionModel) && d->clearIndicatorMotionState())
+    if (detail::acceptsSelectionModel(this, selectionModel) && d_ptr->clearIndicatorMotionState())
         QTreeView::setSelectionModel(selectionModel);
 }
 
@@ -324,28 +325,28 @@ void TreeView::selectionChanged(const QItemSelection &selected, const QItemSelec
 {
     QPointer<TreeView> guard(this);
     QTreeView::selectionChanged(selected, deselected);
-    d->syncCheckStatesWithSelection(selected, deselected);
+    d_ptr->syncCheckStatesWithSelection(selected, deselected);
     if (!guard)
         return;
     if (selected.indexes().isEmpty() && (!selectionModel() || !selectionModel()->hasSelection()))
-        d->clearIndicatorMotionState();
+        d_ptr->clearIndicatorMotionState();
 }
 
 void TreeView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTreeView::currentChanged(current, previous);
-    d->updateIndicatorMotionForIndex(current, previous);
+    d_ptr->updateIndicatorMotionForIndex(current, previous);
 }
 
 void TreeView::wheelEvent(QWheelEvent *event)
 {
-    d->chrome.handleWheel(event);
+    d_ptr->chrome.handleWheel(event);
 }
 
 void TreeView::enterEvent(QEnterEvent *event)
 {
     const QPointer<TreeView> guard(this);
-    if (d->setViewportHovered(true))
+    if (d_ptr->setViewportHovered(true))
         Q_EMIT viewportHoveredChanged();
     if (guard)
         QWidget::enterEvent(event);
@@ -354,7 +355,7 @@ void TreeView::enterEvent(QEnterEvent *event)
 void TreeView::leaveEvent(QEvent *event)
 {
     const QPointer<TreeView> guard(this);
-    if (d->setViewportHovered(false))
+    if (d_ptr->setViewportHovered(false))
         Q_EMIT viewportHoveredChanged();
     if (guard)
         QWidget::leaveEvent(event);
@@ -363,20 +364,20 @@ void TreeView::leaveEvent(QEvent *event)
 void TreeView::resizeEvent(QResizeEvent *event)
 {
     QAbstractItemView::resizeEvent(event);
-    d->updateViewportMargins();
-    d->chrome.sync();
-    d->layoutHeaderLabel();
+    d_ptr->updateViewportMargins();
+    d_ptr->chrome.sync();
+    d_ptr->layoutHeaderLabel();
 }
 
 void TreeView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    d->updateViewportMargins();
-    d->layoutHeaderLabel();
+    d_ptr->updateViewportMargins();
+    d_ptr->layoutHeaderLabel();
     QTimer::singleShot(0, this, [this] {
         if (currentIndex().isValid())
             scrollTo(currentIndex(), QAbstractItemView::EnsureVisible);
-        d->chrome.sync();
+        d_ptr->chrome.sync();
     });
 }
 
@@ -393,38 +394,39 @@ void TreeView::scrollContentsBy(int dx, int dy)
         && detail::scrollsAcrossViewport(viewport(), dx, dy)) {
         QTreeView::scrollContentsBy(0, 0);
         detail::scrollViewport(
-            viewport(), dx, dy, { d->chrome.verticalBar(), d->chrome.horizontalBar() }, true);
+            viewport(), dx, dy, { d_ptr->chrome.verticalBar(), d_ptr->chrome.horizontalBar() }, true);
         return;
     }
     if (dx == 0 && dy != 0 && verticalScrollMode() == QAbstractItemView::ScrollPerPixel
         && std::abs(qint64(dy)) < viewport()->height()) {
         QTreeView::scrollContentsBy(0, 0);
-        detail::scrollViewport(viewport(), 0, dy, { d->chrome.verticalBar(), d->chrome.horizontalBar() }, true);
+        detail::scrollViewport(
+            viewport(), 0, dy, { d_ptr->chrome.verticalBar(), d_ptr->chrome.horizontalBar() }, true);
     } else {
         QTreeView::scrollContentsBy(dx, dy);
     }
-    d->repaintScrolledCorners(dx, dy);
+    d_ptr->repaintScrolledCorners(dx, dy);
 }
 
 int TreeView::verticalOffset() const
 {
-    return QTreeView::verticalOffset() - d->overscrollOffset();
+    return QTreeView::verticalOffset() - d_ptr->overscrollOffset();
 }
 
 void TreeView::drawBranches(QPainter *, const QRect &, const QModelIndex &) const { }
 
 void TreeView::drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const int offset = d->overscrollOffset();
+    const int offset = d_ptr->overscrollOffset();
     if (offset != 0)
         painter->translate(0, offset);
 
     bool drawn = false;
-    if (d->revealIndex.isValid() && d->revealRunning() && index != d->revealIndex) {
-        const double p = d->revealProgress();
-        const double height = d->revealSubtreeHeight;
-        const int bottom = QTreeView::visualRect(d->revealIndex).bottom();
-        if (d->isDescendantOf(index, d->revealIndex)) {
+    if (d_ptr->revealIndex.isValid() && d_ptr->revealRunning() && index != d_ptr->revealIndex) {
+        const double p = d_ptr->revealProgress();
+        const double height = d_ptr->revealSubtreeHeight;
+        const int bottom = QTreeView::visualRect(d_ptr->revealIndex).bottom();
+        if (d_ptr->isDescendantOf(index, d_ptr->revealIndex)) {
             const double limit = bottom + 1 + height * p;
             if (option.rect.top() < limit) {
                 painter->save();
@@ -444,7 +446,7 @@ void TreeView::drawRow(QPainter *painter, const QStyleOptionViewItem &option, co
         }
     }
     if (!drawn) {
-        if (d->dragging && index.siblingAtColumn(0) == d->dragSourceIndex) {
+        if (d_ptr->dragging && index.siblingAtColumn(0) == d_ptr->dragSourceIndex) {
             painter->save();
             painter->setOpacity(0.3);
             QTreeView::drawRow(painter, option, index);
@@ -464,12 +466,12 @@ void TreeView::paintEvent(QPaintEvent *event)
     const QRect area = vp->rect();
     {
         QPainter painter(vp);
-        d->paintSurface(painter, event->region(), area);
+        d_ptr->paintSurface(painter, event->region(), area);
         if (!model() || model()->rowCount(rootIndex()) == 0)
-            d->paintPlaceholder(painter, area);
+            d_ptr->paintPlaceholder(painter, area);
     }
 
-    if (const int displacement = d->overscrollOffset()) {
+    if (const int displacement = d_ptr->overscrollOffset()) {
         // Rows are laid out undisplaced and moved while drawn: the rows that show in the exposed
         // part lie that far away in the layout.
         QPaintEvent widened(event->region() | event->region().translated(0, -displacement));
@@ -478,20 +480,20 @@ void TreeView::paintEvent(QPaintEvent *event)
         QTreeView::paintEvent(event);
     }
 
-    if (!d->dragging) {
-        if (d->selectionIndicatorVisible) {
+    if (!d_ptr->dragging) {
+        if (d_ptr->selectionIndicatorVisible) {
             QPainter painter(vp);
             painter.setRenderHint(QPainter::Antialiasing);
-            d->paintSelectedIndicator(painter);
+            d_ptr->paintSelectedIndicator(painter);
         }
     } else {
-        d->paintDropFeedback();
+        d_ptr->paintDropFeedback();
     }
 
     QPainter painter(vp);
     painter.setRenderHint(QPainter::Antialiasing);
-    d->paintCurrentItemFocus(painter);
-    d->paintFrame(painter, event->region(), area);
+    d_ptr->paintCurrentItemFocus(painter);
+    d_ptr->paintFrame(painter, event->region(), area);
 }
 
 } // namespace velora::collections

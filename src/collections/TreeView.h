@@ -295,7 +295,7 @@ protected:
 
 private:
     friend class TreeViewPrivate;
-    std::unique_ptr<TreeViewPrivate> const d;
+    std::unique_ptr<TreeViewPrivate> const d_ptr;
     Q_DISABLE_COPY_MOVE(TreeView)
 };
 

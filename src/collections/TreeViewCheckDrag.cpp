@@ -447,24 +447,24 @@ bool TreeViewPrivate::commitDrop()
     return !guard.isNull();
 }
 
-bool TreeView::canReorderItems() const { return d->canReorderItems; }
+bool TreeView::canReorderItems() const { return d_ptr->canReorderItems; }
 
 void TreeView::setCanReorderItems(bool enabled)
 {
-    if (d->canReorderItems == enabled)
+    if (d_ptr->canReorderItems == enabled)
         return;
-    d->canReorderItems = enabled;
+    d_ptr->canReorderItems = enabled;
     Q_EMIT canReorderItemsChanged();
 }
 
 void TreeView::mousePressEvent(QMouseEvent *event)
 {
-    if (d->canReorderItems && event->button() == Qt::LeftButton) {
+    if (d_ptr->canReorderItems && event->button() == Qt::LeftButton) {
         const QPoint pos = roundedPosition(event);
         const QModelIndex index = indexAt(pos);
         if (index.isValid()) {
-            d->pressPosition = pos;
-            d->dragSourceIndex = index.siblingAtColumn(0);
+            d_ptr->pressPosition = pos;
+            d_ptr->dragSourceIndex = index.siblingAtColumn(0);
         }
     }
     QTreeView::mousePressEvent(event);
@@ -472,19 +472,19 @@ void TreeView::mousePressEvent(QMouseEvent *event)
 
 void TreeView::mouseMoveEvent(QMouseEvent *event)
 {
-    if (d->canReorderItems && d->dragSourceIndex.isValid() && (event->buttons() & Qt::LeftButton)) {
-        const QPoint pos = d->dragPoint(event->position());
-        if (!d->dragging) {
-            const QPoint delta = pos - d->pressPosition;
+    if (d_ptr->canReorderItems && d_ptr->dragSourceIndex.isValid() && (event->buttons() & Qt::LeftButton)) {
+        const QPoint pos = d_ptr->dragPoint(event->position());
+        if (!d_ptr->dragging) {
+            const QPoint delta = pos - d_ptr->pressPosition;
             if (delta.manhattanLength() < QApplication::startDragDistance()) {
                 QTreeView::mouseMoveEvent(event);
                 return;
             }
-            d->dragGhost = d->renderRowPixmap(d->dragSourceIndex);
-            d->dragging = true;
+            d_ptr->dragGhost = d_ptr->renderRowPixmap(d_ptr->dragSourceIndex);
+            d_ptr->dragging = true;
         }
-        d->dragPosition = pos;
-        d->computeDropTarget(pos);
+        d_ptr->dragPosition = pos;
+        d_ptr->computeDropTarget(pos);
         viewport()->update();
         event->accept();
         return;
@@ -494,13 +494,13 @@ void TreeView::mouseMoveEvent(QMouseEvent *event)
 
 void TreeView::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (!d->dragging || event->button() != Qt::LeftButton) {
-        if (d->canReorderItems)
-            d->dragSourceIndex = QModelIndex();
+    if (!d_ptr->dragging || event->button() != Qt::LeftButton) {
+        if (d_ptr->canReorderItems)
+            d_ptr->dragSourceIndex = QModelIndex();
         QTreeView::mouseReleaseEvent(event);
         return;
     }
-    if (!d->commitDrop())
+    if (!d_ptr->commitDrop())
         return;
     viewport()->update();
     event->accept();

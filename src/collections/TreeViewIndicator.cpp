@@ -287,17 +287,20 @@ bool TreeViewPrivate::setIndicatorHierarchyTransition(IndicatorHierarchyTransiti
     return !guard.isNull();
 }
 
-bool TreeView::selectionIndicatorVisible() const { return d->selectionIndicatorVisible; }
+bool TreeView::selectionIndicatorVisible() const { return d_ptr->selectionIndicatorVisible; }
 
 void TreeView::setSelectionIndicatorVisible(bool visible)
 {
-    if (d->selectionIndicatorVisible == visible)
+    if (d_ptr->selectionIndicatorVisible == visible)
         return;
-    d->selectionIndicatorVisible = visible;
+    d_ptr->selectionIndicatorVisible = visible;
     viewport()->update();
 }
 
-TreeView::SelectionIndicatorStyle TreeView::selectionIndicatorStyle() const { return d->selectionIndicatorStyle; }
+TreeView::SelectionIndicatorStyle TreeView::selectionIndicatorStyle() const
+{
+    return d_ptr->selectionIndicatorStyle;
+}
 
 void TreeView::setSelectionIndicatorStyle(const SelectionIndicatorStyle &style)
 {
@@ -306,93 +309,100 @@ void TreeView::setSelectionIndicatorStyle(const SelectionIndicatorStyle &style)
     clamped.width = boundedLength(style.width);
     clamped.height = boundedLength(style.height);
     clamped.insetRole = std::max(-1, style.insetRole);
-    const SelectionIndicatorStyle &stored = d->selectionIndicatorStyle;
+    const SelectionIndicatorStyle &stored = d_ptr->selectionIndicatorStyle;
     if (fuzzyEqual(clamped.inset, stored.inset) && fuzzyEqual(clamped.width, stored.width)
         && fuzzyEqual(clamped.height, stored.height) && clamped.insetRole == stored.insetRole)
         return;
-    d->selectionIndicatorStyle = clamped;
+    d_ptr->selectionIndicatorStyle = clamped;
     viewport()->update();
     Q_EMIT selectionIndicatorStyleChanged();
 }
 
-double TreeView::selectionIndicatorInset() const { return d->selectionIndicatorStyle.inset; }
+double TreeView::selectionIndicatorInset() const { return d_ptr->selectionIndicatorStyle.inset; }
 
 void TreeView::setSelectionIndicatorInset(double inset)
 {
-    SelectionIndicatorStyle style = d->selectionIndicatorStyle;
+    SelectionIndicatorStyle style = d_ptr->selectionIndicatorStyle;
     style.inset = inset;
     setSelectionIndicatorStyle(style);
 }
 
-double TreeView::selectionIndicatorHeight() const { return d->selectionIndicatorStyle.height; }
+double TreeView::selectionIndicatorHeight() const { return d_ptr->selectionIndicatorStyle.height; }
 
 void TreeView::setSelectionIndicatorHeight(double height)
 {
-    SelectionIndicatorStyle style = d->selectionIndicatorStyle;
+    SelectionIndicatorStyle style = d_ptr->selectionIndicatorStyle;
     style.height = height;
     setSelectionIndicatorStyle(style);
 }
 
-double TreeView::indicatorMotionProgress() const { return d->indicatorMotionProgress; }
-TreeView::IndicatorVerticalDirection TreeView::indicatorMotionDirection() const { return d->indicatorMotionDirection; }
+double TreeView::indicatorMotionProgress() const { return d_ptr->indicatorMotionProgress; }
+TreeView::IndicatorVerticalDirection TreeView::indicatorMotionDirection() const
+{
+    return d_ptr->indicatorMotionDirection;
+}
 
 TreeView::IndicatorHierarchyTransition TreeView::indicatorHierarchyTransition() const
 {
-    return d->indicatorHierarchyTransition;
+    return d_ptr->indicatorHierarchyTransition;
 }
 
-bool TreeView::isIndicatorMotionAnimationEnabled() const { return d->indicatorMotionAnimationEnabled; }
+bool TreeView::isIndicatorMotionAnimationEnabled() const { return d_ptr->indicatorMotionAnimationEnabled; }
 
 void TreeView::setIndicatorMotionAnimationEnabled(bool enabled)
 {
-    if (d->indicatorMotionAnimationEnabled == enabled)
+    if (d_ptr->indicatorMotionAnimationEnabled == enabled)
         return;
-    d->indicatorMotionAnimationEnabled = enabled;
+    d_ptr->indicatorMotionAnimationEnabled = enabled;
     if (!enabled) {
-        d->indicatorAnimation->stop();
-        if (!d->setIndicatorMotionProgress(1.0))
+        d_ptr->indicatorAnimation->stop();
+        if (!d_ptr->setIndicatorMotionProgress(1.0))
             return;
         viewport()->update();
     }
     Q_EMIT indicatorMotionAnimationEnabledChanged();
 }
 
-QModelIndex TreeView::indicatorMotionPreviousIndex() const { return d->motionPreviousIndex; }
-QModelIndex TreeView::indicatorMotionCurrentIndex() const { return d->motionCurrentIndex; }
+QModelIndex TreeView::indicatorMotionPreviousIndex() const { return d_ptr->motionPreviousIndex; }
+QModelIndex TreeView::indicatorMotionCurrentIndex() const { return d_ptr->motionCurrentIndex; }
 
 bool TreeView::isIndicatorMotionActiveForIndex(const QModelIndex &index) const
 {
-    return index.isValid() && d->motionTargetIndex.isValid() && d->motionTargetIndex == index;
+    return index.isValid() && d_ptr->motionTargetIndex.isValid() && d_ptr->motionTargetIndex == index;
 }
 
 double TreeView::selectedIndicatorProgress(const QModelIndex &index) const
 {
-    return isIndicatorMotionActiveForIndex(index) ? d->indicatorMotionProgress : 1.0;
+    return isIndicatorMotionActiveForIndex(index) ? d_ptr->indicatorMotionProgress : 1.0;
 }
 
-QRectF TreeView::selectedIndicatorRect() const { return selectedIndicatorRect(d->indicatorMotionProgress); }
+QRectF TreeView::selectedIndicatorRect() const
+{
+    return selectedIndicatorRect(d_ptr->indicatorMotionProgress);
+}
 
 QRectF TreeView::selectedIndicatorRect(double progress) const
 {
-    if (!d->motionCurrentIndex.isValid())
+    if (!d_ptr->motionCurrentIndex.isValid())
         return QRectF(0, 0, 0, 0);
-    const QRectF target = d->selectedIndicatorBaseRect(d->motionCurrentIndex);
+    const QRectF target = d_ptr->selectedIndicatorBaseRect(d_ptr->motionCurrentIndex);
     if (target.width() <= 0 || target.height() <= 0)
         return QRectF(0, 0, 0, 0);
-    if (!d->motionPreviousIndex.isValid() || d->indicatorMotionDirection == IndicatorVerticalDirection::None)
+    if (!d_ptr->motionPreviousIndex.isValid()
+        || d_ptr->indicatorMotionDirection == IndicatorVerticalDirection::None)
         return target;
     const double p = std::isnan(progress) ? 0.0 : std::clamp(progress, 0.0, 1.0);
     if (qFuzzyCompare(p + 1.0, 2.0))
         return target;
-    const QRectF source = d->selectedIndicatorBaseRect(d->motionPreviousIndex);
+    const QRectF source = d_ptr->selectedIndicatorBaseRect(d_ptr->motionPreviousIndex);
     if (source.width() <= 0 || source.height() <= 0)
         return target;
     if (qFuzzyCompare(p + 1.0, 1.0))
         return source;
 
     const auto lerp = [](double a, double b, double t) { return a + (b - a) * t; };
-    if (d->indicatorHierarchyTransition == IndicatorHierarchyTransition::Inward
-        || d->indicatorHierarchyTransition == IndicatorHierarchyTransition::Outward) {
+    if (d_ptr->indicatorHierarchyTransition == IndicatorHierarchyTransition::Inward
+        || d_ptr->indicatorHierarchyTransition == IndicatorHierarchyTransition::Outward) {
         // Change column first, then slide.
         const double e = std::clamp(p / 0.18, 0.0, 1.0);
         const double h = lerp(source.height(), target.height(), e);
@@ -402,7 +412,7 @@ QRectF TreeView::selectedIndicatorRect(double progress) const
     // The leading edge stretches towards the target before the trailing edge lets go.
     const double lead = std::clamp(1.35 * p, 0.0, 1.0);
     const double trail = std::clamp((p - 0.18) / 0.82, 0.0, 1.0);
-    const bool down = d->indicatorMotionDirection == IndicatorVerticalDirection::Down;
+    const bool down = d_ptr->indicatorMotionDirection == IndicatorVerticalDirection::Down;
     const double fBottom = down ? lead : trail;
     const double fTop = down ? trail : lead;
     const double bottom = lerp(source.y() + source.height(), target.y() + target.height(), fBottom);

@@ -205,58 +205,58 @@ void TreeView::toggleExpanded(const QModelIndex &index)
 {
     if (!index.isValid())
         return;
-    if (d->revealIndex == index && d->revealRunning()) {
-        if (d->revealExpanding) {
-            d->startCollapseReveal(index);
+    if (d_ptr->revealIndex == index && d_ptr->revealRunning()) {
+        if (d_ptr->revealExpanding) {
+            d_ptr->startCollapseReveal(index);
         } else {
-            d->collapsePending = false;
-            d->startExpandReveal(index);
+            d_ptr->collapsePending = false;
+            d_ptr->startExpandReveal(index);
         }
         return;
     }
-    if (d->revealRunning())
-        d->completeActiveExpandReveal();
+    if (d_ptr->revealRunning())
+        d_ptr->completeActiveExpandReveal();
     if (!isExpanded(index)) {
         setExpanded(index, true);
         return;
     }
-    if (d->expandAnimationEnabled && isVisible() && d->computeSubtreeHeight(index) > 0)
-        d->startCollapseReveal(index);
+    if (d_ptr->expandAnimationEnabled && isVisible() && d_ptr->computeSubtreeHeight(index) > 0)
+        d_ptr->startCollapseReveal(index);
     else
         setExpanded(index, false);
 }
 
 void TreeView::expandAll()
 {
-    d->expandAnimationEnabled = false;
-    d->clearExpandRevealState();
+    d_ptr->expandAnimationEnabled = false;
+    d_ptr->clearExpandRevealState();
     QTreeView::expandAll();
-    d->expandAnimationEnabled = true;
+    d_ptr->expandAnimationEnabled = true;
 }
 
 void TreeView::collapseAll()
 {
-    d->expandAnimationEnabled = false;
-    d->clearExpandRevealState();
+    d_ptr->expandAnimationEnabled = false;
+    d_ptr->clearExpandRevealState();
     QTreeView::collapseAll();
-    d->expandAnimationEnabled = true;
+    d_ptr->expandAnimationEnabled = true;
 }
 
 double TreeView::chevronRotation(const QModelIndex &index) const
 {
-    if (index.isValid() && d->revealIndex == index && d->revealRunning())
-        return d->revealProgress();
+    if (index.isValid() && d_ptr->revealIndex == index && d_ptr->revealRunning())
+        return d_ptr->revealProgress();
     return isExpanded(index) ? 1.0 : 0.0;
 }
 
 QModelIndex TreeView::indexAt(const QPoint &point) const
 {
-    if (d->revealIndex.isValid() && d->revealRunning() && d->revealSubtreeHeight > 0) {
-        const QRect rect = QTreeView::visualRect(d->revealIndex);
+    if (d_ptr->revealIndex.isValid() && d_ptr->revealRunning() && d_ptr->revealSubtreeHeight > 0) {
+        const QRect rect = QTreeView::visualRect(d_ptr->revealIndex);
         if (rect.isValid()) {
-            const double p = d->revealProgress();
-            const double hidden = (1.0 - p) * d->revealSubtreeHeight;
-            if (point.y() >= rect.bottom() + 1 + d->revealSubtreeHeight * p && hidden > 0)
+            const double p = d_ptr->revealProgress();
+            const double hidden = (1.0 - p) * d_ptr->revealSubtreeHeight;
+            if (point.y() >= rect.bottom() + 1 + d_ptr->revealSubtreeHeight * p && hidden > 0)
                 return QTreeView::indexAt(QPoint(point.x(), int(std::lround(point.y() + hidden))));
         }
     }

@@ -373,7 +373,7 @@ void AnchorLayoutPrivate::reportCycles(const AnchorLayout *q, const detail::Anch
 
 AnchorLayout::AnchorLayout(QWidget *parent)
     : QLayout(parent)
-    , d(std::make_unique<AnchorLayoutPrivate>())
+    , d_ptr(std::make_unique<AnchorLayoutPrivate>())
 {
     setContentsMargins(0, 0, 0, 0);
     // Anchors place every item; the style's spacing would play no part and only read as off the grid.
@@ -382,8 +382,8 @@ AnchorLayout::AnchorLayout(QWidget *parent)
 
 AnchorLayout::~AnchorLayout()
 {
-    while (!d->items.isEmpty())
-        delete d->items.takeFirst().item;
+    while (!d_ptr->items.isEmpty())
+        delete d_ptr->items.takeFirst().item;
 }
 
 void AnchorLayout::addAnchoredWidget(QWidget *widget, const Anchors &anchors)
@@ -397,12 +397,12 @@ void AnchorLayout::addAnchoredWidget(QWidget *widget, const Anchors &anchors)
     if (auto *element = dynamic_cast<QMLPlus *>(widget))
         element->anchors() = anchors;
     if (const int index = getWidgetIndex(widget); index >= 0) {
-        d->items[index].anchors = anchors;
+        d_ptr->items[index].anchors = anchors;
     } else {
         auto *item = new QWidgetItem(widget);
         addItem(item);
-        if (!d->items.isEmpty() && d->items.constLast().item == item)
-            d->items.last().anchors = anchors;
+        if (!d_ptr->items.isEmpty() && d_ptr->items.constLast().item == item)
+            d_ptr->items.last().anchors = anchors;
     }
     invalidate();
 }
@@ -411,7 +411,7 @@ void AnchorLayout::addItem(QLayoutItem *item)
 {
     if (!item)
         return;
-    d->items.append(Item { item, Anchors() });
+    d_ptr->items.append(Item { item, Anchors() });
     invalidate();
 }
 
@@ -423,14 +423,14 @@ QSize AnchorLayout::minimumSize() const
 void AnchorLayout::setGeometry(const QRect &rect)
 {
     QLayout::setGeometry(rect);
-    if (d->items.isEmpty())
+    if (d_ptr->items.isEmpty())
         return;
 
     const QPointer<AnchorLayout> self(this);
-    if (d->firstGeometryPass) {
-        d->firstGeometryPass = false;
+    if (d_ptr->firstGeometryPass) {
+        d_ptr->firstGeometryPass = false;
         QList<QPointer<QWidget>> widgets;
-        for (const Item &entry : std::as_const(d->items)) {
+        for (const Item &entry : std::as_const(d_ptr->items)) {
             if (QWidget *widget = entry.item->widget())
                 widgets.append(widget);
         }
@@ -447,15 +447,15 @@ void AnchorLayout::setGeometry(const QRect &rect)
 
     const QList<QRect> rects = resolveGeometries(contentsRect(), false, true);
     QList<QLayoutItem *> placed;
-    placed.reserve(d->items.size());
-    for (const Item &entry : std::as_const(d->items))
+    placed.reserve(d_ptr->items.size());
+    for (const Item &entry : std::as_const(d_ptr->items))
         placed.append(entry.item);
     for (qsizetype i = 0; i < rects.size(); ++i) {
         // Move and resize handlers of the widgets may take items out or delete this layout; the rest of
         // the pass is then left to the next activation.
-        if (!self || i >= d->items.size() || d->items.at(i).item != placed.at(i))
+        if (!self || i >= d_ptr->items.size() || d_ptr->items.at(i).item != placed.at(i))
             return;
-        Item &entry = d->items[i];
+        Item &entry = d_ptr->items[i];
         entry.anchors = currentAnchors(entry);
         if (QWidget *widget = entry.item->widget())
             widget->setGeometry(rects.at(i));
@@ -466,23 +466,23 @@ void AnchorLayout::setGeometry(const QRect &rect)
 
 QLayoutItem *AnchorLayout::itemAt(int index) const
 {
-    if (index < 0 || index >= d->items.size())
+    if (index < 0 || index >= d_ptr->items.size())
         return nullptr;
-    return d->items.at(index).item;
+    return d_ptr->items.at(index).item;
 }
 
 QLayoutItem *AnchorLayout::takeAt(int index)
 {
-    if (index < 0 || index >= d->items.size())
+    if (index < 0 || index >= d_ptr->items.size())
         return nullptr;
-    QLayoutItem *item = d->items.takeAt(index).item;
+    QLayoutItem *item = d_ptr->items.takeAt(index).item;
     invalidate();
     return item;
 }
 
 int AnchorLayout::count() const
 {
-    return int(d->items.size());
+    return int(d_ptr->items.size());
 }
 
 QSize AnchorLayout::sizeHint() const
@@ -492,8 +492,8 @@ QSize AnchorLayout::sizeHint() const
 
 int AnchorLayout::getWidgetIndex(const QWidget *widget) const
 {
-    for (qsizetype i = 0; i < d->items.size(); ++i) {
-        if (d->items.at(i).item->widget() == widget)
+    for (qsizetype i = 0; i < d_ptr->items.size(); ++i) {
+        if (d_ptr->items.at(i).item->widget() == widget)
             return int(i);
     }
     return -1;
@@ -510,9 +510,9 @@ AnchorLayout::Anchors AnchorLayout::currentAnchors(const Item &item) const
 
 QList<QRect> AnchorLayout::resolveGeometries(const QRect &rect, bool minimum, bool warn) const
 {
-    const detail::AnchorPlan plan = d->plan(this, minimum);
+    const detail::AnchorPlan plan = d_ptr->plan(this, minimum);
     if (warn)
-        d->reportCycles(this, plan);
+        d_ptr->reportCycles(this, plan);
     return detail::placeAnchoredItems(plan, rect);
 }
 
@@ -520,11 +520,11 @@ QSize AnchorLayout::measuredSize(bool minimum) const
 {
     const QMargins margins = contentsMargins();
     const QSize marginSize(margins.left() + margins.right(), margins.top() + margins.bottom());
-    if (d->items.isEmpty())
+    if (d_ptr->items.isEmpty())
         return marginSize;
 
     // Nothing can change between the placements below, so one plan serves them all.
-    const detail::AnchorPlan plan = d->plan(this, minimum);
+    const detail::AnchorPlan plan = d_ptr->plan(this, minimum);
     int width = 0;
     int height = 0;
     for (const detail::PlannedItem &item : plan.items) {

@@ -106,7 +106,7 @@ private:
     QList<QRect> resolveGeometries(const QRect &rect, bool minimum, bool warn) const;
     QSize measuredSize(bool minimum) const;
 
-    std::unique_ptr<AnchorLayoutPrivate> const d;
+    std::unique_ptr<AnchorLayoutPrivate> const d_ptr;
 };
 
 } // namespace velora

@@ -69,7 +69,7 @@ protected:
 private:
     Q_DISABLE_COPY_MOVE(FontIcon)
 
-    std::unique_ptr<FontIconPrivate> const d;
+    std::unique_ptr<FontIconPrivate> const d_ptr;
 };
 
 } // namespace velora

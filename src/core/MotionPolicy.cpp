@@ -21,7 +21,7 @@ constexpr int reducedDurationCapMs = 50;
 } // namespace
 
 MotionPolicy::MotionPolicy()
-    : d(std::make_unique<MotionPolicyPrivate>())
+    : d_ptr(std::make_unique<MotionPolicyPrivate>())
 { }
 
 MotionPolicy::~MotionPolicy() = default;
@@ -36,22 +36,22 @@ MotionPolicy &MotionPolicy::instance()
 
 MotionPolicy::Mode MotionPolicy::mode() const
 {
-    return d->mode;
+    return d_ptr->mode;
 }
 
 void MotionPolicy::setMode(Mode mode)
 {
-    if (int(mode) < int(Full) || int(mode) > int(Disabled) || mode == d->mode)
+    if (int(mode) < int(Full) || int(mode) > int(Disabled) || mode == d_ptr->mode)
         return;
-    d->mode = mode;
+    d_ptr->mode = mode;
     Q_EMIT modeChanged(mode);
 }
 
 bool MotionPolicy::shouldAnimate(bool localAnimationEnabled, Kind kind) const
 {
-    if (!localAnimationEnabled || d->mode == Disabled)
+    if (!localAnimationEnabled || d_ptr->mode == Disabled)
         return false;
-    return d->mode == Full || kind == Transition;
+    return d_ptr->mode == Full || kind == Transition;
 }
 
 int MotionPolicy::resolvedDuration(int fullDurationMs, bool localAnimationEnabled) const
@@ -59,7 +59,7 @@ int MotionPolicy::resolvedDuration(int fullDurationMs, bool localAnimationEnable
     if (!shouldAnimate(localAnimationEnabled, Transition))
         return 0;
     const int duration = std::max(fullDurationMs, 0);
-    return d->mode == Reduced ? std::min(duration, reducedDurationCapMs) : duration;
+    return d_ptr->mode == Reduced ? std::min(duration, reducedDurationCapMs) : duration;
 }
 
 namespace detail {

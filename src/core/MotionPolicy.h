@@ -63,7 +63,7 @@ private:
     ~MotionPolicy() override;
     Q_DISABLE_COPY_MOVE(MotionPolicy)
 
-    std::unique_ptr<MotionPolicyPrivate> const d;
+    std::unique_ptr<MotionPolicyPrivate> const d_ptr;
 };
 
 namespace detail {

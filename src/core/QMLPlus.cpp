@@ -100,17 +100,17 @@ QMLPlus::QMLPlus() = default;
 
 QMLPlus::~QMLPlus()
 {
-    if (!d)
+    if (!d_ptr)
         return;
-    for (const QMetaObject::Connection &connection : std::as_const(d->destroyedConnections))
+    for (const QMetaObject::Connection &connection : std::as_const(d_ptr->destroyedConnections))
         QObject::disconnect(connection);
 }
 
 QMLPlusPrivate &QMLPlus::ensurePrivate()
 {
-    if (!d)
-        d = std::make_unique<QMLPlusPrivate>();
-    return *d;
+    if (!d_ptr)
+        d_ptr = std::make_unique<QMLPlusPrivate>();
+    return *d_ptr;
 }
 
 AnchorLayout::Anchors &QMLPlus::anchors()
@@ -125,7 +125,7 @@ void QMLPlus::addState(const QMLState &state)
 
 QString QMLPlus::currentState() const
 {
-    return d ? d->currentState : QString();
+    return d_ptr ? d_ptr->currentState : QString();
 }
 
 QObject *QMLPlus::asObject()
@@ -137,7 +137,7 @@ void QMLPlus::setState(const QString &name)
 {
     if (name == currentState())
         return;
-    if (!name.isEmpty() && (!d || !d->states.contains(name)))
+    if (!name.isEmpty() && (!d_ptr || !d_ptr->states.contains(name)))
         return;
     QMLPlusPrivate &state = ensurePrivate();
     if (state.inTransition) {
@@ -184,10 +184,10 @@ void QMLPlus::applyState(const QString &name)
 {
     QList<PropertyChange> changes;
     if (!name.isEmpty()) {
-        if (!d)
+        if (!d_ptr)
             return;
-        const auto state = d->states.constFind(name);
-        if (state == d->states.cend())
+        const auto state = d_ptr->states.constFind(name);
+        if (state == d_ptr->states.cend())
             return;
         changes = state->changes;
     }
@@ -211,12 +211,12 @@ void QMLPlus::applyState(const QString &name)
 
 bool QMLPlus::restoreDefaultValues()
 {
-    if (!d)
+    if (!d_ptr)
         return true;
     // Writes may run code that changes the remembered values; this pass works on a snapshot.
     QList<RestoreEntry> entries;
-    entries.reserve(d->defaultValues.size());
-    for (auto it = d->defaultValues.cbegin(); it != d->defaultValues.cend(); ++it)
+    entries.reserve(d_ptr->defaultValues.size());
+    for (auto it = d_ptr->defaultValues.cbegin(); it != d_ptr->defaultValues.cend(); ++it)
         entries.append(RestoreEntry { it.key(), it.value() });
 
     QObject *const object = asObject();
@@ -249,8 +249,8 @@ void QMLPlus::rememberDefaultValue(QObject *target, const QByteArray &property)
         QObject::connect(
             target, &QObject::destroyed, target,
             [this, target] {
-                d->defaultValues.remove(target);
-                d->destroyedConnections.remove(target);
+                d_ptr->defaultValues.remove(target);
+                d_ptr->destroyedConnections.remove(target);
             },
             Qt::DirectConnection));
 }

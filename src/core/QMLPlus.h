@@ -108,7 +108,7 @@ private:
     QMLPlusPrivate &ensurePrivate();
 
     // Created on first use: most controls never use anchors, states or bindings.
-    std::unique_ptr<QMLPlusPrivate> d;
+    std::unique_ptr<QMLPlusPrivate> d_ptr;
 };
 
 } // namespace velora

@@ -112,7 +112,7 @@ QFont VeloraElement::FontStyle::toQFont() const
 }
 
 VeloraElement::VeloraElement()
-    : d(std::make_unique<VeloraElementPrivate>())
+    : d_ptr(std::make_unique<VeloraElementPrivate>())
 {
     if (VeloraThemeManager *manager = VeloraThemeManager::instance())
         manager->registerElement(this);
@@ -134,9 +134,9 @@ VeloraElement::Theme VeloraElement::effectiveTheme() const
     if (!widget)
         return currentTheme();
     const Theme theme = detail::themeOfPlace(widget);
-    if (d->appliedTheme < 0) {
-        d->appliedTheme = qint8(theme);
-    } else if (d->appliedTheme != qint8(theme)) {
+    if (d_ptr->appliedTheme < 0) {
+        d_ptr->appliedTheme = qint8(theme);
+    } else if (d_ptr->appliedTheme != qint8(theme)) {
         if (VeloraThemeManager *manager = VeloraThemeManager::instance())
             manager->noteReadOfPassingTheme(this);
     }
@@ -150,18 +150,18 @@ bool VeloraElement::effectiveThemeUsesDarkAppearance() const
 
 bool VeloraElement::hasThemeOverrides() const
 {
-    return d->overrides && !d->overrides->overrides.isEmpty();
+    return d_ptr->overrides && !d_ptr->overrides->overrides.isEmpty();
 }
 
 const VeloraElement::ThemeOverrideCache *VeloraElement::resolveThemeOverrides() const
 {
     const ThemeRegistry &registry = ThemeRegistry::instance();
-    if (d->overrides->revisionSeen != registry.revision()) {
-        d->overrides->resolved = registry.extendedSnapshot();
-        detail::applyThemeSpec(d->overrides->resolved, d->overrides->overrides);
-        d->overrides->revisionSeen = registry.revision();
+    if (d_ptr->overrides->revisionSeen != registry.revision()) {
+        d_ptr->overrides->resolved = registry.extendedSnapshot();
+        detail::applyThemeSpec(d_ptr->overrides->resolved, d_ptr->overrides->overrides);
+        d_ptr->overrides->revisionSeen = registry.revision();
     }
-    return d->overrides.get();
+    return d_ptr->overrides.get();
 }
 
 const VeloraElement::Colors &VeloraElement::themeColorsRef() const
@@ -268,7 +268,7 @@ QColor VeloraElement::themeBackdrop(bool active) const
 
 QJsonObject VeloraElement::themeOverrides() const
 {
-    return d->overrides ? d->overrides->overrides : QJsonObject();
+    return d_ptr->overrides ? d_ptr->overrides->overrides : QJsonObject();
 }
 
 bool VeloraElement::setThemeOverrides(const QJsonObject &spec)
@@ -278,10 +278,10 @@ bool VeloraElement::setThemeOverrides(const QJsonObject &spec)
     if (spec == themeOverrides())
         return false;
 
-    if (!d->overrides)
-        d->overrides = std::make_unique<ThemeOverrideCache>();
-    d->overrides->overrides = spec;
-    d->overrides->revisionSeen = -1;
+    if (!d_ptr->overrides)
+        d_ptr->overrides = std::make_unique<ThemeOverrideCache>();
+    d_ptr->overrides->overrides = spec;
+    d_ptr->overrides->revisionSeen = -1;
 
     if (QWidget *widget = dynamic_cast<QWidget *>(this)) {
         widget->updateGeometry();

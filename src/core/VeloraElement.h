@@ -267,7 +267,7 @@ private:
     const ThemeOverrideCache *resolveThemeOverrides() const;
     bool hasThemeOverrides() const;
 
-    std::unique_ptr<VeloraElementPrivate> const d;
+    std::unique_ptr<VeloraElementPrivate> const d_ptr;
 };
 
 } // namespace velora

@@ -231,8 +231,9 @@ void VeloraThemeManager::collectChanged(
     // A widget still being built is no element yet; it reads its theme when its constructor does.
     if (auto *element = dynamic_cast<VeloraElement *>(widget)) {
         const auto serial = m_elements.constFind(element);
-        if (element->d->appliedTheme >= 0 && serial != m_elements.cend()
-            && (element->d->appliedTheme != qint8(theme) || isPassingThrough({ element, serial.value() })))
+        if (element->d_ptr->appliedTheme >= 0 && serial != m_elements.cend()
+            && (element->d_ptr->appliedTheme != qint8(theme)
+                || isPassingThrough({ element, serial.value() })))
             changed.append({ element, serial.value() });
     }
     for (QObject *child : widget->children()) {
@@ -251,7 +252,7 @@ void VeloraThemeManager::noteReadOfPassingTheme(const VeloraElement *element)
 void VeloraThemeManager::forgetAppliedThemes(QWidget *root)
 {
     if (auto *element = dynamic_cast<VeloraElement *>(root))
-        element->d->appliedTheme = -1;
+        element->d_ptr->appliedTheme = -1;
     for (QObject *child : root->children()) {
         if (child->isWidgetType())
             forgetAppliedThemes(static_cast<QWidget *>(child));
@@ -273,10 +274,10 @@ void VeloraThemeManager::resolveSubtree(QWidget *root)
     // Parents before children. A handler may move, re-theme or delete anything: each element is checked
     // again just before its turn.
     for (const Entry &entry : std::as_const(changed)) {
-        if (!isLive(entry) || entry.element->d->appliedTheme < 0)
+        if (!isLive(entry) || entry.element->d_ptr->appliedTheme < 0)
             continue;
-        const qint8 applied = entry.element->d->appliedTheme;
-        entry.element->d->appliedTheme = -1; // taken again by the read below
+        const qint8 applied = entry.element->d_ptr->appliedTheme;
+        entry.element->d_ptr->appliedTheme = -1; // taken again by the read below
         if (qint8(entry.element->effectiveTheme()) != applied || isPassingThrough(entry))
             notify(entry.element);
     }
@@ -285,7 +286,7 @@ void VeloraThemeManager::resolveSubtree(QWidget *root)
 void VeloraThemeManager::notify(VeloraElement *element)
 {
     // The handler's own reads record the theme it builds with.
-    element->d->appliedTheme = -1;
+    element->d_ptr->appliedTheme = -1;
     m_passingThrough.remove(element);
     element->onThemeUpdated();
 }

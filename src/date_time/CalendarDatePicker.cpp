@@ -314,7 +314,7 @@ bool CalendarDatePickerPopup::eventFilter(QObject *watched, QEvent *event)
         const QRect card = rect().adjusted(16, 16, -16, -16);
         if (m_picker->rect().contains(m_picker->mapFromGlobal(global))
             && !card.contains(mapFromGlobal(global)))
-            m_picker->d->suppressNextToggle = true;
+            m_picker->d_ptr->suppressNextToggle = true;
     }
     return Flyout::eventFilter(watched, event);
 }
@@ -323,10 +323,10 @@ bool CalendarDatePickerPopup::eventFilter(QObject *watched, QEvent *event)
 
 CalendarDatePicker::CalendarDatePicker(QWidget *parent)
     : Button(parent)
-    , d(std::make_unique<CalendarDatePickerPrivate>(this))
+    , d_ptr(std::make_unique<CalendarDatePickerPrivate>(this))
 {
-    d->localeCache = QWidget::locale();
-    d->firstDayOfWeek = d->localeCache.firstDayOfWeek();
+    d_ptr->localeCache = QWidget::locale();
+    d_ptr->firstDayOfWeek = d_ptr->localeCache.firstDayOfWeek();
     setObjectName(QStringLiteral("CalendarDatePicker"));
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -335,10 +335,10 @@ CalendarDatePicker::CalendarDatePicker(QWidget *parent)
     setVeloraLayout(IconAfter);
     setIconGlyph(Typography::Icons::Calendar, 16, Typography::FontFamily::VeloraIcons);
     detail::ensureCalendarDatePickerAccessibility(this);
-    d->applyMinimumWidth();
-    d->refreshButtonText();
+    d_ptr->applyMinimumWidth();
+    d_ptr->refreshButtonText();
     connect(this, &QPushButton::clicked, this, [this] {
-        if (std::exchange(d->suppressNextToggle, false))
+        if (std::exchange(d_ptr->suppressNextToggle, false))
             return;
         if (isCalendarOpen())
             closeCalendar();
@@ -349,11 +349,11 @@ CalendarDatePicker::CalendarDatePicker(QWidget *parent)
 
 CalendarDatePicker::~CalendarDatePicker()
 {
-    if (CalendarDatePickerPopup *popup = d->popup) {
-        d->calendarOpen = false;
+    if (CalendarDatePickerPopup *popup = d_ptr->popup) {
+        d_ptr->calendarOpen = false;
         popup->disconnect(this);
         popup->calendarView()->disconnect(this);
-        d->popup = nullptr;
+        d_ptr->popup = nullptr;
         popup->close();
         // The picker may be going from a slot of the popup's own close or of its calendar's
         // activation: the popup is still on the call stack, so it goes once control returns.
@@ -366,31 +366,31 @@ CalendarDatePicker::~CalendarDatePicker()
 
 QString CalendarDatePicker::placeholderText() const
 {
-    return d->placeholderText;
+    return d_ptr->placeholderText;
 }
 
 void CalendarDatePicker::setPlaceholderText(const QString &text)
 {
-    if (text == d->placeholderText)
+    if (text == d_ptr->placeholderText)
         return;
-    d->placeholderText = text;
-    d->refreshButtonText();
+    d_ptr->placeholderText = text;
+    d_ptr->refreshButtonText();
     Q_EMIT placeholderTextChanged(text);
 }
 
 QDate CalendarDatePicker::date() const
 {
-    return d->date;
+    return d_ptr->date;
 }
 
 void CalendarDatePicker::setDate(QDate date)
 {
-    const QDate normalized = d->normalizeDateForRange(date);
-    if (normalized == d->date)
+    const QDate normalized = d_ptr->normalizeDateForRange(date);
+    if (normalized == d_ptr->date)
         return;
-    d->date = normalized;
-    d->synchroniseCalendar();
-    d->refreshButtonText();
+    d_ptr->date = normalized;
+    d_ptr->synchroniseCalendar();
+    d_ptr->refreshButtonText();
     Q_EMIT dateChanged(normalized);
 }
 
@@ -401,22 +401,22 @@ void CalendarDatePicker::clearDate()
 
 QDate CalendarDatePicker::minDate() const
 {
-    return d->minDate;
+    return d_ptr->minDate;
 }
 
 void CalendarDatePicker::setMinDate(QDate date)
 {
-    setDateRange(date, d->maxDate);
+    setDateRange(date, d_ptr->maxDate);
 }
 
 QDate CalendarDatePicker::maxDate() const
 {
-    return d->maxDate;
+    return d_ptr->maxDate;
 }
 
 void CalendarDatePicker::setMaxDate(QDate date)
 {
-    setDateRange(d->minDate, date);
+    setDateRange(d_ptr->minDate, date);
 }
 
 void CalendarDatePicker::setDateRange(QDate minDate, QDate maxDate)
@@ -427,26 +427,26 @@ void CalendarDatePicker::setDateRange(QDate minDate, QDate maxDate)
         maxDate = QDate();
     if (minDate.isValid() && maxDate.isValid() && maxDate < minDate)
         maxDate = minDate;
-    const bool minChanged = minDate != d->minDate;
-    const bool maxChanged = maxDate != d->maxDate;
+    const bool minChanged = minDate != d_ptr->minDate;
+    const bool maxChanged = maxDate != d_ptr->maxDate;
     if (!minChanged && !maxChanged)
         return;
-    d->minDate = minDate;
-    d->maxDate = maxDate;
+    d_ptr->minDate = minDate;
+    d_ptr->maxDate = maxDate;
     QPointer<CalendarDatePicker> self(this);
-    const QDate clamped = d->normalizeDateForRange(d->date);
-    if (clamped != d->date) {
-        d->date = clamped;
-        d->refreshButtonText();
+    const QDate clamped = d_ptr->normalizeDateForRange(d_ptr->date);
+    if (clamped != d_ptr->date) {
+        d_ptr->date = clamped;
+        d_ptr->refreshButtonText();
         Q_EMIT dateChanged(clamped);
         if (!self)
             return;
     }
-    d->synchroniseCalendar();
+    d_ptr->synchroniseCalendar();
     if (minChanged)
-        Q_EMIT minDateChanged(d->minDate);
+        Q_EMIT minDateChanged(d_ptr->minDate);
     if (self && maxChanged)
-        Q_EMIT maxDateChanged(d->maxDate);
+        Q_EMIT maxDateChanged(d_ptr->maxDate);
 }
 
 QLocale CalendarDatePicker::locale() const
@@ -463,48 +463,48 @@ void CalendarDatePicker::setLocale(const QLocale &locale)
 
 QString CalendarDatePicker::displayFormat() const
 {
-    return d->displayFormat;
+    return d_ptr->displayFormat;
 }
 
 void CalendarDatePicker::setDisplayFormat(const QString &format)
 {
-    if (format == d->displayFormat)
+    if (format == d_ptr->displayFormat)
         return;
-    d->displayFormat = format;
-    d->refreshButtonText();
+    d_ptr->displayFormat = format;
+    d_ptr->refreshButtonText();
     Q_EMIT displayFormatChanged(format);
 }
 
 Qt::DayOfWeek CalendarDatePicker::firstDayOfWeek() const
 {
-    return d->firstDayOfWeek;
+    return d_ptr->firstDayOfWeek;
 }
 
 void CalendarDatePicker::setFirstDayOfWeek(Qt::DayOfWeek day)
 {
-    d->firstDayFollowsLocale = false;
+    d_ptr->firstDayFollowsLocale = false;
     const Qt::DayOfWeek value = validDayOfWeek(day) ? day : QWidget::locale().firstDayOfWeek();
-    if (value == d->firstDayOfWeek)
+    if (value == d_ptr->firstDayOfWeek)
         return;
-    d->firstDayOfWeek = value;
-    d->synchroniseCalendar();
+    d_ptr->firstDayOfWeek = value;
+    d_ptr->synchroniseCalendar();
     Q_EMIT firstDayOfWeekChanged(value);
 }
 
 void CalendarDatePicker::resetFirstDayOfWeek()
 {
-    d->firstDayFollowsLocale = true;
+    d_ptr->firstDayFollowsLocale = true;
     const Qt::DayOfWeek value = QWidget::locale().firstDayOfWeek();
-    if (value == d->firstDayOfWeek)
+    if (value == d_ptr->firstDayOfWeek)
         return;
-    d->firstDayOfWeek = value;
-    d->synchroniseCalendar();
+    d_ptr->firstDayOfWeek = value;
+    d_ptr->synchroniseCalendar();
     Q_EMIT firstDayOfWeekChanged(value);
 }
 
 bool CalendarDatePicker::isCalendarOpen() const
 {
-    return d->popup ? d->calendarOpen : false;
+    return d_ptr->popup ? d_ptr->calendarOpen : false;
 }
 
 bool CalendarDatePicker::isOpen() const
@@ -522,44 +522,44 @@ void CalendarDatePicker::setCalendarOpen(bool open)
 
 QString CalendarDatePicker::displayText() const
 {
-    if (!d->date.isValid())
-        return d->placeholderText;
-    if (!d->displayFormat.isEmpty())
-        return d->date.toString(d->displayFormat);
-    return QWidget::locale().toString(d->date, QLocale::ShortFormat);
+    if (!d_ptr->date.isValid())
+        return d_ptr->placeholderText;
+    if (!d_ptr->displayFormat.isEmpty())
+        return d_ptr->date.toString(d_ptr->displayFormat);
+    return QWidget::locale().toString(d_ptr->date, QLocale::ShortFormat);
 }
 
 bool CalendarDatePicker::isDateSelectable(const QDate &date) const
 {
-    return date.isValid() && (!d->minDate.isValid() || date >= d->minDate)
-        && (!d->maxDate.isValid() || date <= d->maxDate);
+    return date.isValid() && (!d_ptr->minDate.isValid() || date >= d_ptr->minDate)
+        && (!d_ptr->maxDate.isValid() || date <= d_ptr->maxDate);
 }
 
 CalendarView *CalendarDatePicker::calendarView() const
 {
-    return d->calendar();
+    return d_ptr->calendar();
 }
 
 QDate CalendarDatePicker::visibleMonth() const
 {
-    if (CalendarView *view = d->calendar())
+    if (CalendarView *view = d_ptr->calendar())
         return view->visibleMonth();
-    return d->defaultVisibleMonth();
+    return d_ptr->defaultVisibleMonth();
 }
 
 void CalendarDatePicker::openCalendar()
 {
     if (!isEnabled())
         return;
-    d->ensurePopup();
-    CalendarDatePickerPopup *popup = d->popup;
+    d_ptr->ensurePopup();
+    CalendarDatePickerPopup *popup = d_ptr->popup;
     popup->setAnchor(this);
     // The calendar mirrors with its picker, whatever the direction of the window it is shown in.
     popup->setLayoutDirection(layoutDirection());
     popup->layoutCalendar();
     CalendarView *view = popup->calendarView();
-    d->applyToCalendar(view);
-    view->setVisibleMonth(d->defaultVisibleMonth());
+    d_ptr->applyToCalendar(view);
+    view->setVisibleMonth(d_ptr->defaultVisibleMonth());
     // Showing reports the open state, and a slot may delete the picker.
     const QPointer<CalendarDatePicker> self(this);
     if (popup->isOpen() || popup->isVisible()) {
@@ -567,14 +567,14 @@ void CalendarDatePicker::openCalendar()
     } else {
         popup->showAt(this);
     }
-    if (self && d->popup)
+    if (self && d_ptr->popup)
         view->setFocus(Qt::PopupFocusReason);
 }
 
 void CalendarDatePicker::closeCalendar()
 {
-    if (d->popup)
-        d->popup->close();
+    if (d_ptr->popup)
+        d_ptr->popup->close();
 }
 
 QSize CalendarDatePicker::sizeHint() const
@@ -584,8 +584,8 @@ QSize CalendarDatePicker::sizeHint() const
     const QString shown = text();
     const QString full = displayText();
     if (shown != full && !shown.isEmpty())
-        hint.rwidth() += d->textAdvance(full) - d->textAdvance(shown);
-    hint.setWidth(qMax(hint.width(), d->minimumWidth()));
+        hint.rwidth() += d_ptr->textAdvance(full) - d_ptr->textAdvance(shown);
+    hint.setWidth(qMax(hint.width(), d_ptr->minimumWidth()));
     return hint;
 }
 
@@ -598,10 +598,10 @@ void CalendarDatePicker::onThemeUpdated()
 {
     Button::onThemeUpdated();
     // The font scale may have changed with the tokens, and the spacing.
-    d->applyMinimumWidth();
-    d->showDisplayText();
-    if (d->popup)
-        d->popup->onThemeUpdated();
+    d_ptr->applyMinimumWidth();
+    d_ptr->showDisplayText();
+    if (d_ptr->popup)
+        d_ptr->popup->onThemeUpdated();
 }
 
 void CalendarDatePicker::keyPressEvent(QKeyEvent *event)
@@ -635,49 +635,49 @@ void CalendarDatePicker::mouseReleaseEvent(QMouseEvent *event)
     Button::mouseReleaseEvent(event);
     // A press that dismissed the calendar but ended off the control leaves no click to consume it.
     if (self)
-        d->suppressNextToggle = false;
+        d_ptr->suppressNextToggle = false;
 }
 
 void CalendarDatePicker::resizeEvent(QResizeEvent *event)
 {
     Button::resizeEvent(event);
-    d->showDisplayText();
+    d_ptr->showDisplayText();
 }
 
 void CalendarDatePicker::showEvent(QShowEvent *event)
 {
     Button::showEvent(event);
-    d->showDisplayText();
+    d_ptr->showDisplayText();
 }
 
 void CalendarDatePicker::changeEvent(QEvent *event)
 {
     Button::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
-        d->applyMinimumWidth();
-        d->showDisplayText();
+        d_ptr->applyMinimumWidth();
+        d_ptr->showDisplayText();
     } else if (event->type() == QEvent::LocaleChange) {
         const QLocale current = QWidget::locale();
-        if (current == d->localeCache)
+        if (current == d_ptr->localeCache)
             return;
-        d->localeCache = current;
-        if (d->firstDayFollowsLocale && current.firstDayOfWeek() != d->firstDayOfWeek) {
-            d->firstDayOfWeek = current.firstDayOfWeek();
+        d_ptr->localeCache = current;
+        if (d_ptr->firstDayFollowsLocale && current.firstDayOfWeek() != d_ptr->firstDayOfWeek) {
+            d_ptr->firstDayOfWeek = current.firstDayOfWeek();
             const QPointer<CalendarDatePicker> self(this);
-            Q_EMIT firstDayOfWeekChanged(d->firstDayOfWeek);
+            Q_EMIT firstDayOfWeekChanged(d_ptr->firstDayOfWeek);
             if (!self)
                 return;
         }
-        d->synchroniseCalendar();
-        d->refreshButtonText();
+        d_ptr->synchroniseCalendar();
+        d_ptr->refreshButtonText();
         Q_EMIT localeChanged(current);
     } else if (event->type() == QEvent::EnabledChange && !isEnabled()) {
         closeCalendar();
-    } else if (event->type() == QEvent::LayoutDirectionChange && d->popup) {
+    } else if (event->type() == QEvent::LayoutDirectionChange && d_ptr->popup) {
         // An open calendar mirrors with its picker and moves to the picker's leading edge.
-        d->popup->setLayoutDirection(layoutDirection());
+        d_ptr->popup->setLayoutDirection(layoutDirection());
         if (isCalendarOpen())
-            d->popup->reposition();
+            d_ptr->popup->reposition();
     }
 }
 

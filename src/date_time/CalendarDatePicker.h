@@ -125,7 +125,7 @@ protected:
 private:
     friend class CalendarDatePickerPopup;
     Q_DISABLE_COPY_MOVE(CalendarDatePicker)
-    std::unique_ptr<CalendarDatePickerPrivate> const d;
+    std::unique_ptr<CalendarDatePickerPrivate> const d_ptr;
 };
 
 } // namespace velora::date_time

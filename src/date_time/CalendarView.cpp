@@ -213,51 +213,51 @@ QString CalendarViewPrivate::titleTextForLevel(CalendarContentLevel level, const
 
 CalendarView::CalendarView(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<CalendarViewPrivate>(this))
+    , d_ptr(std::make_unique<CalendarViewPrivate>(this))
 {
     detail::ensureCalendarViewAccessibilityFactory();
-    d->appliedLocale = QWidget::locale();
-    d->firstDayOfWeek = d->appliedLocale.firstDayOfWeek();
-    d->weekdayLabels = detail::calendarWeekdayLabels(d->appliedLocale);
-    d->numberLocale = detail::calendarNumberLocale(d->appliedLocale);
+    d_ptr->appliedLocale = QWidget::locale();
+    d_ptr->firstDayOfWeek = d_ptr->appliedLocale.firstDayOfWeek();
+    d_ptr->weekdayLabels = detail::calendarWeekdayLabels(d_ptr->appliedLocale);
+    d_ptr->numberLocale = detail::calendarNumberLocale(d_ptr->appliedLocale);
     setObjectName(QStringLiteral("CalendarView"));
     setAttribute(Qt::WA_MouseTracking);
     setAttribute(Qt::WA_Hover);
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::StrongFocus);
-    d->measureTextGrowth();
+    d_ptr->measureTextGrowth();
     setFixedSize(sizeHint());
     const QDate today = QDate::currentDate();
-    d->visibleMonth = firstOfMonth(today);
-    d->focusedDate = today;
-    d->createAnimations();
+    d_ptr->visibleMonth = firstOfMonth(today);
+    d_ptr->focusedDate = today;
+    d_ptr->createAnimations();
     refreshProperties();
 }
 
 CalendarView::~CalendarView()
 {
-    d->monthTransitionAnimation->stop();
-    d->contentTransitionAnimation->stop();
+    d_ptr->monthTransitionAnimation->stop();
+    d_ptr->contentTransitionAnimation->stop();
 }
 
 QDate CalendarView::selectedDate() const
 {
-    return d->selectedDate;
+    return d_ptr->selectedDate;
 }
 
 QDate CalendarView::visibleMonth() const
 {
-    return d->visibleMonth;
+    return d_ptr->visibleMonth;
 }
 
 QDate CalendarView::minDate() const
 {
-    return d->minDate;
+    return d_ptr->minDate;
 }
 
 QDate CalendarView::maxDate() const
 {
-    return d->maxDate;
+    return d_ptr->maxDate;
 }
 
 QLocale CalendarView::locale() const
@@ -267,23 +267,23 @@ QLocale CalendarView::locale() const
 
 Qt::DayOfWeek CalendarView::firstDayOfWeek() const
 {
-    return d->firstDayOfWeek;
+    return d_ptr->firstDayOfWeek;
 }
 
 CalendarView::CalendarContentLevel CalendarView::contentLevel() const
 {
-    return d->contentLevel;
+    return d_ptr->contentLevel;
 }
 
 bool CalendarView::isFrameVisible() const
 {
-    return d->frameVisible;
+    return d_ptr->frameVisible;
 }
 
 bool CalendarView::isDateSelectable(const QDate &date) const
 {
-    return date.isValid() && (!d->minDate.isValid() || date >= d->minDate)
-        && (!d->maxDate.isValid() || date <= d->maxDate);
+    return date.isValid() && (!d_ptr->minDate.isValid() || date >= d_ptr->minDate)
+        && (!d_ptr->maxDate.isValid() || date <= d_ptr->maxDate);
 }
 
 bool CalendarView::isMonthSelectable(int year, int month) const
@@ -292,9 +292,9 @@ bool CalendarView::isMonthSelectable(int year, int month) const
     if (!first.isValid())
         return false;
     const QDate last = first.addDays(first.daysInMonth() - 1);
-    if (d->minDate.isValid() && last < d->minDate)
+    if (d_ptr->minDate.isValid() && last < d_ptr->minDate)
         return false;
-    return !d->maxDate.isValid() || d->maxDate >= first;
+    return !d_ptr->maxDate.isValid() || d_ptr->maxDate >= first;
 }
 
 bool CalendarView::isYearSelectable(int year) const
@@ -303,17 +303,17 @@ bool CalendarView::isYearSelectable(int year) const
     const QDate last(year, 12, 31);
     if (!first.isValid() || !last.isValid())
         return false;
-    if (d->minDate.isValid() && last < d->minDate)
+    if (d_ptr->minDate.isValid() && last < d_ptr->minDate)
         return false;
-    return !d->maxDate.isValid() || d->maxDate >= first;
+    return !d_ptr->maxDate.isValid() || d_ptr->maxDate >= first;
 }
 
 QDate CalendarView::gridStartDate() const
 {
-    const QDate first = firstOfMonth(d->visibleMonth);
+    const QDate first = firstOfMonth(d_ptr->visibleMonth);
     if (!first.isValid())
         return {};
-    return first.addDays(-((first.dayOfWeek() - d->firstDayOfWeek + 7) % 7));
+    return first.addDays(-((first.dayOfWeek() - d_ptr->firstDayOfWeek + 7) % 7));
 }
 
 int CalendarView::yearPageStart(int year)
@@ -335,13 +335,13 @@ bool CalendarView::dateInGrid(const QDate &date) const
 
 QDate CalendarView::shiftedVisibleMonth(int delta) const
 {
-    return d->shiftedVisibleMonthFrom(d->visibleMonth, delta);
+    return d_ptr->shiftedVisibleMonthFrom(d_ptr->visibleMonth, delta);
 }
 
 QDate CalendarView::focusFallbackDate(bool anySelectable) const
 {
-    if (isDateSelectable(d->selectedDate) && dateInGrid(d->selectedDate))
-        return d->selectedDate;
+    if (isDateSelectable(d_ptr->selectedDate) && dateInGrid(d_ptr->selectedDate))
+        return d_ptr->selectedDate;
     const QDate today = QDate::currentDate();
     if (isDateSelectable(today) && dateInGrid(today))
         return today;
@@ -350,7 +350,7 @@ QDate CalendarView::focusFallbackDate(bool anySelectable) const
     const QDate start = gridStartDate();
     for (int i = 0; i < 42; ++i) {
         const QDate day = start.addDays(i);
-        if (day.month() == d->visibleMonth.month() && day.year() == d->visibleMonth.year()
+        if (day.month() == d_ptr->visibleMonth.month() && day.year() == d_ptr->visibleMonth.year()
             && isDateSelectable(day))
             return day;
     }
@@ -364,50 +364,50 @@ QDate CalendarView::focusFallbackDate(bool anySelectable) const
 
 void CalendarView::setSelectedDate(QDate date)
 {
-    const QDate normalized = d->normalizeDateForRange(date);
-    if (normalized == d->selectedDate)
+    const QDate normalized = d_ptr->normalizeDateForRange(date);
+    if (normalized == d_ptr->selectedDate)
         return;
-    d->selectedDate = normalized;
+    d_ptr->selectedDate = normalized;
     if (normalized.isValid())
-        d->focusedDate = normalized;
-    d->focusIndicatorVisible = false;
-    d->repairFocusInGrid();
+        d_ptr->focusedDate = normalized;
+    d_ptr->focusIndicatorVisible = false;
+    d_ptr->repairFocusInGrid();
     refreshProperties();
     update();
     const QPointer<CalendarView> self(this);
-    Q_EMIT selectedDateChanged(d->selectedDate);
+    Q_EMIT selectedDateChanged(d_ptr->selectedDate);
     if (self)
         detail::notifyCalendarViewAccessibilitySelection(this);
 }
 
 void CalendarView::setVisibleMonth(QDate month)
 {
-    const QDate bounded = d->boundedMonthForRange(month);
-    if (bounded == d->visibleMonth)
+    const QDate bounded = d_ptr->boundedMonthForRange(month);
+    if (bounded == d_ptr->visibleMonth)
         return;
-    const QDate old = d->visibleMonth;
+    const QDate old = d_ptr->visibleMonth;
     resetWheelGesture();
-    d->finishMonthTransition();
-    d->focusIndicatorVisible = false;
-    d->visibleMonth = bounded;
-    d->startMonthTransition(old, bounded, 0.0, true);
-    d->repairFocusInGrid();
+    d_ptr->finishMonthTransition();
+    d_ptr->focusIndicatorVisible = false;
+    d_ptr->visibleMonth = bounded;
+    d_ptr->startMonthTransition(old, bounded, 0.0, true);
+    d_ptr->repairFocusInGrid();
     refreshProperties();
     update();
     const QPointer<CalendarView> self(this);
-    Q_EMIT visibleMonthChanged(d->visibleMonth);
+    Q_EMIT visibleMonthChanged(d_ptr->visibleMonth);
     if (self)
         detail::notifyCalendarViewAccessibilityReset(this);
 }
 
 void CalendarView::setMinDate(QDate date)
 {
-    setDateRange(date, d->maxDate);
+    setDateRange(date, d_ptr->maxDate);
 }
 
 void CalendarView::setMaxDate(QDate date)
 {
-    setDateRange(d->minDate, date);
+    setDateRange(d_ptr->minDate, date);
 }
 
 void CalendarView::setDateRange(QDate minDate, QDate maxDate)
@@ -418,28 +418,28 @@ void CalendarView::setDateRange(QDate minDate, QDate maxDate)
         maxDate = QDate();
     if (minDate.isValid() && maxDate.isValid() && maxDate < minDate)
         maxDate = minDate;
-    if (minDate == d->minDate && maxDate == d->maxDate)
+    if (minDate == d_ptr->minDate && maxDate == d_ptr->maxDate)
         return;
-    const bool minChanged = minDate != d->minDate;
-    const bool maxChanged = maxDate != d->maxDate;
-    d->minDate = minDate;
-    d->maxDate = maxDate;
+    const bool minChanged = minDate != d_ptr->minDate;
+    const bool maxChanged = maxDate != d_ptr->maxDate;
+    d_ptr->minDate = minDate;
+    d_ptr->maxDate = maxDate;
     // Listeners may delete the view from any of the signals below.
     const QPointer<CalendarView> self(this);
-    d->enforceSelectedDateInRange();
+    d_ptr->enforceSelectedDateInRange();
     if (!self)
         return;
-    setVisibleMonth(d->visibleMonth);
+    setVisibleMonth(d_ptr->visibleMonth);
     if (!self)
         return;
-    if (!isDateSelectable(d->focusedDate))
-        d->focusedDate = focusFallbackDate(false);
+    if (!isDateSelectable(d_ptr->focusedDate))
+        d_ptr->focusedDate = focusFallbackDate(false);
     refreshProperties();
     update();
     if (minChanged)
-        Q_EMIT minDateChanged(d->minDate);
+        Q_EMIT minDateChanged(d_ptr->minDate);
     if (self && maxChanged)
-        Q_EMIT maxDateChanged(d->maxDate);
+        Q_EMIT maxDateChanged(d_ptr->maxDate);
     if (self)
         detail::notifyCalendarViewAccessibilityReset(this);
 }
@@ -453,12 +453,12 @@ void CalendarView::setLocale(const QLocale &locale)
 
 void CalendarView::setFirstDayOfWeek(Qt::DayOfWeek day)
 {
-    d->firstDayOfWeekFollowsLocale = false;
+    d_ptr->firstDayOfWeekFollowsLocale = false;
     const Qt::DayOfWeek value = validDayOfWeek(day) ? day : QWidget::locale().firstDayOfWeek();
-    if (value == d->firstDayOfWeek)
+    if (value == d_ptr->firstDayOfWeek)
         return;
-    d->firstDayOfWeek = value;
-    d->repairFocusInGrid();
+    d_ptr->firstDayOfWeek = value;
+    d_ptr->repairFocusInGrid();
     refreshProperties();
     update();
     const QPointer<CalendarView> self(this);
@@ -469,12 +469,12 @@ void CalendarView::setFirstDayOfWeek(Qt::DayOfWeek day)
 
 void CalendarView::resetFirstDayOfWeek()
 {
-    d->firstDayOfWeekFollowsLocale = true;
+    d_ptr->firstDayOfWeekFollowsLocale = true;
     const Qt::DayOfWeek value = QWidget::locale().firstDayOfWeek();
-    if (value == d->firstDayOfWeek)
+    if (value == d_ptr->firstDayOfWeek)
         return;
-    d->firstDayOfWeek = value;
-    d->repairFocusInGrid();
+    d_ptr->firstDayOfWeek = value;
+    d_ptr->repairFocusInGrid();
     refreshProperties();
     update();
     const QPointer<CalendarView> self(this);
@@ -487,13 +487,13 @@ void CalendarView::setContentLevel(CalendarContentLevel level)
 {
     if (level != Day && level != Month && level != Year)
         return;
-    if (level == d->contentLevel)
+    if (level == d_ptr->contentLevel)
         return;
-    const CalendarContentLevel old = d->contentLevel;
-    d->contentLevel = level;
+    const CalendarContentLevel old = d_ptr->contentLevel;
+    d_ptr->contentLevel = level;
     resetWheelGesture();
-    d->startContentTransition(old, level);
-    d->clearContentInteractionState();
+    d_ptr->startContentTransition(old, level);
+    d_ptr->clearContentInteractionState();
     refreshProperties();
     update();
     const QPointer<CalendarView> self(this);
@@ -504,9 +504,9 @@ void CalendarView::setContentLevel(CalendarContentLevel level)
 
 void CalendarView::setFrameVisible(bool visible)
 {
-    if (visible == d->frameVisible)
+    if (visible == d_ptr->frameVisible)
         return;
-    d->frameVisible = visible;
+    d_ptr->frameVisible = visible;
     refreshProperties();
     update();
     Q_EMIT frameVisibleChanged(visible);
@@ -530,22 +530,22 @@ void CalendarView::navigatePage(int delta, bool showFocus)
 {
     if (delta == 0)
         return;
-    switch (d->contentLevel) {
+    switch (d_ptr->contentLevel) {
     case Day:
-        d->moveMonth(delta, showFocus);
+        d_ptr->moveMonth(delta, showFocus);
         break;
     case Month:
-        d->moveYear(delta);
+        d_ptr->moveYear(delta);
         break;
     case Year:
-        d->moveYearPage(delta);
+        d_ptr->moveYearPage(delta);
         break;
     }
 }
 
 void CalendarView::moveFocusByDays(int days)
 {
-    const QDate start = d->focusedDate.isValid() ? d->focusedDate : focusFallbackDate(true);
+    const QDate start = d_ptr->focusedDate.isValid() ? d_ptr->focusedDate : focusFallbackDate(true);
     if (!start.isValid())
         return;
     const int step = days < 0 ? -1 : 1;
@@ -556,12 +556,12 @@ void CalendarView::moveFocusByDays(int days)
         if (!candidate.isValid())
             return;
         if (isDateSelectable(candidate)) {
-            d->focusedDate = candidate;
+            d_ptr->focusedDate = candidate;
             const QPointer<CalendarView> self(this);
             setVisibleMonth(firstOfMonth(candidate));
             if (!self)
                 return;
-            d->focusIndicatorVisible = true;
+            d_ptr->focusIndicatorVisible = true;
             refreshProperties();
             update();
             detail::notifyCalendarViewAccessibilityFocus(this);
@@ -573,7 +573,7 @@ void CalendarView::moveFocusByDays(int days)
 
 void CalendarView::switchToParentContentLevel()
 {
-    switch (d->contentLevel) {
+    switch (d_ptr->contentLevel) {
     case Day:
         setContentLevel(Month);
         break;
@@ -588,19 +588,19 @@ void CalendarView::switchToParentContentLevel()
 
 void CalendarView::resetWheelGesture()
 {
-    d->wheelAccumulatedDelta = 0.0;
-    d->wheelLastDirection = 0;
-    d->wheelLastSource = detail::WheelSource::None;
-    d->wheelPageTurned = false;
-    d->wheelLastEventMs = 0;
+    d_ptr->wheelAccumulatedDelta = 0.0;
+    d_ptr->wheelLastDirection = 0;
+    d_ptr->wheelLastSource = detail::WheelSource::None;
+    d_ptr->wheelPageTurned = false;
+    d_ptr->wheelLastEventMs = 0;
 }
 
 void CalendarView::onThemeUpdated()
 {
-    if (!d)
+    if (!d_ptr)
         return;
     // A new font scale resizes the view, which is as large as its text needs.
-    d->measureTextGrowth();
+    d_ptr->measureTextGrowth();
     if (const QSize size = sizeHint(); minimumSize() != size || maximumSize() != size)
         setFixedSize(size);
     update();
@@ -617,8 +617,8 @@ void CalendarView::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LayoutDirectionChange) {
         // The header and the grids mirror: the published rectangles are measured again.
-        d->dayRectsSize = QSize();
-        d->contentRectsSize = QSize();
+        d_ptr->dayRectsSize = QSize();
+        d_ptr->contentRectsSize = QSize();
         refreshProperties();
         update();
         return;
@@ -626,19 +626,19 @@ void CalendarView::changeEvent(QEvent *event)
     if (event->type() != QEvent::LocaleChange)
         return;
     const QLocale current = QWidget::locale();
-    if (current == d->appliedLocale)
+    if (current == d_ptr->appliedLocale)
         return;
-    d->appliedLocale = current;
-    d->weekdayLabels = detail::calendarWeekdayLabels(current);
+    d_ptr->appliedLocale = current;
+    d_ptr->weekdayLabels = detail::calendarWeekdayLabels(current);
     const QPointer<CalendarView> self(this);
-    d->numberLocale = detail::calendarNumberLocale(current);
-    if (d->firstDayOfWeekFollowsLocale && current.firstDayOfWeek() != d->firstDayOfWeek) {
-        d->firstDayOfWeek = current.firstDayOfWeek();
-        Q_EMIT firstDayOfWeekChanged(d->firstDayOfWeek);
+    d_ptr->numberLocale = detail::calendarNumberLocale(current);
+    if (d_ptr->firstDayOfWeekFollowsLocale && current.firstDayOfWeek() != d_ptr->firstDayOfWeek) {
+        d_ptr->firstDayOfWeek = current.firstDayOfWeek();
+        Q_EMIT firstDayOfWeekChanged(d_ptr->firstDayOfWeek);
         if (!self)
             return;
     }
-    d->repairFocusInGrid();
+    d_ptr->repairFocusInGrid();
     refreshProperties();
     updateGeometry();
     update();

@@ -181,7 +181,7 @@ private:
     void resetWheelGesture();
     void refreshProperties();
 
-    std::unique_ptr<CalendarViewPrivate> const d;
+    std::unique_ptr<CalendarViewPrivate> const d_ptr;
 };
 
 } // namespace velora::date_time

@@ -171,13 +171,13 @@ CalendarView *CalendarViewAccessible::view() const
 int CalendarViewAccessible::columnCount() const
 {
     const CalendarView *v = view();
-    return v && v->d->contentLevel == CalendarView::Day ? 7 : 3;
+    return v && v->d_ptr->contentLevel == CalendarView::Day ? 7 : 3;
 }
 
 int CalendarViewAccessible::rowCount() const
 {
     const CalendarView *v = view();
-    return v && v->d->contentLevel == CalendarView::Day ? 6 : 4;
+    return v && v->d_ptr->contentLevel == CalendarView::Day ? 6 : 4;
 }
 
 int CalendarViewAccessible::cellCount() const
@@ -243,8 +243,8 @@ QString CalendarViewAccessible::text(QAccessible::Text kind) const
     case QAccessible::Description:
         return v->accessibleDescription();
     case QAccessible::Value:
-        if (v->d->selectedDate.isValid())
-            return v->QWidget::locale().toString(v->d->selectedDate, QLocale::LongFormat);
+        if (v->d_ptr->selectedDate.isValid())
+            return v->QWidget::locale().toString(v->d_ptr->selectedDate, QLocale::LongFormat);
         return v->property("titleText").toString();
     default:
         return QAccessibleWidget::text(kind);
@@ -304,9 +304,9 @@ QList<QAccessibleInterface *> CalendarViewAccessible::selectedCells() const
 QString CalendarViewAccessible::columnDescription(int column) const
 {
     const CalendarView *v = view();
-    if (!v || v->d->contentLevel != CalendarView::Day || column < 0 || column >= 7)
+    if (!v || v->d_ptr->contentLevel != CalendarView::Day || column < 0 || column >= 7)
         return {};
-    const int day = (column + v->d->firstDayOfWeek - 1) % 7 + 1;
+    const int day = (column + v->d_ptr->firstDayOfWeek - 1) % 7 + 1;
     return v->QWidget::locale().standaloneDayName(day, QLocale::LongFormat);
 }
 
@@ -385,7 +385,7 @@ int CalendarViewAccessible::yearForCell(int cell) const
     const CalendarView *v = view();
     if (!v || cell < 0 || cell > 11)
         return 0;
-    return CalendarView::yearPageStart(v->d->visibleMonth.year()) + cell;
+    return CalendarView::yearPageStart(v->d_ptr->visibleMonth.year()) + cell;
 }
 
 int CalendarViewAccessible::selectedCellIndex() const
@@ -393,17 +393,17 @@ int CalendarViewAccessible::selectedCellIndex() const
     const CalendarView *v = view();
     if (!v)
         return -1;
-    switch (v->d->contentLevel) {
+    switch (v->d_ptr->contentLevel) {
     case CalendarView::Day: {
-        const QDate selected = v->d->selectedDate;
+        const QDate selected = v->d_ptr->selectedDate;
         if (!selected.isValid() || !v->dateInGrid(selected))
             return -1;
         return int(v->gridStartDate().daysTo(selected));
     }
     case CalendarView::Month:
-        return v->d->visibleMonth.month() - 1;
+        return v->d_ptr->visibleMonth.month() - 1;
     case CalendarView::Year:
-        return v->d->visibleMonth.year() - CalendarView::yearPageStart(v->d->visibleMonth.year());
+        return v->d_ptr->visibleMonth.year() - CalendarView::yearPageStart(v->d_ptr->visibleMonth.year());
     }
     return -1;
 }
@@ -413,7 +413,7 @@ int CalendarViewAccessible::focusedCellIndex() const
     const CalendarView *v = view();
     if (!v || !v->hasFocus())
         return -1;
-    if (v->d->contentLevel != CalendarView::Day)
+    if (v->d_ptr->contentLevel != CalendarView::Day)
         return selectedCellIndex();
     const QDate focused = v->property("focusedDate").toDate();
     if (!focused.isValid() || !v->dateInGrid(focused))
@@ -438,20 +438,20 @@ bool CalendarViewAccessible::childIsEnabled(int index) const
         return false;
     switch (index) {
     case 0:
-        return v->shiftedVisibleMonth(-1) != v->d->visibleMonth;
+        return v->shiftedVisibleMonth(-1) != v->d_ptr->visibleMonth;
     case 1:
         return true;
     case 2:
-        return v->shiftedVisibleMonth(1) != v->d->visibleMonth;
+        return v->shiftedVisibleMonth(1) != v->d_ptr->visibleMonth;
     default:
         break;
     }
     const int cell = index - kHeaderButtons;
-    switch (v->d->contentLevel) {
+    switch (v->d_ptr->contentLevel) {
     case CalendarView::Day:
         return v->isDateSelectable(dayForCell(cell));
     case CalendarView::Month:
-        return v->isMonthSelectable(v->d->visibleMonth.year(), monthForCell(cell));
+        return v->isMonthSelectable(v->d_ptr->visibleMonth.year(), monthForCell(cell));
     case CalendarView::Year:
         return v->isYearSelectable(yearForCell(cell));
     }
@@ -478,7 +478,7 @@ QString CalendarViewAccessible::childText(int index, QAccessible::Text kind) con
     }
     const int cell = index - kHeaderButtons;
     const QLocale locale = v->QWidget::locale();
-    switch (v->d->contentLevel) {
+    switch (v->d_ptr->contentLevel) {
     case CalendarView::Day: {
         const QDate day = dayForCell(cell);
         if (!description)
@@ -486,7 +486,7 @@ QString CalendarViewAccessible::childText(int index, QAccessible::Text kind) con
         QStringList parts;
         if (day == QDate::currentDate())
             parts.append(calendarText("Today"));
-        if (day.month() != v->d->visibleMonth.month() || day.year() != v->d->visibleMonth.year())
+        if (day.month() != v->d_ptr->visibleMonth.month() || day.year() != v->d_ptr->visibleMonth.year())
             parts.append(calendarText("Outside current month"));
         return parts.join(QStringLiteral(", "));
     }
@@ -512,7 +512,7 @@ QRect CalendarViewAccessible::childRect(int index) const
         local = v->nextButtonRect();
     } else {
         const int cell = index - kHeaderButtons;
-        local = v->d->contentLevel == CalendarView::Day ? v->cellRect(cell / 7, cell % 7)
+        local = v->d_ptr->contentLevel == CalendarView::Day ? v->cellRect(cell / 7, cell % 7)
                                                         : v->contentCellRect(cell / 3, cell % 3);
     }
     return local.translated(v->mapToGlobal(QPoint(0, 0)));
@@ -534,12 +534,12 @@ void CalendarViewAccessible::activateChild(int index)
         return;
     }
     const int cell = index - kHeaderButtons;
-    switch (v->d->contentLevel) {
+    switch (v->d_ptr->contentLevel) {
     case CalendarView::Day: {
         const QDate day = dayForCell(cell);
         const bool hadFocus = v->hasFocus();
-        v->d->focusIndicatorVisible = true;
-        v->d->focusedDate = day;
+        v->d_ptr->focusIndicatorVisible = true;
+        v->d_ptr->focusedDate = day;
         v->refreshProperties();
         v->setFocus(Qt::OtherFocusReason);
         if (hadFocus)
@@ -550,7 +550,7 @@ void CalendarViewAccessible::activateChild(int index)
     case CalendarView::Month: {
         v->setFocus(Qt::OtherFocusReason);
         QPointer<CalendarView> guard(v);
-        v->setVisibleMonth(QDate(v->d->visibleMonth.year(), monthForCell(cell), 1));
+        v->setVisibleMonth(QDate(v->d_ptr->visibleMonth.year(), monthForCell(cell), 1));
         if (guard)
             v->setContentLevel(CalendarView::Day);
         break;
@@ -558,7 +558,7 @@ void CalendarViewAccessible::activateChild(int index)
     case CalendarView::Year: {
         v->setFocus(Qt::OtherFocusReason);
         QPointer<CalendarView> guard(v);
-        v->setVisibleMonth(QDate(yearForCell(cell), v->d->visibleMonth.month(), 1));
+        v->setVisibleMonth(QDate(yearForCell(cell), v->d_ptr->visibleMonth.month(), 1));
         if (guard)
             v->setContentLevel(CalendarView::Month);
         break;

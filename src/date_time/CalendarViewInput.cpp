@@ -46,7 +46,7 @@ bool CalendarViewPrivate::adjustedTransitionHitPosition(
 QDate CalendarView::dateAt(const QPoint &pos) const
 {
     QPoint p;
-    if (!d->adjustedTransitionHitPosition(pos, gridRect(), &p))
+    if (!d_ptr->adjustedTransitionHitPosition(pos, gridRect(), &p))
         return {};
     // Rows grow with the day numbers at larger font scales.
     const int row = (p.y() - gridRect().top()) / cellRect(0, 0).height();
@@ -124,14 +124,14 @@ void CalendarViewPrivate::refreshHoverFromCursor()
 
 void CalendarView::mouseMoveEvent(QMouseEvent *event)
 {
-    if (d->updateHoverStateAt(event->position().toPoint()))
+    if (d_ptr->updateHoverStateAt(event->position().toPoint()))
         update();
     QWidget::mouseMoveEvent(event);
 }
 
 void CalendarView::leaveEvent(QEvent *event)
 {
-    d->clearHoverState();
+    d_ptr->clearHoverState();
     update();
     QWidget::leaveEvent(event);
 }
@@ -146,24 +146,24 @@ void CalendarView::mousePressEvent(QMouseEvent *event)
     }
     const QPoint p = event->position().toPoint();
     if (previousButtonRect().contains(p) || nextButtonRect().contains(p)) {
-        d->pressedNavButtonRect = d->navigationButtonAt(p);
+        d_ptr->pressedNavButtonRect = d_ptr->navigationButtonAt(p);
         update();
         event->accept();
         return;
     }
     if (titleButtonRect().contains(p)) {
-        d->titleButtonPressed = true;
+        d_ptr->titleButtonPressed = true;
         update();
         event->accept();
         return;
     }
-    if (d->contentLevel == Day) {
+    if (d_ptr->contentLevel == Day) {
         const QDate date = dateAt(p);
         if (isDateSelectable(date)) {
             const bool hadFocus = hasFocus();
-            d->focusIndicatorVisible = false;
-            d->pressedDate = date;
-            d->focusedDate = date;
+            d_ptr->focusIndicatorVisible = false;
+            d_ptr->pressedDate = date;
+            d_ptr->focusedDate = date;
             refreshProperties();
             setFocus(Qt::MouseFocusReason);
             update();
@@ -173,19 +173,19 @@ void CalendarView::mousePressEvent(QMouseEvent *event)
             return;
         }
     }
-    if (d->contentLevel == Month) {
-        const int month = d->monthAt(p);
+    if (d_ptr->contentLevel == Month) {
+        const int month = d_ptr->monthAt(p);
         if (month > 0) {
-            d->pressedMonth = month;
+            d_ptr->pressedMonth = month;
             update();
             event->accept();
             return;
         }
     }
-    if (d->contentLevel == Year) {
-        const int year = d->yearAt(p);
+    if (d_ptr->contentLevel == Year) {
+        const int year = d_ptr->yearAt(p);
         if (year != 0) {
-            d->pressedYear = year;
+            d_ptr->pressedYear = year;
             update();
             event->accept();
             return;
@@ -201,8 +201,8 @@ void CalendarView::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     const QPoint p = event->position().toPoint();
-    if (d->pressedNavButtonRect.isValid()) {
-        const QRect pressed = std::exchange(d->pressedNavButtonRect, QRect());
+    if (d_ptr->pressedNavButtonRect.isValid()) {
+        const QRect pressed = std::exchange(d_ptr->pressedNavButtonRect, QRect());
         if (pressed == previousButtonRect() && pressed.contains(p)) {
             navigatePage(-1, false);
             event->accept();
@@ -215,8 +215,8 @@ void CalendarView::mouseReleaseEvent(QMouseEvent *event)
         }
         update();
     }
-    if (d->titleButtonPressed) {
-        d->titleButtonPressed = false;
+    if (d_ptr->titleButtonPressed) {
+        d_ptr->titleButtonPressed = false;
         if (titleButtonRect().contains(p)) {
             switchToParentContentLevel();
             event->accept();
@@ -224,8 +224,8 @@ void CalendarView::mouseReleaseEvent(QMouseEvent *event)
         }
         update();
     }
-    if (d->pressedDate.isValid()) {
-        const QDate pressed = std::exchange(d->pressedDate, QDate());
+    if (d_ptr->pressedDate.isValid()) {
+        const QDate pressed = std::exchange(d_ptr->pressedDate, QDate());
         if (dateAt(p) == pressed && isDateSelectable(pressed)) {
             event->accept();
             activateDate(pressed);
@@ -233,11 +233,11 @@ void CalendarView::mouseReleaseEvent(QMouseEvent *event)
         }
         update();
     }
-    if (d->pressedMonth > 0) {
-        const int pressed = std::exchange(d->pressedMonth, -1);
-        if (d->monthAt(p) == pressed) {
+    if (d_ptr->pressedMonth > 0) {
+        const int pressed = std::exchange(d_ptr->pressedMonth, -1);
+        if (d_ptr->monthAt(p) == pressed) {
             const QPointer<CalendarView> self(this);
-            setVisibleMonth(QDate(d->visibleMonth.year(), pressed, 1));
+            setVisibleMonth(QDate(d_ptr->visibleMonth.year(), pressed, 1));
             if (self)
                 setContentLevel(Day);
             event->accept();
@@ -245,11 +245,11 @@ void CalendarView::mouseReleaseEvent(QMouseEvent *event)
         }
         update();
     }
-    if (d->pressedYear != 0) {
-        const int pressed = std::exchange(d->pressedYear, 0);
-        if (d->yearAt(p) == pressed) {
+    if (d_ptr->pressedYear != 0) {
+        const int pressed = std::exchange(d_ptr->pressedYear, 0);
+        if (d_ptr->yearAt(p) == pressed) {
             const QPointer<CalendarView> self(this);
-            setVisibleMonth(QDate(pressed, d->visibleMonth.month(), 1));
+            setVisibleMonth(QDate(pressed, d_ptr->visibleMonth.month(), 1));
             if (self)
                 setContentLevel(Month);
             event->accept();
@@ -269,7 +269,7 @@ void CalendarView::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         event->accept();
-        activateDate(d->focusedDate);
+        activateDate(d_ptr->focusedDate);
         return;
     // The arrows move by what they show: right to left, the next day stands at the left.
     case Qt::Key_Left:
@@ -300,8 +300,8 @@ void CalendarView::keyPressEvent(QKeyEvent *event)
 void CalendarView::focusInEvent(QFocusEvent *event)
 {
     // Any selectable day in view rather than none, so that the focus shows where it arrived.
-    if (!d->focusedDate.isValid())
-        d->focusedDate = focusFallbackDate(true);
+    if (!d_ptr->focusedDate.isValid())
+        d_ptr->focusedDate = focusFallbackDate(true);
     refreshProperties();
     update();
     // The day after Qt's focus event for the table itself, so that the day is what a screen reader
@@ -331,7 +331,7 @@ void CalendarView::wheelEvent(QWheelEvent *event)
     switch (event->phase()) {
     case Qt::ScrollBegin:
         resetWheelGesture();
-        d->wheelLastSource = WheelSource::Phased;
+        d_ptr->wheelLastSource = WheelSource::Phased;
         return;
     case Qt::ScrollEnd:
         resetWheelGesture();
@@ -368,14 +368,14 @@ void CalendarView::wheelEvent(QWheelEvent *event)
     const double magnitude = std::abs(delta);
     // A monotonic clock: a wall-clock jump would end or prolong a gesture at random.
     const qint64 now = scrolling::detail::scrollingClockNow();
-    const qint64 gap = d->wheelLastEventMs != 0 ? now - d->wheelLastEventMs : 0;
-    const bool reversed = d->wheelLastDirection != 0 && d->wheelLastDirection != direction;
-    const bool otherSource = d->wheelLastSource != WheelSource::None && d->wheelLastSource != source;
+    const qint64 gap = d_ptr->wheelLastEventMs != 0 ? now - d_ptr->wheelLastEventMs : 0;
+    const bool reversed = d_ptr->wheelLastDirection != 0 && d_ptr->wheelLastDirection != direction;
+    const bool otherSource = d_ptr->wheelLastSource != WheelSource::None && d_ptr->wheelLastSource != source;
 
     auto record = [&] {
-        d->wheelLastDirection = direction;
-        d->wheelLastSource = source;
-        d->wheelLastEventMs = now;
+        d_ptr->wheelLastDirection = direction;
+        d_ptr->wheelLastSource = source;
+        d_ptr->wheelLastEventMs = now;
     };
     // The page turn's own month change resets the gesture; the turn must still count as this
     // gesture's page, or a swipe without a running slide would turn a page per 120 units.
@@ -385,20 +385,20 @@ void CalendarView::wheelEvent(QWheelEvent *event)
         if (!self)
             return;
         record();
-        d->wheelAccumulatedDelta = 0.0;
-        d->wheelPageTurned = true;
+        d_ptr->wheelAccumulatedDelta = 0.0;
+        d_ptr->wheelPageTurned = true;
     };
 
-    if (d->contentTransitionActive() || d->monthTransitionActive()) {
-        if (d->wheelPageTurned && reversed)
+    if (d_ptr->contentTransitionActive() || d_ptr->monthTransitionActive()) {
+        if (d_ptr->wheelPageTurned && reversed)
             return;
-        if (!d->wheelPageTurned
-            && (d->wheelLastEventMs == 0 || otherSource || reversed
+        if (!d_ptr->wheelPageTurned
+            && (d_ptr->wheelLastEventMs == 0 || otherSource || reversed
                 || (source != WheelSource::Phased && gap > kWheelGapMs)))
             resetWheelGesture();
         record();
-        d->wheelAccumulatedDelta = 0.0;
-        d->wheelPageTurned = true;
+        d_ptr->wheelAccumulatedDelta = 0.0;
+        d_ptr->wheelPageTurned = true;
         return;
     }
 
@@ -412,15 +412,15 @@ void CalendarView::wheelEvent(QWheelEvent *event)
     if (source == WheelSource::Wheel)
         limit = kWheelGapMs;
     else if (source == WheelSource::Pixel)
-        limit = d->wheelPageTurned && !reversed ? kPixelTurnedGapMs : kWheelGapMs;
-    if (d->wheelLastEventMs == 0 || otherSource || (limit >= 0 && gap > limit)
-        || (!d->wheelPageTurned && reversed))
+        limit = d_ptr->wheelPageTurned && !reversed ? kPixelTurnedGapMs : kWheelGapMs;
+    if (d_ptr->wheelLastEventMs == 0 || otherSource || (limit >= 0 && gap > limit)
+        || (!d_ptr->wheelPageTurned && reversed))
         resetWheelGesture();
     record();
-    if (d->wheelPageTurned)
+    if (d_ptr->wheelPageTurned)
         return;
-    d->wheelAccumulatedDelta += magnitude;
-    if (d->wheelAccumulatedDelta >= kNotch)
+    d_ptr->wheelAccumulatedDelta += magnitude;
+    if (d_ptr->wheelAccumulatedDelta >= kNotch)
         turnPage();
 }
 

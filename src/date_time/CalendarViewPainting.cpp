@@ -156,7 +156,7 @@ void CalendarViewPrivate::measureTextGrowth()
 
 QSize CalendarView::sizeHint() const
 {
-    return QSize(d->textGrowth.width, CalendarMetrics(d->textGrowth).height());
+    return QSize(d_ptr->textGrowth.width, CalendarMetrics(d_ptr->textGrowth).height());
 }
 
 QSize CalendarView::minimumSizeHint() const
@@ -167,30 +167,30 @@ QSize CalendarView::minimumSizeHint() const
 // The header reads from the leading edge: the title there, the page buttons at the trailing end.
 QRect CalendarView::previousButtonRect() const
 {
-    return mirrored(*this, QRect(width() - 82, 10 + d->textGrowth.title / 2, 32, 32));
+    return mirrored(*this, QRect(width() - 82, 10 + d_ptr->textGrowth.title / 2, 32, 32));
 }
 
 QRect CalendarView::nextButtonRect() const
 {
-    return mirrored(*this, QRect(width() - 44, 10 + d->textGrowth.title / 2, 32, 32));
+    return mirrored(*this, QRect(width() - 44, 10 + d_ptr->textGrowth.title / 2, 32, 32));
 }
 
 QRect CalendarView::titleButtonRect() const
 {
     const int previousLeft = width() - 82;
     return mirrored(
-        *this, QRect(16, 10, qMax(72, previousLeft - 28), CalendarMetrics(d->textGrowth).titleHeight()));
+        *this, QRect(16, 10, qMax(72, previousLeft - 28), CalendarMetrics(d_ptr->textGrowth).titleHeight()));
 }
 
 QRect CalendarView::contentRect() const
 {
-    const int header = CalendarMetrics(d->textGrowth).headerHeight();
+    const int header = CalendarMetrics(d_ptr->textGrowth).headerHeight();
     return QRect(0, header, width(), height() - header);
 }
 
 QRect CalendarView::gridRect() const
 {
-    const CalendarMetrics metrics(d->textGrowth);
+    const CalendarMetrics metrics(d_ptr->textGrowth);
     return QRect(0, metrics.gridTop(), width(), 6 * metrics.rowHeight());
 }
 
@@ -199,7 +199,7 @@ QRect CalendarView::cellRect(int row, int column) const
     // Column 0, the first day of the week, stands at the leading edge.
     const QRect grid = gridRect();
     const auto [x, w] = remainderSpan(grid.width(), 7, column);
-    const int rowHeight = CalendarMetrics(d->textGrowth).rowHeight();
+    const int rowHeight = CalendarMetrics(d_ptr->textGrowth).rowHeight();
     return velora::detail::saturatedRect(mirroredX(*this, grid.x(), grid.width(), grid.x() + x, w),
         grid.y() + qint64(row) * rowHeight, w, rowHeight);
 }
@@ -364,15 +364,15 @@ void CalendarView::refreshProperties()
     // (which also sends an event).
     std::size_t slot = 0;
     const auto set = [this, &slot](const char *name, const QVariant &value) {
-        QVariant &published = d->publishedProperties[slot++];
+        QVariant &published = d_ptr->publishedProperties[slot++];
         if (published.isValid() && published == value)
             return;
         published = value;
         setProperty(name, value);
     };
-    set("focusedDate", d->focusedDate);
-    set("focusIndicatorVisible", d->focusIndicatorVisible);
-    set("titleText", d->titleTextForLevel(d->contentLevel, d->visibleMonth));
+    set("focusedDate", d_ptr->focusedDate);
+    set("focusIndicatorVisible", d_ptr->focusIndicatorVisible);
+    set("titleText", d_ptr->titleTextForLevel(d_ptr->contentLevel, d_ptr->visibleMonth));
     set("titleButtonRect", titleButtonRect());
     set("previousButtonRect", previousButtonRect());
     set("nextButtonRect", nextButtonRect());
@@ -380,84 +380,85 @@ void CalendarView::refreshProperties()
     set("nextButtonGlyph", Typography::Icons::Down);
     set("gridRect", gridRect());
     set("contentRect", contentRect());
-    set("previousVisibleMonth", d->previousVisibleMonth);
-    set("transitionVisibleMonth", d->transitionVisibleMonth);
-    set("committedVisibleMonth", d->visibleMonth);
-    set("monthTransitionProgress", d->monthTransitionProgress);
-    set("monthTransitionDirection", d->monthTransitionDirection);
-    set("previousContentLevel", QVariant::fromValue(d->previousContentLevel));
-    set("previousContentVisibleMonth", d->previousContentVisibleMonth);
-    set("contentTransitionProgress", d->contentTransitionProgress);
-    set("contentTransitionDirection", d->contentTransitionDirection);
-    Q_ASSERT(slot == d->publishedProperties.size());
+    set("previousVisibleMonth", d_ptr->previousVisibleMonth);
+    set("transitionVisibleMonth", d_ptr->transitionVisibleMonth);
+    set("committedVisibleMonth", d_ptr->visibleMonth);
+    set("monthTransitionProgress", d_ptr->monthTransitionProgress);
+    set("monthTransitionDirection", d_ptr->monthTransitionDirection);
+    set("previousContentLevel", QVariant::fromValue(d_ptr->previousContentLevel));
+    set("previousContentVisibleMonth", d_ptr->previousContentVisibleMonth);
+    set("contentTransitionProgress", d_ptr->contentTransitionProgress);
+    set("contentTransitionDirection", d_ptr->contentTransitionDirection);
+    Q_ASSERT(slot == d_ptr->publishedProperties.size());
 
     // The maps are the costly part. Their rectangles follow the size and the grid's first day, the
     // states also follow selection, focus, range and today; each is rebuilt only when what it shows moved.
     const QDate start = gridStartDate();
     const QSize size = this->size();
-    const bool gridMoved = !d->dayMapsPublished || start != d->dayKeysStart;
+    const bool gridMoved = !d_ptr->dayMapsPublished || start != d_ptr->dayKeysStart;
     if (gridMoved) {
-        d->dayKeysStart = start;
-        d->dayKeys.clear();
+        d_ptr->dayKeysStart = start;
+        d_ptr->dayKeys.clear();
         for (int i = 0; i < 42 && start.isValid(); ++i)
-            d->dayKeys.append(isoDateKey(start.addDays(i)));
+            d_ptr->dayKeys.append(isoDateKey(start.addDays(i)));
     }
-    if (gridMoved || size != d->dayRectsSize) {
+    if (gridMoved || size != d_ptr->dayRectsSize) {
         // A cell's rectangles depend on its place in the grid, not on its day: turning a page only
         // puts other keys on them.
-        if (size != d->dayRectsSize || d->dayCellRectValues.isEmpty()) {
-            d->dayRectsSize = size;
-            d->dayCellRectValues.clear();
-            d->dayIndicatorRectValues.clear();
+        if (size != d_ptr->dayRectsSize || d_ptr->dayCellRectValues.isEmpty()) {
+            d_ptr->dayRectsSize = size;
+            d_ptr->dayCellRectValues.clear();
+            d_ptr->dayIndicatorRectValues.clear();
             for (int i = 0; i < 42; ++i) {
                 const QRect cell = cellRect(i / 7, i % 7);
-                d->dayCellRectValues.append(cell);
-                d->dayIndicatorRectValues.append(
-                    d->dateIndicatorRectForCell(QRectF(cell).adjusted(2, 2, -2, -2)));
+                d_ptr->dayCellRectValues.append(cell);
+                d_ptr->dayIndicatorRectValues.append(
+                    d_ptr->dateIndicatorRectForCell(QRectF(cell).adjusted(2, 2, -2, -2)));
             }
         }
-        d->dayCellRectsMap.publish(this, "dateCellRects", d->dayKeys, d->dayCellRectValues);
-        d->dayIndicatorRectsMap.publish(this, "dateIndicatorRects", d->dayKeys, d->dayIndicatorRectValues);
+        d_ptr->dayCellRectsMap.publish(this, "dateCellRects", d_ptr->dayKeys, d_ptr->dayCellRectValues);
+        d_ptr->dayIndicatorRectsMap.publish(
+            this, "dateIndicatorRects", d_ptr->dayKeys, d_ptr->dayIndicatorRectValues);
     }
     const QDate today = QDate::currentDate();
     // The focused day shows only with the focus indicator; a page turn by wheel or button moves the
     // focus without it and leaves the states as they were.
-    const CalendarViewPrivate::DayStateInputs inputs { start, d->selectedDate,
-        d->focusIndicatorVisible ? d->focusedDate : QDate(), d->minDate, d->maxDate, today,
-        d->focusIndicatorVisible };
-    if (!d->dayMapsPublished || inputs != d->dayStateInputs) {
-        d->dayStateInputs = inputs;
-        d->dayStateValues.clear();
-        for (qsizetype i = 0; i < d->dayKeys.size(); ++i) {
+    const CalendarViewPrivate::DayStateInputs inputs { start, d_ptr->selectedDate,
+        d_ptr->focusIndicatorVisible ? d_ptr->focusedDate : QDate(), d_ptr->minDate, d_ptr->maxDate, today,
+        d_ptr->focusIndicatorVisible };
+    if (!d_ptr->dayMapsPublished || inputs != d_ptr->dayStateInputs) {
+        d_ptr->dayStateInputs = inputs;
+        d_ptr->dayStateValues.clear();
+        for (qsizetype i = 0; i < d_ptr->dayKeys.size(); ++i) {
             const QDate day = start.addDays(i);
             QString state = QStringLiteral("default");
             if (!isDateSelectable(day))
                 state = QStringLiteral("disabled");
             else if (day == today)
                 state = QStringLiteral("current");
-            else if (day == d->selectedDate)
+            else if (day == d_ptr->selectedDate)
                 state = QStringLiteral("selected");
-            else if (d->focusIndicatorVisible && day == d->focusedDate)
+            else if (d_ptr->focusIndicatorVisible && day == d_ptr->focusedDate)
                 state = QStringLiteral("focused");
-            d->dayStateValues.append(state);
+            d_ptr->dayStateValues.append(state);
         }
-        d->dayStatesMap.publish(this, "dateVisualStates", d->dayKeys, d->dayStateValues);
+        d_ptr->dayStatesMap.publish(this, "dateVisualStates", d_ptr->dayKeys, d_ptr->dayStateValues);
     }
 
-    if (!d->dayMapsPublished || size != d->contentRectsSize) {
-        d->contentRectsSize = size;
+    if (!d_ptr->dayMapsPublished || size != d_ptr->contentRectsSize) {
+        d_ptr->contentRectsSize = size;
         QVariantMap contentRects;
         QVariantMap contentIndicators;
         for (int k = 1; k <= 12; ++k) {
             const QRect cell = contentCellRect((k - 1) / 3, (k - 1) % 3);
             contentRects.insert(QString::number(k), cell);
             contentIndicators.insert(
-                QString::number(k), d->contentIndicatorRectForCell(QRectF(cell).adjusted(8, 8, -8, -8)));
+                QString::number(k), d_ptr->contentIndicatorRectForCell(QRectF(cell).adjusted(8, 8, -8, -8)));
         }
         setProperty("contentCellRects", contentRects);
         setProperty("contentIndicatorRects", contentIndicators);
     }
-    d->dayMapsPublished = true;
+    d_ptr->dayMapsPublished = true;
 }
 
 // ---- Painting ---------------------------------------------------------------------------------------
@@ -478,14 +479,14 @@ void CalendarView::paintEvent(QPaintEvent *)
     QPainterPath frame;
     frame.addRoundedRect(QRectF(0.5, 0.5, width() - 1, height() - 1), radius, radius);
     painter.setClipPath(frame);
-    d->paintHeader(painter);
-    d->paintContent(painter);
+    d_ptr->paintHeader(painter);
+    d_ptr->paintContent(painter);
     painter.restore();
 
-    if (d->frameVisible)
-        painting::paintRoundedSurface(painter, surface, { QColor(), d->ink().stroke, 1.0, radius });
+    if (d_ptr->frameVisible)
+        painting::paintRoundedSurface(painter, surface, { QColor(), d_ptr->ink().stroke, 1.0, radius });
     // No day in view can take the focus (the range lies elsewhere): the whole calendar shows it.
-    if (!d->focusedDate.isValid())
+    if (!d_ptr->focusedDate.isValid())
         velora::detail::paintKeyboardFocus(painter, this, *this, surface, radius);
 }
 

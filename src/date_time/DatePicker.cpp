@@ -68,79 +68,79 @@ QStringList DatePickerPrivate::fieldTexts(int field) const
 
 DatePicker::DatePicker(QWidget *parent)
     : Button(parent)
-    , d(std::make_unique<DatePickerPrivate>(this))
+    , d_ptr(std::make_unique<DatePickerPrivate>(this))
 {
     const QDate today = QDate::currentDate();
-    d->minimumDate = today.addYears(-100);
-    d->maximumDate = today.addYears(100);
-    d->fallbackDate = clampDate(today);
+    d_ptr->minimumDate = today.addYears(-100);
+    d_ptr->maximumDate = today.addYears(100);
+    d_ptr->fallbackDate = clampDate(today);
     connect(this, &QPushButton::clicked, this, &DatePicker::openPicker);
-    d->initialize(QStringLiteral("DatePicker"));
+    d_ptr->initialize(QStringLiteral("DatePicker"));
 }
 
 DatePicker::~DatePicker()
 {
-    d->destroyFlyout();
+    d_ptr->destroyFlyout();
 }
 
 QDate DatePicker::date() const
 {
-    return d->selectedDate.isValid() ? d->selectedDate : d->fallbackDate;
+    return d_ptr->selectedDate.isValid() ? d_ptr->selectedDate : d_ptr->fallbackDate;
 }
 
 QDate DatePicker::selectedDate() const
 {
-    return d->selectedDate;
+    return d_ptr->selectedDate;
 }
 
 QDate DatePicker::minimumDate() const
 {
-    return d->minimumDate;
+    return d_ptr->minimumDate;
 }
 
 QDate DatePicker::maximumDate() const
 {
-    return d->maximumDate;
+    return d_ptr->maximumDate;
 }
 
 bool DatePicker::isMonthVisible() const
 {
-    return d->visible[Month];
+    return d_ptr->visible[Month];
 }
 
 bool DatePicker::isDayVisible() const
 {
-    return d->visible[Day];
+    return d_ptr->visible[Day];
 }
 
 bool DatePicker::isYearVisible() const
 {
-    return d->visible[Year];
+    return d_ptr->visible[Year];
 }
 
 DatePicker::MonthFormat DatePicker::monthFormat() const
 {
-    return d->monthFormat;
+    return d_ptr->monthFormat;
 }
 
 DatePicker::DayFormat DatePicker::dayFormat() const
 {
-    return d->dayFormat;
+    return d_ptr->dayFormat;
 }
 
 DatePicker::YearFormat DatePicker::yearFormat() const
 {
-    return d->yearFormat;
+    return d_ptr->yearFormat;
 }
 
 bool DatePicker::isDropDownOpen() const
 {
-    return d->dropDownOpen;
+    return d_ptr->dropDownOpen;
 }
 
 bool DatePicker::isOpen() const
 {
-    return d->dropDownOpen;
+    return d_ptr->dropDownOpen;
 }
 
 QLocale DatePicker::locale() const
@@ -150,36 +150,36 @@ QLocale DatePicker::locale() const
 
 QString DatePicker::confirmButtonAccessibleName() const
 {
-    return d->confirmName;
+    return d_ptr->confirmName;
 }
 
 QString DatePicker::cancelButtonAccessibleName() const
 {
-    return d->cancelName;
+    return d_ptr->cancelName;
 }
 
 QString DatePicker::placeholderText(DateField field) const
 {
-    return d->placeholderText(field);
+    return d_ptr->placeholderText(field);
 }
 
 Qt::Alignment DatePicker::fieldTextAlignment(DateField field) const
 {
-    return d->fieldTextAlignment(field);
+    return d_ptr->fieldTextAlignment(field);
 }
 
 QString DatePicker::fieldDisplayText(DateField field) const
 {
-    return d->fieldDisplayText(field);
+    return d_ptr->fieldDisplayText(field);
 }
 
 QDate DatePicker::clampDate(const QDate &date) const
 {
     QDate result = date.isValid() ? date : QDate::currentDate();
-    if (d->minimumDate.isValid() && result < d->minimumDate)
-        result = d->minimumDate;
-    if (d->maximumDate.isValid() && result > d->maximumDate)
-        result = d->maximumDate;
+    if (d_ptr->minimumDate.isValid() && result < d_ptr->minimumDate)
+        result = d_ptr->minimumDate;
+    if (d_ptr->maximumDate.isValid() && result > d_ptr->maximumDate)
+        result = d_ptr->maximumDate;
     return result;
 }
 
@@ -212,7 +212,7 @@ QString DatePicker::formatField(DateField field, const QDate &date) const
     const auto twoDigits = [](int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); };
     switch (field) {
     case Month:
-        switch (d->monthFormat) {
+        switch (d_ptr->monthFormat) {
         case FullMonthName:
             return locale.monthName(date.month(), QLocale::LongFormat);
         case AbbreviatedMonthName:
@@ -224,7 +224,7 @@ QString DatePicker::formatField(DateField field, const QDate &date) const
         }
         return {};
     case Day:
-        switch (d->dayFormat) {
+        switch (d_ptr->dayFormat) {
         case DayInteger:
             return QString::number(date.day());
         case TwoDigitDay:
@@ -236,7 +236,7 @@ QString DatePicker::formatField(DateField field, const QDate &date) const
         }
         return {};
     case Year:
-        switch (d->yearFormat) {
+        switch (d_ptr->yearFormat) {
         case FullYear:
             return QString::number(date.year());
         case TwoDigitYear:
@@ -249,46 +249,46 @@ QString DatePicker::formatField(DateField field, const QDate &date) const
 
 int DatePicker::preferredFieldWidth(DateField field) const
 {
-    return d->preferredFieldWidth(field);
+    return d_ptr->preferredFieldWidth(field);
 }
 
 bool DatePicker::isFieldVisible(DateField field) const
 {
-    return d->isFieldShown(field);
+    return d_ptr->isFieldShown(field);
 }
 
 int DatePicker::visibleFieldCount() const
 {
-    return int(std::count(d->visible.begin(), d->visible.end(), true));
+    return int(std::count(d_ptr->visible.begin(), d_ptr->visible.end(), true));
 }
 
 QRect DatePicker::fieldSurfaceRect() const
 {
-    return d->faceRect();
+    return d_ptr->faceRect();
 }
 
 QList<DatePicker::FieldSegment> DatePicker::fieldSegments() const
 {
     QList<FieldSegment> segments;
-    for (const auto &[field, rect] : d->faceSegments())
+    for (const auto &[field, rect] : d_ptr->faceSegments())
         segments.append({ DateField(field), rect });
     return segments;
 }
 
 QSize DatePicker::sizeHint() const
 {
-    return d->faceSizeHint();
+    return d_ptr->faceSizeHint();
 }
 
 QSize DatePicker::minimumSizeHint() const
 {
-    return d->minimumFaceSize();
+    return d_ptr->minimumFaceSize();
 }
 
 void DatePicker::onThemeUpdated()
 {
     Button::onThemeUpdated();
-    d->onThemeUpdated();
+    d_ptr->onThemeUpdated();
 }
 
 void DatePicker::setDate(const QDate &date)
@@ -304,13 +304,13 @@ void DatePicker::setSelectedDate(const QDate &date)
         return;
     }
     const QDate clamped = clampDate(date);
-    const QDate oldSelected = d->selectedDate;
+    const QDate oldSelected = d_ptr->selectedDate;
     const QDate oldDate = this->date();
-    d->selectedDate = clamped;
-    d->fallbackDate = clamped;
+    d_ptr->selectedDate = clamped;
+    d_ptr->fallbackDate = clamped;
     const QPointer<DatePicker> self(this);
     if (oldSelected != clamped) {
-        d->notifyValueChanged();
+        d_ptr->notifyValueChanged();
         Q_EMIT selectedDateChanged(clamped);
         if (!self)
             return;
@@ -325,10 +325,10 @@ void DatePicker::setSelectedDate(const QDate &date)
 
 void DatePicker::clearSelectedDate()
 {
-    if (!d->selectedDate.isValid())
+    if (!d_ptr->selectedDate.isValid())
         return;
-    d->selectedDate = QDate();
-    d->notifyValueChanged();
+    d_ptr->selectedDate = QDate();
+    d_ptr->notifyValueChanged();
     const QPointer<DatePicker> self(this);
     Q_EMIT selectedDateChanged(QDate());
     if (self)
@@ -337,27 +337,27 @@ void DatePicker::clearSelectedDate()
 
 void DatePicker::setMinimumDate(const QDate &date)
 {
-    setDateRange(date, d->maximumDate);
+    setDateRange(date, d_ptr->maximumDate);
 }
 
 void DatePicker::setMaximumDate(const QDate &date)
 {
-    setDateRange(d->minimumDate, date);
+    setDateRange(d_ptr->minimumDate, date);
 }
 
 void DatePicker::setDateRange(const QDate &minimumDate, const QDate &maximumDate)
 {
-    const QDate minimum = minimumDate.isValid() ? minimumDate : d->minimumDate;
-    QDate maximum = maximumDate.isValid() ? maximumDate : d->maximumDate;
+    const QDate minimum = minimumDate.isValid() ? minimumDate : d_ptr->minimumDate;
+    QDate maximum = maximumDate.isValid() ? maximumDate : d_ptr->maximumDate;
     if (maximum < minimum)
         maximum = minimum;
-    if (minimum == d->minimumDate && maximum == d->maximumDate)
+    if (minimum == d_ptr->minimumDate && maximum == d_ptr->maximumDate)
         return;
-    const bool minimumChanged = minimum != d->minimumDate;
-    const bool maximumChanged = maximum != d->maximumDate;
+    const bool minimumChanged = minimum != d_ptr->minimumDate;
+    const bool maximumChanged = maximum != d_ptr->maximumDate;
     const QDate oldDate = date();
-    d->minimumDate = minimum;
-    d->maximumDate = maximum;
+    d_ptr->minimumDate = minimum;
+    d_ptr->maximumDate = maximum;
 
     const QPointer<DatePicker> self(this);
     if (minimumChanged) {
@@ -370,41 +370,41 @@ void DatePicker::setDateRange(const QDate &minimumDate, const QDate &maximumDate
         if (!self)
             return;
     }
-    if (d->selectedDate.isValid()) {
-        const QDate clamped = clampDate(d->selectedDate);
-        if (clamped != d->selectedDate) {
-            d->selectedDate = clamped;
-            d->fallbackDate = clamped;
-            d->notifyValueChanged();
+    if (d_ptr->selectedDate.isValid()) {
+        const QDate clamped = clampDate(d_ptr->selectedDate);
+        if (clamped != d_ptr->selectedDate) {
+            d_ptr->selectedDate = clamped;
+            d_ptr->fallbackDate = clamped;
+            d_ptr->notifyValueChanged();
             Q_EMIT selectedDateChanged(clamped);
             if (!self)
                 return;
         }
     } else {
-        d->fallbackDate = clampDate(d->fallbackDate);
+        d_ptr->fallbackDate = clampDate(d_ptr->fallbackDate);
     }
     if (oldDate != date()) {
         Q_EMIT dateChanged(date());
         if (!self)
             return;
     }
-    if (d->refreshOpenFlyout())
+    if (d_ptr->refreshOpenFlyout())
         update();
 }
 
 void DatePicker::setFieldVisible(DateField field, bool visible)
 {
-    if (d->visible[field] == visible)
+    if (d_ptr->visible[field] == visible)
         return;
     if (!visible && visibleFieldCount() <= 1)
         return;
-    d->visible[field] = visible;
-    if (!d->refreshOpenFlyout())
+    d_ptr->visible[field] = visible;
+    if (!d_ptr->refreshOpenFlyout())
         return;
     updateGeometry();
     update();
-    if (d->selectedDate.isValid())
-        d->notifyValueChanged();
+    if (d_ptr->selectedDate.isValid())
+        d_ptr->notifyValueChanged();
     switch (field) {
     case Month:
         Q_EMIT monthVisibleChanged(visible);
@@ -457,19 +457,19 @@ bool storeFormat(DatePicker *picker, DatePickerPrivate *d, Format &slot, Format 
 
 void DatePicker::setMonthFormat(MonthFormat format)
 {
-    if (storeFormat(this, d.get(), d->monthFormat, format))
+    if (storeFormat(this, d_ptr.get(), d_ptr->monthFormat, format))
         Q_EMIT monthFormatChanged(format);
 }
 
 void DatePicker::setDayFormat(DayFormat format)
 {
-    if (storeFormat(this, d.get(), d->dayFormat, format))
+    if (storeFormat(this, d_ptr.get(), d_ptr->dayFormat, format))
         Q_EMIT dayFormatChanged(format);
 }
 
 void DatePicker::setYearFormat(YearFormat format)
 {
-    if (storeFormat(this, d.get(), d->yearFormat, format))
+    if (storeFormat(this, d_ptr.get(), d_ptr->yearFormat, format))
         Q_EMIT yearFormatChanged(format);
 }
 
@@ -481,52 +481,52 @@ void DatePicker::setLocale(const QLocale &locale)
 
 void DatePicker::setPlaceholderText(DateField field, const QString &text)
 {
-    if (d->setPlaceholderText(field, text))
+    if (d_ptr->setPlaceholderText(field, text))
         Q_EMIT placeholderTextChanged(field, text);
 }
 
 void DatePicker::setConfirmButtonAccessibleName(const QString &name)
 {
-    if (d->setConfirmName(name))
+    if (d_ptr->setConfirmName(name))
         Q_EMIT confirmButtonAccessibleNameChanged(name);
 }
 
 void DatePicker::setCancelButtonAccessibleName(const QString &name)
 {
-    if (d->setCancelName(name))
+    if (d_ptr->setCancelName(name))
         Q_EMIT cancelButtonAccessibleNameChanged(name);
 }
 
 void DatePicker::setFieldTextAlignment(DateField field, Qt::Alignment alignment)
 {
-    d->setFieldTextAlignment(field, alignment);
+    d_ptr->setFieldTextAlignment(field, alignment);
 }
 
 void DatePicker::openPicker()
 {
-    d->openPicker();
+    d_ptr->openPicker();
 }
 
 void DatePicker::closePicker()
 {
-    d->closePicker();
+    d_ptr->closePicker();
 }
 
 void DatePicker::keyPressEvent(QKeyEvent *event)
 {
-    if (!d->openFromKey(event))
+    if (!d_ptr->openFromKey(event))
         QPushButton::keyPressEvent(event);
 }
 
 void DatePicker::paintEvent(QPaintEvent *event)
 {
-    d->paintFace(event);
+    d_ptr->paintFace(event);
 }
 
 void DatePicker::changeEvent(QEvent *event)
 {
     Button::changeEvent(event);
-    if (d->handleChange(event))
+    if (d_ptr->handleChange(event))
         Q_EMIT localeChanged(QWidget::locale());
 }
 

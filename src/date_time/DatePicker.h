@@ -218,7 +218,7 @@ private:
     void setFieldVisible(DateField field, bool visible);
 
     Q_DISABLE_COPY_MOVE(DatePicker)
-    std::unique_ptr<DatePickerPrivate> const d;
+    std::unique_ptr<DatePickerPrivate> const d_ptr;
 };
 
 } // namespace velora::date_time

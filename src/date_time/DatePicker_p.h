@@ -15,7 +15,7 @@ class DatePickerPrivate : public PickerButtonPrivateOf<DatePicker, DatePickerFly
 public:
     explicit DatePickerPrivate(DatePicker *picker);
 
-    static DatePickerPrivate *get(const DatePicker *picker) { return picker ? picker->d.get() : nullptr; }
+    static DatePickerPrivate *get(const DatePicker *picker) { return picker ? picker->d_ptr.get() : nullptr; }
 
     bool isFieldShown(int field) const override;
     bool hasSelection() const override;

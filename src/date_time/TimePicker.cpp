@@ -63,46 +63,46 @@ QStringList TimePickerPrivate::fieldTexts(int field) const
 
 TimePicker::TimePicker(QWidget *parent)
     : Button(parent)
-    , d(std::make_unique<TimePickerPrivate>(this))
+    , d_ptr(std::make_unique<TimePickerPrivate>(this))
 {
-    d->internalTime = normalizeTime(QTime::currentTime());
+    d_ptr->internalTime = normalizeTime(QTime::currentTime());
     connect(this, &QPushButton::clicked, this, &TimePicker::openPicker);
-    d->initialize(QStringLiteral("TimePicker"));
+    d_ptr->initialize(QStringLiteral("TimePicker"));
 }
 
 TimePicker::~TimePicker()
 {
-    d->destroyFlyout();
+    d_ptr->destroyFlyout();
 }
 
 QTime TimePicker::time() const
 {
-    return d->selectedTime.isValid() ? d->selectedTime : d->internalTime;
+    return d_ptr->selectedTime.isValid() ? d_ptr->selectedTime : d_ptr->internalTime;
 }
 
 QTime TimePicker::selectedTime() const
 {
-    return d->selectedTime;
+    return d_ptr->selectedTime;
 }
 
 int TimePicker::minuteIncrement() const
 {
-    return d->minuteIncrement;
+    return d_ptr->minuteIncrement;
 }
 
 TimePicker::ClockIdentifier TimePicker::clockIdentifier() const
 {
-    return d->clock;
+    return d_ptr->clock;
 }
 
 bool TimePicker::isDropDownOpen() const
 {
-    return d->dropDownOpen;
+    return d_ptr->dropDownOpen;
 }
 
 bool TimePicker::isOpen() const
 {
-    return d->dropDownOpen;
+    return d_ptr->dropDownOpen;
 }
 
 QLocale TimePicker::locale() const
@@ -112,32 +112,32 @@ QLocale TimePicker::locale() const
 
 QString TimePicker::confirmButtonAccessibleName() const
 {
-    return d->confirmName;
+    return d_ptr->confirmName;
 }
 
 QString TimePicker::cancelButtonAccessibleName() const
 {
-    return d->cancelName;
+    return d_ptr->cancelName;
 }
 
 QString TimePicker::placeholderText(TimeField field) const
 {
-    return d->placeholderText(field);
+    return d_ptr->placeholderText(field);
 }
 
 Qt::Alignment TimePicker::fieldTextAlignment(TimeField field) const
 {
-    return d->fieldTextAlignment(field);
+    return d_ptr->fieldTextAlignment(field);
 }
 
 QString TimePicker::fieldDisplayText(TimeField field) const
 {
-    return d->fieldDisplayText(field);
+    return d_ptr->fieldDisplayText(field);
 }
 
 QList<int> TimePicker::minuteValues() const
 {
-    const int step = std::clamp(d->minuteIncrement, 1, 59);
+    const int step = std::clamp(d_ptr->minuteIncrement, 1, 59);
     QList<int> values;
     for (int minute = 0; minute < 60; minute += step)
         values.append(minute);
@@ -181,7 +181,7 @@ QTime TimePicker::shiftedTime(const QTime &time, TimeField field, int delta) con
             return QTime(n.hour() - 12, n.minute());
         return QTime();
     case Hour: {
-        if (d->clock == TwentyFourHourClock)
+        if (d_ptr->clock == TwentyFourHourClock)
             return QTime(detail::wrappedPickerValue(qint64(n.hour()) + delta, 0, 23), n.minute());
         const bool pm = n.hour() >= 12;
         const int shown = n.hour() % 12 == 0 ? 12 : n.hour() % 12;
@@ -199,7 +199,7 @@ QString TimePicker::formatField(TimeField field, const QTime &time) const
         return {};
     switch (field) {
     case Hour:
-        if (d->clock == TwentyFourHourClock)
+        if (d_ptr->clock == TwentyFourHourClock)
             return twoDigits(time.hour());
         return QString::number(time.hour() % 12 == 0 ? 12 : time.hour() % 12);
     case Minute:
@@ -212,44 +212,44 @@ QString TimePicker::formatField(TimeField field, const QTime &time) const
 
 bool TimePicker::isFieldVisible(TimeField field) const
 {
-    return d->isFieldShown(field);
+    return d_ptr->isFieldShown(field);
 }
 
 QList<TimePicker::TimeField> TimePicker::visibleFields() const
 {
     QList<TimeField> fields;
-    for (int field : d->visibleFields())
+    for (int field : d_ptr->visibleFields())
         fields.append(TimeField(field));
     return fields;
 }
 
 QRect TimePicker::fieldSurfaceRect() const
 {
-    return d->faceRect();
+    return d_ptr->faceRect();
 }
 
 QList<TimePicker::FieldSegment> TimePicker::fieldSegments() const
 {
     QList<FieldSegment> segments;
-    for (const auto &[field, rect] : d->faceSegments())
+    for (const auto &[field, rect] : d_ptr->faceSegments())
         segments.append({ TimeField(field), rect });
     return segments;
 }
 
 QSize TimePicker::sizeHint() const
 {
-    return d->faceSizeHint();
+    return d_ptr->faceSizeHint();
 }
 
 QSize TimePicker::minimumSizeHint() const
 {
-    return d->minimumFaceSize();
+    return d_ptr->minimumFaceSize();
 }
 
 void TimePicker::onThemeUpdated()
 {
     Button::onThemeUpdated();
-    d->onThemeUpdated();
+    d_ptr->onThemeUpdated();
 }
 
 void TimePicker::setTime(const QTime &time)
@@ -257,17 +257,17 @@ void TimePicker::setTime(const QTime &time)
     if (!time.isValid())
         return;
     const QTime n = normalizeTime(time);
-    if (n == d->internalTime)
+    if (n == d_ptr->internalTime)
         return;
-    d->internalTime = n;
+    d_ptr->internalTime = n;
     const QPointer<TimePicker> self(this);
-    if (!d->selectedTime.isValid()) {
+    if (!d_ptr->selectedTime.isValid()) {
         Q_EMIT timeChanged(n);
         if (!self)
             return;
     }
-    if (d->dropDownOpen && d->flyout)
-        d->pickerFlyout()->setPendingTime(d->internalTime);
+    if (d_ptr->dropDownOpen && d_ptr->flyout)
+        d_ptr->pickerFlyout()->setPendingTime(d_ptr->internalTime);
     update();
 }
 
@@ -279,12 +279,12 @@ void TimePicker::setSelectedTime(const QTime &time)
     }
     const QTime n = normalizeTime(time);
     const QTime oldEffective = this->time();
-    const QTime oldSelected = d->selectedTime;
-    d->internalTime = n;
-    d->selectedTime = n;
+    const QTime oldSelected = d_ptr->selectedTime;
+    d_ptr->internalTime = n;
+    d_ptr->selectedTime = n;
     const QPointer<TimePicker> self(this);
     if (oldSelected != n) {
-        d->notifyValueChanged();
+        d_ptr->notifyValueChanged();
         Q_EMIT selectedTimeChanged(n);
         if (!self)
             return;
@@ -299,10 +299,10 @@ void TimePicker::setSelectedTime(const QTime &time)
 
 void TimePicker::clearSelectedTime()
 {
-    if (!d->selectedTime.isValid())
+    if (!d_ptr->selectedTime.isValid())
         return;
-    d->selectedTime = QTime();
-    d->notifyValueChanged();
+    d_ptr->selectedTime = QTime();
+    d_ptr->notifyValueChanged();
     const QPointer<TimePicker> self(this);
     Q_EMIT selectedTimeChanged(QTime());
     if (self)
@@ -312,24 +312,24 @@ void TimePicker::clearSelectedTime()
 void TimePicker::setMinuteIncrement(int increment)
 {
     const int clamped = std::clamp(increment, 1, 59);
-    if (clamped == d->minuteIncrement)
+    if (clamped == d_ptr->minuteIncrement)
         return;
     const QTime oldEffective = time();
-    const QTime oldSelected = d->selectedTime;
-    d->minuteIncrement = clamped;
-    d->invalidateFieldWidths();
-    d->internalTime = normalizeTime(d->internalTime);
-    if (d->selectedTime.isValid())
-        d->selectedTime = normalizeTime(d->selectedTime);
-    const bool selectedChanged = oldSelected != d->selectedTime;
+    const QTime oldSelected = d_ptr->selectedTime;
+    d_ptr->minuteIncrement = clamped;
+    d_ptr->invalidateFieldWidths();
+    d_ptr->internalTime = normalizeTime(d_ptr->internalTime);
+    if (d_ptr->selectedTime.isValid())
+        d_ptr->selectedTime = normalizeTime(d_ptr->selectedTime);
+    const bool selectedChanged = oldSelected != d_ptr->selectedTime;
     if (selectedChanged)
-        d->notifyValueChanged();
+        d_ptr->notifyValueChanged();
     const QPointer<TimePicker> self(this);
     Q_EMIT minuteIncrementChanged(clamped);
     if (!self)
         return;
     if (selectedChanged) {
-        Q_EMIT selectedTimeChanged(d->selectedTime);
+        Q_EMIT selectedTimeChanged(d_ptr->selectedTime);
         if (!self)
             return;
     }
@@ -338,19 +338,19 @@ void TimePicker::setMinuteIncrement(int increment)
         if (!self)
             return;
     }
-    if (d->refreshOpenFlyout())
+    if (d_ptr->refreshOpenFlyout())
         update();
 }
 
 void TimePicker::setClockIdentifier(ClockIdentifier clock)
 {
-    if (clock == d->clock)
+    if (clock == d_ptr->clock)
         return;
-    d->clock = clock;
-    d->invalidateFieldWidths();
-    if (d->selectedTime.isValid())
-        d->notifyValueChanged();
-    if (!d->refreshOpenFlyout())
+    d_ptr->clock = clock;
+    d_ptr->invalidateFieldWidths();
+    if (d_ptr->selectedTime.isValid())
+        d_ptr->notifyValueChanged();
+    if (!d_ptr->refreshOpenFlyout())
         return;
     updateGeometry();
     update();
@@ -365,46 +365,46 @@ void TimePicker::setLocale(const QLocale &locale)
 
 void TimePicker::setPlaceholderText(TimeField field, const QString &text)
 {
-    if (d->setPlaceholderText(field, text))
+    if (d_ptr->setPlaceholderText(field, text))
         Q_EMIT placeholderTextChanged(field, text);
 }
 
 void TimePicker::setConfirmButtonAccessibleName(const QString &name)
 {
-    if (d->setConfirmName(name))
+    if (d_ptr->setConfirmName(name))
         Q_EMIT confirmButtonAccessibleNameChanged(name);
 }
 
 void TimePicker::setCancelButtonAccessibleName(const QString &name)
 {
-    if (d->setCancelName(name))
+    if (d_ptr->setCancelName(name))
         Q_EMIT cancelButtonAccessibleNameChanged(name);
 }
 
 void TimePicker::setFieldTextAlignment(TimeField field, Qt::Alignment alignment)
 {
-    d->setFieldTextAlignment(field, alignment);
+    d_ptr->setFieldTextAlignment(field, alignment);
 }
 
 void TimePicker::openPicker()
 {
-    d->openPicker();
+    d_ptr->openPicker();
 }
 
 void TimePicker::closePicker()
 {
-    d->closePicker();
+    d_ptr->closePicker();
 }
 
 void TimePicker::keyPressEvent(QKeyEvent *event)
 {
-    if (!d->openFromKey(event))
+    if (!d_ptr->openFromKey(event))
         QPushButton::keyPressEvent(event);
 }
 
 void TimePicker::paintEvent(QPaintEvent *event)
 {
-    d->paintFace(event);
+    d_ptr->paintFace(event);
 }
 
 void TimePicker::resizeEvent(QResizeEvent *event)
@@ -415,7 +415,7 @@ void TimePicker::resizeEvent(QResizeEvent *event)
 void TimePicker::changeEvent(QEvent *event)
 {
     Button::changeEvent(event);
-    if (d->handleChange(event))
+    if (d_ptr->handleChange(event))
         Q_EMIT localeChanged(QWidget::locale());
 }
 

@@ -166,7 +166,7 @@ private:
     void applyPendingTime(const QTime &time);
 
     Q_DISABLE_COPY_MOVE(TimePicker)
-    std::unique_ptr<TimePickerPrivate> const d;
+    std::unique_ptr<TimePickerPrivate> const d_ptr;
 };
 
 } // namespace velora::date_time

@@ -13,7 +13,7 @@ class TimePickerPrivate : public PickerButtonPrivateOf<TimePicker, TimePickerFly
 public:
     explicit TimePickerPrivate(TimePicker *picker);
 
-    static TimePickerPrivate *get(const TimePicker *picker) { return picker ? picker->d.get() : nullptr; }
+    static TimePickerPrivate *get(const TimePicker *picker) { return picker ? picker->d_ptr.get() : nullptr; }
 
     bool isFieldShown(int field) const override;
     bool hasSelection() const override;

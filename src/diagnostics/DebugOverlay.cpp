@@ -12,10 +12,10 @@ public:
 };
 DebugOverlay::DebugOverlay(QWidget *target, const QColor &color, QWidget *parent)
     : QWidget(parent ? parent : (target ? target->parentWidget() : nullptr))
-    , d(std::make_unique<DebugOverlayPrivate>())
+    , d_ptr(std::make_unique<DebugOverlayPrivate>())
 {
-    d->target = target;
-    d->color = color;
+    d_ptr->target = target;
+    d_ptr->color = color;
     if (!target)
         return;
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -29,15 +29,15 @@ DebugOverlay::~DebugOverlay() = default;
 
 void DebugOverlay::updateGeometryToTarget()
 {
-    if (!d->target)
+    if (!d_ptr->target)
         return;
-    setGeometry(d->target->geometry());
+    setGeometry(d_ptr->target->geometry());
     raise();
 }
 
 bool DebugOverlay::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == d->target) {
+    if (watched == d_ptr->target) {
         switch (event->type()) {
         case QEvent::Move:
         case QEvent::Resize:
@@ -59,11 +59,11 @@ bool DebugOverlay::eventFilter(QObject *watched, QEvent *event)
 
 void DebugOverlay::paintEvent(QPaintEvent *)
 {
-    if (!d->target)
+    if (!d_ptr->target)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QBrush(d->color), d->lineWidth, Qt::DashLine));
+    painter.setPen(QPen(QBrush(d_ptr->color), d_ptr->lineWidth, Qt::DashLine));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRectF(0, 0, width() - d->lineWidth, height() - d->lineWidth));
+    painter.drawRect(QRectF(0, 0, width() - d_ptr->lineWidth, height() - d_ptr->lineWidth));
 }

@@ -32,5 +32,5 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    std::unique_ptr<DebugOverlayPrivate> const d;
+    std::unique_ptr<DebugOverlayPrivate> const d_ptr;
 };

@@ -34,14 +34,14 @@ QSize widgetSizeFor(const QSize &cardSize)
 
 CoachMark::CoachMark(QWidget *owner, SurfaceMode)
     : QWidget(owner, Qt::WindowFlags())
-    , d(std::make_unique<CoachMarkPrivate>())
+    , d_ptr(std::make_unique<CoachMarkPrivate>())
 {
-    d->owner = owner;
+    d_ptr->owner = owner;
     detail::ensureTransientSurfaceAccessibilityFactory();
 
-    d->coordinator = new overlay::OverlayCoordinator(this, this);
-    connect(d->coordinator, &overlay::OverlayCoordinator::hostGeometryChanged, this, [this] {
-        if (d->open)
+    d_ptr->coordinator = new overlay::OverlayCoordinator(this, this);
+    connect(d_ptr->coordinator, &overlay::OverlayCoordinator::hostGeometryChanged, this, [this] {
+        if (d_ptr->open)
             reposition(false);
     });
     setObjectName(QStringLiteral("CoachMark"));
@@ -50,16 +50,16 @@ CoachMark::CoachMark(QWidget *owner, SurfaceMode)
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
 
-    d->opacity = new QGraphicsOpacityEffect(this);
-    d->opacity->setOpacity(0.0);
-    setGraphicsEffect(d->opacity);
+    d_ptr->opacity = new QGraphicsOpacityEffect(this);
+    d_ptr->opacity->setOpacity(0.0);
+    setGraphicsEffect(d_ptr->opacity);
 
-    d->content = new QWidget(this);
-    d->content->setObjectName(QStringLiteral("CoachMarkContent"));
+    d_ptr->content = new QWidget(this);
+    d_ptr->content->setObjectName(QStringLiteral("CoachMarkContent"));
 
-    d->fade = new QPropertyAnimation(this, "fadeOpacity", this);
-    connect(d->fade, &QAbstractAnimation::finished, this, [this] {
-        if (d->open) {
+    d_ptr->fade = new QPropertyAnimation(this, "fadeOpacity", this);
+    connect(d_ptr->fade, &QAbstractAnimation::finished, this, [this] {
+        if (d_ptr->open) {
             Q_EMIT opened();
             return;
         }
@@ -68,9 +68,9 @@ CoachMark::CoachMark(QWidget *owner, SurfaceMode)
         if (self)
             Q_EMIT closed();
     });
-    d->slide = new QPropertyAnimation(this, "pos", this);
+    d_ptr->slide = new QPropertyAnimation(this, "pos", this);
 
-    resize(widgetSizeFor(d->cardSize));
+    resize(widgetSizeFor(d_ptr->cardSize));
     if (QWidget *content = contentHost())
         content->setGeometry(cardRect());
     // A child created before its window is shown would otherwise appear with the window.
@@ -86,50 +86,50 @@ CoachMark::~CoachMark()
 
 double CoachMark::fadeOpacity() const
 {
-    return d->opacity ? d->opacity->opacity() : 1.0;
+    return d_ptr->opacity ? d_ptr->opacity->opacity() : 1.0;
 }
 
 void CoachMark::setFadeOpacity(double opacity)
 {
     // The application may have replaced the effect; then there is nothing to fade.
-    if (!d->opacity)
+    if (!d_ptr->opacity)
         return;
     opacity = std::clamp(opacity, 0.0, 1.0);
-    if (qFuzzyCompare(d->opacity->opacity(), opacity))
+    if (qFuzzyCompare(d_ptr->opacity->opacity(), opacity))
         return;
-    d->opacity->setOpacity(opacity);
+    d_ptr->opacity->setOpacity(opacity);
     Q_EMIT fadeOpacityChanged(opacity);
 }
 
 QSize CoachMark::cardSize() const
 {
-    return d->cardSize;
+    return d_ptr->cardSize;
 }
 
 void CoachMark::setCardSize(const QSize &size)
 {
     const QSize card = velora::detail::boundedExtent(size);
-    if (d->cardSize == card)
+    if (d_ptr->cardSize == card)
         return;
-    d->cardSize = card;
+    d_ptr->cardSize = card;
     resize(widgetSizeFor(card));
     if (QWidget *content = contentHost())
         content->setGeometry(cardRect());
-    if (d->open)
+    if (d_ptr->open)
         reposition(false);
     Q_EMIT cardSizeChanged(card);
 }
 
 QWidget *CoachMark::target() const
 {
-    return d->target;
+    return d_ptr->target;
 }
 
 void CoachMark::setTarget(QWidget *target)
 {
-    if (d->target == target)
+    if (d_ptr->target == target)
         return;
-    d->target = target;
+    d_ptr->target = target;
     const QPointer<CoachMark> self(this);
     detail::notifyTransientSurfaceAccessibilityRelationChanged(this);
     if (syncThemeOverrideFromSource()) {
@@ -137,38 +137,38 @@ void CoachMark::setTarget(QWidget *target)
         if (!self)
             return;
     }
-    if (d->open) {
+    if (d_ptr->open) {
         reposition(true);
-        d->coordinator->raiseStack();
+        d_ptr->coordinator->raiseStack();
     }
     Q_EMIT targetChanged(target);
 }
 
 CoachMark::Placement CoachMark::placement() const
 {
-    return d->placement;
+    return d_ptr->placement;
 }
 
 void CoachMark::setPlacement(Placement placement)
 {
-    if (d->placement == placement)
+    if (d_ptr->placement == placement)
         return;
-    d->placement = placement;
-    if (d->open) {
+    d_ptr->placement = placement;
+    if (d_ptr->open) {
         reposition(true);
-        d->coordinator->raiseStack();
+        d_ptr->coordinator->raiseStack();
     }
     Q_EMIT placementChanged(placement);
 }
 
 bool CoachMark::isOpen() const
 {
-    return d->open;
+    return d_ptr->open;
 }
 
 QWidget *CoachMark::contentHost() const
 {
-    return detail::ownContentHost(this, d->content);
+    return detail::ownContentHost(this, d_ptr->content);
 }
 
 CoachMark::SurfaceMode CoachMark::surfaceMode() const
@@ -186,14 +186,14 @@ void CoachMark::setOpen(bool open)
 
 void CoachMark::open()
 {
-    if (d->open)
+    if (d_ptr->open)
         return;
-    d->open = true;
+    d_ptr->open = true;
     attachToOwnerTopLevel();
     const QPointer<CoachMark> self(this);
     if (syncThemeOverrideFromSource()) {
         onThemeUpdated();
-        if (!self || !d->open)
+        if (!self || !d_ptr->open)
             return;
     }
 
@@ -201,22 +201,23 @@ void CoachMark::open()
     // Also when a closing fade is interrupted: the mark fades in again from nothing.
     setFadeOpacity(0.0);
     show();
-    d->coordinator->raiseStack();
+    d_ptr->coordinator->raiseStack();
     if (QCoreApplication *app = QCoreApplication::instance())
         app->installEventFilter(this);
 
     const Animation timing = themeAnimation();
-    d->fade->stop();
-    d->fade->setDuration(timing.normal);
-    d->fade->setEasingCurve(timing.decelerate);
-    d->fade->setStartValue(0.0);
-    d->fade->setEndValue(1.0);
+    d_ptr->fade->stop();
+    d_ptr->fade->setDuration(timing.normal);
+    d_ptr->fade->setEasingCurve(timing.decelerate);
+    d_ptr->fade->setStartValue(0.0);
+    d_ptr->fade->setEndValue(1.0);
 
     Q_EMIT openChanged(true);
-    if (!self || !d->open)
+    if (!self || !d_ptr->open)
         return;
     detail::notifyCoachMarkAccessibilityOpenChanged(this, true);
-    velora::detail::startMotionTransition(d->fade, timing.normal, true, QAbstractAnimation::KeepWhenStopped);
+    velora::detail::startMotionTransition(
+        d_ptr->fade, timing.normal, true, QAbstractAnimation::KeepWhenStopped);
 }
 
 void CoachMark::closeEvent(QCloseEvent *event)
@@ -226,26 +227,27 @@ void CoachMark::closeEvent(QCloseEvent *event)
 
 void CoachMark::close()
 {
-    if (!d->open)
+    if (!d_ptr->open)
         return;
-    d->open = false;
+    d_ptr->open = false;
     if (QCoreApplication *app = QCoreApplication::instance())
         app->removeEventFilter(this);
-    d->slide->stop();
-    d->fade->stop();
+    d_ptr->slide->stop();
+    d_ptr->fade->stop();
 
     const Animation timing = themeAnimation();
-    d->fade->setDuration(timing.normal);
-    d->fade->setEasingCurve(timing.exit);
-    d->fade->setStartValue(fadeOpacity());
-    d->fade->setEndValue(0.0);
+    d_ptr->fade->setDuration(timing.normal);
+    d_ptr->fade->setEasingCurve(timing.exit);
+    d_ptr->fade->setStartValue(fadeOpacity());
+    d_ptr->fade->setEndValue(0.0);
 
     const QPointer<CoachMark> self(this);
     Q_EMIT openChanged(false);
-    if (!self || d->open)
+    if (!self || d_ptr->open)
         return;
     detail::notifyCoachMarkAccessibilityOpenChanged(this, false);
-    velora::detail::startMotionTransition(d->fade, timing.normal, true, QAbstractAnimation::KeepWhenStopped);
+    velora::detail::startMotionTransition(
+        d_ptr->fade, timing.normal, true, QAbstractAnimation::KeepWhenStopped);
 }
 
 QRect CoachMark::cardRect() const
@@ -255,7 +257,7 @@ QRect CoachMark::cardRect() const
 
 void CoachMark::onThemeUpdated()
 {
-    if (!d)
+    if (!d_ptr)
         return;
     update();
     detail::refreshElementDescendants(this);
@@ -283,13 +285,13 @@ void CoachMark::paintEvent(QPaintEvent *)
     const QRectF edge = QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath outline;
     outline.addRoundedRect(edge, radius, radius);
-    if (d->hasTargetGeometry) {
+    if (d_ptr->hasTargetGeometry) {
         // The beak leaves the card 2 × kBeakHalfWidth wide; its base lies inside the card, so that the
         // card's border does not run across it.
-        const qreal b = d->beakOffset + 0.5;
+        const qreal b = d_ptr->beakOffset + 0.5;
         const double half = detail::beakBaseHalfWidth(kBeakHalfWidth, kBeakLength);
         QPolygonF beak;
-        switch (d->side) {
+        switch (d_ptr->side) {
         case 2:
             beak = detail::beakPolygon(Qt::BottomEdge, edge.bottom(), b, half, kBeakLength);
             break;

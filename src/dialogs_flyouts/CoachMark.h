@@ -132,7 +132,7 @@ private:
 
     Q_DISABLE_COPY_MOVE(CoachMark)
 
-    std::unique_ptr<CoachMarkPrivate> const d;
+    std::unique_ptr<CoachMarkPrivate> const d_ptr;
 };
 
 } // namespace velora::dialogs_flyouts

@@ -31,22 +31,22 @@ constexpr int kBeakCornerClearance = 25;
 
 void CoachMark::attachToOwnerTopLevel()
 {
-    QWidget *host = d->owner ? compat::widgetPresentationWindow(d->owner) : parentWidget();
+    QWidget *host = d_ptr->owner ? compat::widgetPresentationWindow(d_ptr->owner) : parentWidget();
     if (host)
-        d->coordinator->attachTo(host);
+        d_ptr->coordinator->attachTo(host);
 }
 
 bool CoachMark::syncThemeOverrideFromSource()
 {
-    const QWidget *source = d->target ? d->target.data() : d->owner.data();
+    const QWidget *source = d_ptr->target ? d_ptr->target.data() : d_ptr->owner.data();
     return detail::applyThemeOverride(this, detail::firstThemeOverrideFrom(source));
 }
 
 QWidget *CoachMark::hostWindow() const
 {
-    if (QWidget *host = d->coordinator->host())
+    if (QWidget *host = d_ptr->coordinator->host())
         return host;
-    return d->owner ? compat::widgetPresentationWindow(d->owner) : parentWidget();
+    return d_ptr->owner ? compat::widgetPresentationWindow(d_ptr->owner) : parentWidget();
 }
 
 void CoachMark::reposition(bool animate)
@@ -57,29 +57,29 @@ void CoachMark::reposition(bool animate)
     const QRect surface = overlay::overlaySurfaceRect(host);
     QPoint pos = this->pos();
 
-    if (QWidget *target = d->target) {
+    if (QWidget *target = d_ptr->target) {
         QRect anchor = overlay::presentedRectInTopLevel(target);
         if (host && compat::widgetPresentationWindow(target) != host)
             anchor.moveTopLeft(host->mapFromGlobal(overlay::presentedPointToGlobal(target, QPoint(0, 0))));
-        d->hasTargetGeometry = true;
+        d_ptr->hasTargetGeometry = true;
 
         const int centreX = (anchor.left() + anchor.right()) / 2;
         const int centreY = (anchor.top() + anchor.bottom()) / 2;
-        switch (d->placement) {
+        switch (d_ptr->placement) {
         case Top:
-            d->side = 2;
+            d_ptr->side = 2;
             pos = QPoint(centreX - w / 2, anchor.top() - h - kTargetGap);
             break;
         case Left:
-            d->side = 4;
+            d_ptr->side = 4;
             pos = QPoint(anchor.left() - w - kTargetGap, centreY - h / 2);
             break;
         case Right:
-            d->side = 3;
+            d_ptr->side = 3;
             pos = QPoint(anchor.right() + kTargetGap, centreY - h / 2);
             break;
         default:
-            d->side = 1;
+            d_ptr->side = 1;
             pos = QPoint(centreX - w / 2, anchor.bottom() + kTargetGap);
             break;
         }
@@ -89,13 +89,13 @@ void CoachMark::reposition(bool animate)
         }
 
         const int radius = themeRadius().overlay;
-        const bool horizontalEdge = d->side <= 2;
+        const bool horizontalEdge = d_ptr->side <= 2;
         const int along = horizontalEdge ? centreX - pos.x() : centreY - pos.y();
         const int extent = (horizontalEdge ? w : h) - 1;
-        d->beakOffset = std::max(
+        d_ptr->beakOffset = std::max(
             radius + kBeakCornerClearance, std::min(along, extent - radius - kBeakCornerClearance));
     } else {
-        d->hasTargetGeometry = false;
+        d_ptr->hasTargetGeometry = false;
         // Without any window there is nothing to centre in; the mark stays where it is.
         if (host) {
             pos = QPoint((surface.left() + surface.right()) / 2 - w / 2,
@@ -104,18 +104,18 @@ void CoachMark::reposition(bool animate)
     }
 
     if (animate && isVisible()) {
-        d->slide->stop();
+        d_ptr->slide->stop();
         const Animation timing = themeAnimation();
-        d->slide->setDuration(timing.normal);
-        d->slide->setEasingCurve(timing.decelerate);
-        d->slide->setStartValue(this->pos());
-        d->slide->setEndValue(pos);
+        d_ptr->slide->setDuration(timing.normal);
+        d_ptr->slide->setEasingCurve(timing.decelerate);
+        d_ptr->slide->setStartValue(this->pos());
+        d_ptr->slide->setEndValue(pos);
         velora::detail::startMotionTransition(
-            d->slide, timing.normal, true, QAbstractAnimation::KeepWhenStopped);
-    } else if (d->slide->state() == QAbstractAnimation::Running) {
+            d_ptr->slide, timing.normal, true, QAbstractAnimation::KeepWhenStopped);
+    } else if (d_ptr->slide->state() == QAbstractAnimation::Running) {
         // Moving now would be undone by the next frame of the slide, which would then end where the
         // target used to be: send the running slide to the new place instead.
-        d->slide->setEndValue(pos);
+        d_ptr->slide->setEndValue(pos);
     } else {
         move(pos);
     }
@@ -124,38 +124,38 @@ void CoachMark::reposition(bool animate)
 
 void CoachMark::queueTargetSync()
 {
-    if (d->targetSyncQueued)
+    if (d_ptr->targetSyncQueued)
         return;
-    d->targetSyncQueued = true;
+    d_ptr->targetSyncQueued = true;
     QTimer::singleShot(0, this, [this] {
-        d->targetSyncQueued = false;
+        d_ptr->targetSyncQueued = false;
         syncToTarget();
     });
 }
 
 void CoachMark::syncToTarget()
 {
-    if (!d->open)
+    if (!d_ptr->open)
         return;
     const QPointer<CoachMark> self(this);
     if (syncThemeOverrideFromSource()) {
         onThemeUpdated();
-        if (!self || !d->open)
+        if (!self || !d_ptr->open)
             return;
     }
-    if (d->target && !overlay::isAnchorVisibleInTopLevel(d->target)) {
+    if (d_ptr->target && !overlay::isAnchorVisibleInTopLevel(d_ptr->target)) {
         close();
         return;
     }
     reposition(false);
-    d->coordinator->raiseStack();
+    d_ptr->coordinator->raiseStack();
 }
 
 bool CoachMark::handleEscape(QObject *watched)
 {
-    QWidget *markWindow = d->coordinator->host();
-    if (!markWindow && d->owner)
-        markWindow = compat::widgetPresentationWindow(d->owner);
+    QWidget *markWindow = d_ptr->coordinator->host();
+    if (!markWindow && d_ptr->owner)
+        markWindow = compat::widgetPresentationWindow(d_ptr->owner);
     if (!markWindow)
         markWindow = window();
     if (overlay::eventTopLevel(watched) != markWindow)
@@ -177,11 +177,11 @@ bool CoachMark::handleEscape(QObject *watched)
 
 bool CoachMark::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!d->open || !event)
+    if (!d_ptr->open || !event)
         return false;
 
-    if (event->type() == QEvent::Destroy && d->target && watched == d->target.data()) {
-        d->target = nullptr;
+    if (event->type() == QEvent::Destroy && d_ptr->target && watched == d_ptr->target.data()) {
+        d_ptr->target = nullptr;
         detail::notifyTransientSurfaceAccessibilityRelationChanged(this);
         close();
         return false;
@@ -193,7 +193,9 @@ bool CoachMark::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
 
-    QWidget *tracked = d->target ? d->target.data() : d->owner ? d->owner.data() : parentWidget();
+    QWidget *tracked = d_ptr->target ? d_ptr->target.data()
+        : d_ptr->owner               ? d_ptr->owner.data()
+                                     : parentWidget();
     if (overlay::anchorGeometryMayChange(watched, event, tracked))
         queueTargetSync();
     return false;

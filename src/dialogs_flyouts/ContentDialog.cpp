@@ -42,7 +42,7 @@ AnchorLayout::Anchor anchorTo(QWidget *target, AnchorLayout::Edge edge, int offs
 
 ContentDialog::ContentDialog(QWidget *parent)
     : Dialog(parent)
-    , d(std::make_unique<ContentDialogPrivate>(this))
+    , d_ptr(std::make_unique<ContentDialogPrivate>(this))
 {
     setSmokeEnabled(true);
     setDragEnabled(false);
@@ -62,7 +62,7 @@ ContentDialog::ContentDialog(QWidget *parent)
     });
     // The entrance fade ends by restoring the size the dialog opened with: a content that grew
     // meanwhile gets its room back.
-    connect(this, &Dialog::opened, this, [this] { d->fitContent(); });
+    connect(this, &Dialog::opened, this, [this] { d_ptr->fitContent(); });
 }
 
 ContentDialog::~ContentDialog() = default;
@@ -71,37 +71,37 @@ void ContentDialog::setupInternalLayout()
 {
     auto *anchorLayout = new AnchorLayout(this);
 
-    d->title = new textfields::Label(this);
-    d->title->setVeloraTypography(Typography::FontRole::Subtitle);
-    d->title->setTextColorRole(textfields::Label::Primary);
-    d->title->setWordWrap(true);
-    d->title->hide();
-    AnchorLayout::Anchors &titleAnchors = d->title->anchors();
+    d_ptr->title = new textfields::Label(this);
+    d_ptr->title->setVeloraTypography(Typography::FontRole::Subtitle);
+    d_ptr->title->setTextColorRole(textfields::Label::Primary);
+    d_ptr->title->setWordWrap(true);
+    d_ptr->title->hide();
+    AnchorLayout::Anchors &titleAnchors = d_ptr->title->anchors();
     titleAnchors.top = anchorTo(this, AnchorLayout::Top, kPadding);
     titleAnchors.left = anchorTo(this, AnchorLayout::Left, kPadding);
     titleAnchors.right = anchorTo(this, AnchorLayout::Right, -kPadding);
-    anchorLayout->addWidget(d->title);
-    d->innerWidgets.add(d->title, WidgetOwnership::Owned);
+    anchorLayout->addWidget(d_ptr->title);
+    d_ptr->innerWidgets.add(d_ptr->title, WidgetOwnership::Owned);
 
-    d->buttonBar = new QWidget(this);
+    d_ptr->buttonBar = new QWidget(this);
     AnchorLayout::Anchors barAnchors;
     barAnchors.left = anchorTo(this, AnchorLayout::Left, 0);
     barAnchors.right = anchorTo(this, AnchorLayout::Right, 0);
     barAnchors.bottom = anchorTo(this, AnchorLayout::Bottom, 0);
-    anchorLayout->addAnchoredWidget(d->buttonBar, barAnchors);
-    d->innerWidgets.add(d->buttonBar, WidgetOwnership::Owned);
-    d->innerWidgets.addHolder(d->buttonBar);
+    anchorLayout->addAnchoredWidget(d_ptr->buttonBar, barAnchors);
+    d_ptr->innerWidgets.add(d_ptr->buttonBar, WidgetOwnership::Owned);
+    d_ptr->innerWidgets.addHolder(d_ptr->buttonBar);
 
-    auto *row = new QHBoxLayout(d->buttonBar);
+    auto *row = new QHBoxLayout(d_ptr->buttonBar);
     row->setContentsMargins(kPadding, 0, kPadding, 0);
     row->setSpacing(kButtonSpacing);
-    d->applyButtonBarHeight();
+    d_ptr->applyButtonBarHeight();
 
     const auto makeButton = [this, row](void (ContentDialog::*clickedSignal)(), int result) {
-        auto *button = new basicinput::Button(d->buttonBar);
+        auto *button = new basicinput::Button(d_ptr->buttonBar);
         button->setMinimumWidth(kButtonMinimumWidth);
         row->addWidget(button, 1);
-        d->innerWidgets.add(button, WidgetOwnership::Owned);
+        d_ptr->innerWidgets.add(button, WidgetOwnership::Owned);
         connect(button, &QAbstractButton::clicked, this, [this, clickedSignal, result] {
             const QPointer<ContentDialog> self(this);
             Q_EMIT(this->*clickedSignal)();
@@ -110,26 +110,26 @@ void ContentDialog::setupInternalLayout()
         });
         return button;
     };
-    d->primary = makeButton(&ContentDialog::primaryButtonClicked, 1);
-    d->secondary = makeButton(&ContentDialog::secondaryButtonClicked, 2);
-    d->close = makeButton(&ContentDialog::closeButtonClicked, 0);
+    d_ptr->primary = makeButton(&ContentDialog::primaryButtonClicked, 1);
+    d_ptr->secondary = makeButton(&ContentDialog::secondaryButtonClicked, 2);
+    d_ptr->close = makeButton(&ContentDialog::closeButtonClicked, 0);
 
     updateButtonBar();
 }
 
 QString ContentDialog::title() const
 {
-    return d->titleText;
+    return d_ptr->titleText;
 }
 
 void ContentDialog::setTitle(const QString &title)
 {
-    if (title == d->titleText)
+    if (title == d_ptr->titleText)
         return;
-    d->titleText = title;
-    if (d->title) {
-        d->title->setText(title);
-        d->title->setVisible(!title.isEmpty());
+    d_ptr->titleText = title;
+    if (d_ptr->title) {
+        d_ptr->title->setText(title);
+        d_ptr->title->setVisible(!title.isEmpty());
     }
     updateContentAnchors();
     detail::notifyContentDialogAccessibilityTitleChanged(this);
@@ -138,101 +138,101 @@ void ContentDialog::setTitle(const QString &title)
 
 QString ContentDialog::primaryButtonText() const
 {
-    return d->primaryText;
+    return d_ptr->primaryText;
 }
 
 void ContentDialog::setPrimaryButtonText(const QString &text)
 {
-    if (text == d->primaryText)
+    if (text == d_ptr->primaryText)
         return;
-    d->primaryText = text;
-    if (d->primary)
-        d->primary->setText(text);
+    d_ptr->primaryText = text;
+    if (d_ptr->primary)
+        d_ptr->primary->setText(text);
     updateButtonBar();
     Q_EMIT primaryButtonTextChanged(text);
 }
 
 QString ContentDialog::secondaryButtonText() const
 {
-    return d->secondaryText;
+    return d_ptr->secondaryText;
 }
 
 void ContentDialog::setSecondaryButtonText(const QString &text)
 {
-    if (text == d->secondaryText)
+    if (text == d_ptr->secondaryText)
         return;
-    d->secondaryText = text;
-    if (d->secondary)
-        d->secondary->setText(text);
+    d_ptr->secondaryText = text;
+    if (d_ptr->secondary)
+        d_ptr->secondary->setText(text);
     updateButtonBar();
     Q_EMIT secondaryButtonTextChanged(text);
 }
 
 QString ContentDialog::closeButtonText() const
 {
-    return d->closeText;
+    return d_ptr->closeText;
 }
 
 void ContentDialog::setCloseButtonText(const QString &text)
 {
-    if (text == d->closeText)
+    if (text == d_ptr->closeText)
         return;
-    d->closeText = text;
-    if (d->close)
-        d->close->setText(text);
+    d_ptr->closeText = text;
+    if (d_ptr->close)
+        d_ptr->close->setText(text);
     updateButtonBar();
     Q_EMIT closeButtonTextChanged(text);
 }
 
 int ContentDialog::defaultButton() const
 {
-    return d->defaultButton;
+    return d_ptr->defaultButton;
 }
 
 void ContentDialog::setDefaultButton(int button)
 {
-    if (d->defaultButton == button)
+    if (d_ptr->defaultButton == button)
         return;
-    d->defaultButton = button;
+    d_ptr->defaultButton = button;
     updateButtonBar();
     Q_EMIT defaultButtonChanged(button);
 }
 
 QWidget *ContentDialog::content() const
 {
-    return d->content;
+    return d_ptr->content;
 }
 
 void ContentDialog::setContent(QWidget *widget)
 {
-    if (d->content == widget)
+    if (d_ptr->content == widget)
         return;
     if (!velora::detail::acceptChildWithoutLoop(this, widget,
             "ContentDialog: refused a content widget that is the dialog itself or one of its ancestors"))
         return;
-    if (QWidget *previous = d->hostedContent.forget(d->content)) {
-        previous->removeEventFilter(d.get());
+    if (QWidget *previous = d_ptr->hostedContent.forget(d_ptr->content)) {
+        previous->removeEventFilter(d_ptr.get());
         if (auto *anchorLayout = qobject_cast<AnchorLayout *>(layout()))
             anchorLayout->removeWidget(previous);
         previous->setParent(nullptr);
     }
-    d->content = widget;
+    d_ptr->content = widget;
     if (!widget)
         return;
-    d->hostedContent.add(widget, WidgetOwnership::Borrowed);
+    d_ptr->hostedContent.add(widget, WidgetOwnership::Borrowed);
     widget->setParent(this);
     updateContentAnchors();
-    widget->installEventFilter(d.get());
+    widget->installEventFilter(d_ptr.get());
     widget->show();
 }
 
 void ContentDialog::setButtonBarHeight(int height)
 {
     height = std::min(height, velora::detail::kMaximumExtent);
-    if (height <= 0 || height == d->buttonBarHeight)
+    if (height <= 0 || height == d_ptr->buttonBarHeight)
         return;
-    d->buttonBarHeight = height;
-    d->applyButtonBarHeight();
+    d_ptr->buttonBarHeight = height;
+    d_ptr->applyButtonBarHeight();
     updateContentAnchors();
 }
 
@@ -258,9 +258,9 @@ void ContentDialogPrivate::applyButtonBarHeight()
 void ContentDialog::updateButtonBar()
 {
     const std::pair<basicinput::Button *, int> buttons[] = {
-        { d->primary, Primary },
-        { d->secondary, Secondary },
-        { d->close, Close },
+        { d_ptr->primary, Primary },
+        { d_ptr->secondary, Secondary },
+        { d_ptr->close, Close },
     };
     bool anyText = false;
     for (const auto &[button, kind] : buttons) {
@@ -270,29 +270,29 @@ void ContentDialog::updateButtonBar()
         anyText = anyText || hasText;
         button->setVisible(hasText);
         button->setVeloraStyle(
-            kind == d->defaultButton ? basicinput::Button::Accent : basicinput::Button::Standard);
+            kind == d_ptr->defaultButton ? basicinput::Button::Accent : basicinput::Button::Standard);
     }
-    if (d->buttonBar)
-        d->buttonBar->setVisible(anyText);
+    if (d_ptr->buttonBar)
+        d_ptr->buttonBar->setVisible(anyText);
     if (layout())
         layout()->invalidate();
 }
 
 void ContentDialog::updateContentAnchors()
 {
-    QWidget *content = d->content;
+    QWidget *content = d_ptr->content;
     if (!content)
         return;
     AnchorLayout::Anchors anchors;
     anchors.left = anchorTo(this, AnchorLayout::Left, kPadding);
     anchors.right = anchorTo(this, AnchorLayout::Right, -kPadding);
     anchors.top = title().isEmpty() ? anchorTo(this, AnchorLayout::Top, kPadding)
-                                    : anchorTo(d->title, AnchorLayout::Bottom, kTitleGap);
+                                    : anchorTo(d_ptr->title, AnchorLayout::Bottom, kTitleGap);
     // The bar keeps its place in the layout while hidden, so the content ends above it either way;
     // once the application has taken the bar away, above the place it had.
-    anchors.bottom = d->buttonBar
-        ? anchorTo(d->buttonBar, AnchorLayout::Top, -kPadding)
-        : anchorTo(this, AnchorLayout::Bottom, -(d->shownButtonBarHeight() + kPadding));
+    anchors.bottom = d_ptr->buttonBar
+        ? anchorTo(d_ptr->buttonBar, AnchorLayout::Top, -kPadding)
+        : anchorTo(this, AnchorLayout::Bottom, -(d_ptr->shownButtonBarHeight() + kPadding));
     if (auto *element = dynamic_cast<QMLPlus *>(content))
         element->anchors() = anchors;
     if (auto *anchorLayout = qobject_cast<AnchorLayout *>(layout()))
@@ -301,9 +301,9 @@ void ContentDialog::updateContentAnchors()
 
 void ContentDialog::ensureContentFits()
 {
-    QWidget *content = d->content;
-    textfields::Label *title = d->title;
-    const bool titled = title && !d->titleText.isEmpty();
+    QWidget *content = d_ptr->content;
+    textfields::Label *title = d_ptr->title;
+    const bool titled = title && !d_ptr->titleText.isEmpty();
     if (!content && !titled)
         return;
     ensurePolished();
@@ -327,8 +327,8 @@ void ContentDialog::ensureContentFits()
         int titleHeight = std::max(title->height(), title->sizeHint().height());
         if (title->hasHeightForWidth())
             titleHeight = std::max(titleHeight, title->heightForWidth(title->width()));
-        const int barTop
-            = d->buttonBar ? d->buttonBar->y() : height() - shadowSize() - d->shownButtonBarHeight();
+        const int barTop = d_ptr->buttonBar ? d_ptr->buttonBar->y()
+                                            : height() - shadowSize() - d_ptr->shownButtonBarHeight();
         deficit = title->y() + titleHeight + kPadding - barTop;
     }
     if (deficit <= 0)
@@ -436,11 +436,11 @@ void ContentDialog::open()
         return;
     // Among the buttons, as in a QDialog, the default one comes first: a Return then runs what the
     // dialog offers as the default, and a screen reader announces it first.
-    QWidget *target = overlay::detail::firstTabStopWithin(d->content);
+    QWidget *target = overlay::detail::firstTabStopWithin(d_ptr->content);
     if (!target)
-        target = overlay::detail::firstTabStopWithin(d->usableDefaultButton());
+        target = overlay::detail::firstTabStopWithin(d_ptr->usableDefaultButton());
     if (!target)
-        target = overlay::detail::firstTabStopWithin(d->buttonBar);
+        target = overlay::detail::firstTabStopWithin(d_ptr->buttonBar);
     if (target)
         target->setFocus(Qt::ActiveWindowFocusReason);
 }
@@ -453,7 +453,7 @@ void ContentDialog::keyPressEvent(QKeyEvent *event)
         // Reached only when the focused control left the key alone. Qt's own default-button
         // bookkeeping looks for the dialog as a window, which this one never is, so the default is
         // found here.
-        if (basicinput::Button *button = d->usableDefaultButton()) {
+        if (basicinput::Button *button = d_ptr->usableDefaultButton()) {
             event->accept();
             button->click();
             return;
@@ -476,8 +476,8 @@ void ContentDialog::paintEvent(QPaintEvent *)
     clip.addRoundedRect(QRectF(surface), radius, radius);
     painter.setClipPath(clip);
     painter.setPen(Qt::NoPen);
-    if (d->buttonBar && d->buttonBar->isVisibleTo(this)) {
-        const int barTop = d->buttonBar->geometry().top();
+    if (d_ptr->buttonBar && d_ptr->buttonBar->isVisibleTo(this)) {
+        const int barTop = d_ptr->buttonBar->geometry().top();
         painter.fillRect(QRect(surface.left(), surface.top(), surface.width(), barTop - surface.top()),
             colors.bgLayer);
         painter.fillRect(QRect(surface.left(), barTop, surface.width(), surface.bottom() - barTop + 1),
@@ -497,21 +497,22 @@ void ContentDialog::paintEvent(QPaintEvent *)
 
 void ContentDialog::onThemeUpdated()
 {
-    if (!d)
+    if (!d_ptr)
         return;
     const QPointer<ContentDialog> self(this);
     Dialog::onThemeUpdated();
     if (!self)
         return;
-    if (d->title)
-        d->title->onThemeUpdated();
-    for (basicinput::Button *button : { d->primary.data(), d->secondary.data(), d->close.data() }) {
+    if (d_ptr->title)
+        d_ptr->title->onThemeUpdated();
+    for (basicinput::Button *button :
+        { d_ptr->primary.data(), d_ptr->secondary.data(), d_ptr->close.data() }) {
         if (button)
             button->onThemeUpdated();
     }
-    if (auto *element = dynamic_cast<VeloraElement *>(d->content.data()))
+    if (auto *element = dynamic_cast<VeloraElement *>(d_ptr->content.data()))
         element->onThemeUpdated();
-    d->applyButtonBarHeight();
+    d_ptr->applyButtonBarHeight();
 }
 
 } // namespace velora::dialogs_flyouts

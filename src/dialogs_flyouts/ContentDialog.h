@@ -113,7 +113,7 @@ private:
     Q_DISABLE_COPY_MOVE(ContentDialog)
     friend class ContentDialogPrivate;
 
-    std::unique_ptr<ContentDialogPrivate> const d;
+    std::unique_ptr<ContentDialogPrivate> const d_ptr;
 };
 
 } // namespace velora::dialogs_flyouts

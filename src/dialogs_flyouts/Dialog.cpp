@@ -49,35 +49,35 @@ QColor smokeColorOf(const VeloraElement &element)
 
 Dialog::Dialog(QWidget *parent)
     : QDialog(parent, Qt::WindowFlags())
-    , d(std::make_unique<DialogPrivate>())
+    , d_ptr(std::make_unique<DialogPrivate>())
 {
     watchOwner(parent);
     // The dialog lives in its window, away from where its owner stands: no theme change there reaches
     // it through the widget tree while it shows.
-    d->themeFollower = std::make_unique<velora::detail::ThemeSourceFollower>(
-        [this]() -> QObject * { return d->open || isVisible() ? themeOverrideStart() : nullptr; },
+    d_ptr->themeFollower = std::make_unique<velora::detail::ThemeSourceFollower>(
+        [this]() -> QObject * { return d_ptr->open || isVisible() ? themeOverrideStart() : nullptr; },
         [this] {
             if (syncThemeOverrideFromSource())
                 onThemeUpdated();
         });
-    d->coordinator = new overlay::OverlayCoordinator(this, this);
-    connect(d->coordinator, &overlay::OverlayCoordinator::hostGeometryChanged, this,
+    d_ptr->coordinator = new overlay::OverlayCoordinator(this, this);
+    connect(d_ptr->coordinator, &overlay::OverlayCoordinator::hostGeometryChanged, this,
         &Dialog::handleHostGeometryChanged);
-    d->focusTrap = new overlay::detail::ModalFocusTrap(this, [this] { return d && isModal(); });
+    d_ptr->focusTrap = new overlay::detail::ModalFocusTrap(this, [this] { return d_ptr && isModal(); });
 
     // No window type bit: the dialog is a plain child of its host window.
     setWindowFlags(Qt::FramelessWindowHint | Qt::CustomizeWindowHint | Qt::NoDropShadowWindowHint);
     attachToOwner();
     setAttribute(Qt::WA_TranslucentBackground);
     setAutoFillBackground(false);
-    setContentsMargins(d->shadowSize, d->shadowSize, d->shadowSize, d->shadowSize);
+    setContentsMargins(d_ptr->shadowSize, d_ptr->shadowSize, d_ptr->shadowSize, d_ptr->shadowSize);
 
-    d->opacity = new QGraphicsOpacityEffect(this);
-    d->opacity->setOpacity(1.0);
-    setGraphicsEffect(d->opacity);
+    d_ptr->opacity = new QGraphicsOpacityEffect(this);
+    d_ptr->opacity->setOpacity(1.0);
+    setGraphicsEffect(d_ptr->opacity);
 
-    d->fade = new QPropertyAnimation(this, "animationProgress", this);
-    connect(d->fade, &QAbstractAnimation::finished, this, &Dialog::handleFadeFinished);
+    d_ptr->fade = new QPropertyAnimation(this, "animationProgress", this);
+    connect(d_ptr->fade, &QAbstractAnimation::finished, this, &Dialog::handleFadeFinished);
     // A child made before its window is shown would otherwise be shown with the window, and its
     // smoke scrim would cover the window while the dialog is closed.
     hide();
@@ -86,60 +86,60 @@ Dialog::Dialog(QWidget *parent)
 
 Dialog::~Dialog()
 {
-    if (d->smokeAnimation) {
-        d->smokeAnimation->stop();
-        d->smokeAnimation->setTargetObject(nullptr);
+    if (d_ptr->smokeAnimation) {
+        d_ptr->smokeAnimation->stop();
+        d_ptr->smokeAnimation->setTargetObject(nullptr);
     }
-    if (overlay::OverlayScrim *scrim = d->coordinator->scrim()) {
+    if (overlay::OverlayScrim *scrim = d_ptr->coordinator->scrim()) {
         scrim->removeEventFilter(this);
-        d->coordinator->releaseScrim(overlay::OverlayCoordinator::ScrimDeletion::Immediate);
+        d_ptr->coordinator->releaseScrim(overlay::OverlayCoordinator::ScrimDeletion::Immediate);
     }
 }
 
 bool Dialog::isOpen() const
 {
-    return d->open;
+    return d_ptr->open;
 }
 
 double Dialog::animationProgress() const
 {
-    return d->progress;
+    return d_ptr->progress;
 }
 
 bool Dialog::isDragEnabled() const
 {
-    return d->dragEnabled;
+    return d_ptr->dragEnabled;
 }
 
 bool Dialog::isAnimationEnabled() const
 {
-    return d->animationEnabled;
+    return d_ptr->animationEnabled;
 }
 
 bool Dialog::isSmokeEnabled() const
 {
-    return isModal() && d->dim;
+    return isModal() && d_ptr->dim;
 }
 
 bool Dialog::isModal() const
 {
     // QDialog::setModal() is not virtual: the base's flag is the one state either call sets.
-    return testAttribute(Qt::WA_ShowModal) && !d->execRaisedModality;
+    return testAttribute(Qt::WA_ShowModal) && !d_ptr->execRaisedModality;
 }
 
 bool Dialog::isDim() const
 {
-    return d->dim;
+    return d_ptr->dim;
 }
 
 Dialog::ClosePolicy Dialog::closePolicy() const
 {
-    return d->closePolicy;
+    return d_ptr->closePolicy;
 }
 
 int Dialog::shadowSize() const
 {
-    return d->shadowSize;
+    return d_ptr->shadowSize;
 }
 
 void Dialog::setIsOpen(bool open)
@@ -152,9 +152,9 @@ void Dialog::setIsOpen(bool open)
 
 void Dialog::setDragEnabled(bool enabled)
 {
-    if (d->dragEnabled == enabled)
+    if (d_ptr->dragEnabled == enabled)
         return;
-    d->dragEnabled = enabled;
+    d_ptr->dragEnabled = enabled;
     Q_EMIT dragEnabledChanged(enabled);
 }
 
@@ -162,26 +162,26 @@ void Dialog::setClosePolicy(ClosePolicy policy)
 {
     if (!velora::detail::acceptEnumValue(policy, velora::logging::layoutCategory()))
         return;
-    if (d->closePolicy == policy)
+    if (d_ptr->closePolicy == policy)
         return;
-    d->closePolicy = policy;
+    d_ptr->closePolicy = policy;
     Q_EMIT closePolicyChanged(policy);
 }
 
 void Dialog::setAnimationEnabled(bool enabled)
 {
-    if (d->animationEnabled == enabled)
+    if (d_ptr->animationEnabled == enabled)
         return;
-    d->animationEnabled = enabled;
+    d_ptr->animationEnabled = enabled;
     const QPointer<Dialog> self(this);
     Q_EMIT animationEnabledChanged(enabled);
     if (!self || enabled)
         return;
-    if (d->smokeAnimation && d->smokeAnimation->state() == QAbstractAnimation::Running)
-        d->smokeAnimation->setCurrentTime(d->smokeAnimation->totalDuration());
+    if (d_ptr->smokeAnimation && d_ptr->smokeAnimation->state() == QAbstractAnimation::Running)
+        d_ptr->smokeAnimation->setCurrentTime(d_ptr->smokeAnimation->totalDuration());
     // Jumping to the end runs the fade's end handler, which may finish (and delete) the dialog.
-    if (d->fade->state() == QAbstractAnimation::Running)
-        d->fade->setCurrentTime(d->fade->totalDuration());
+    if (d_ptr->fade->state() == QAbstractAnimation::Running)
+        d_ptr->fade->setCurrentTime(d_ptr->fade->totalDuration());
 }
 
 void Dialog::setModal(bool modal)
@@ -189,10 +189,10 @@ void Dialog::setModal(bool modal)
     if (isModal() == modal)
         return;
     const bool smokeBefore = isSmokeEnabled();
-    d->execRaisedModality = false;
+    d_ptr->execRaisedModality = false;
     QDialog::setModal(modal);
     updateScrimState();
-    d->focusTrap->refresh();
+    d_ptr->focusTrap->refresh();
     const QPointer<Dialog> self(this);
     Q_EMIT modalChanged(modal);
     if (self && isSmokeEnabled() != smokeBefore)
@@ -201,10 +201,10 @@ void Dialog::setModal(bool modal)
 
 void Dialog::setDim(bool dim)
 {
-    if (d->dim == dim)
+    if (d_ptr->dim == dim)
         return;
     const bool smokeBefore = isSmokeEnabled();
-    d->dim = dim;
+    d_ptr->dim = dim;
     updateScrimState();
     const QPointer<Dialog> self(this);
     Q_EMIT dimChanged(dim);
@@ -222,38 +222,38 @@ void Dialog::setSmokeEnabled(bool enabled)
 
 void Dialog::setAnimationProgress(double progress)
 {
-    const double previous = d->progress;
-    d->progress = velora::detail::finiteReal(progress, 0.0, 1.0);
+    const double previous = d_ptr->progress;
+    d_ptr->progress = velora::detail::finiteReal(progress, 0.0, 1.0);
     setSurfaceOpacity(progress);
     update();
-    if (d->progress != previous)
-        Q_EMIT animationProgressChanged(d->progress);
+    if (d_ptr->progress != previous)
+        Q_EMIT animationProgressChanged(d_ptr->progress);
 }
 
 void Dialog::setSurfaceOpacity(double opacity)
 {
-    d->opacity->setOpacity(std::clamp(opacity, 0.0, 1.0));
+    d_ptr->opacity->setOpacity(std::clamp(opacity, 0.0, 1.0));
 }
 
 void Dialog::setThemeSource(QWidget *source)
 {
-    if (d->themeSource == source)
+    if (d_ptr->themeSource == source)
         return;
-    d->themeSource = source;
+    d_ptr->themeSource = source;
     if (syncThemeOverrideFromSource())
         onThemeUpdated();
 }
 
 QWidget *Dialog::ownerWidget() const
 {
-    if (QWidget *window = overlay::resolveOwningTopLevel(d->owner, parentWidget()))
+    if (QWidget *window = overlay::resolveOwningTopLevel(d_ptr->owner, parentWidget()))
         return window;
-    return d->coordinator->host();
+    return d_ptr->coordinator->host();
 }
 
 void Dialog::watchOwner(QWidget *owner)
 {
-    d->owner = owner;
+    d_ptr->owner = owner;
     if (owner)
         connect(owner, &QObject::destroyed, this, &Dialog::handleOwnerDestroyed);
 }
@@ -263,7 +263,7 @@ void Dialog::adoptParentAsOwner()
     // A dialog made without a parent and given one later belongs there, as one made with it does; the
     // window the dialog was moved into is no such place.
     QWidget *parent = parentWidget();
-    if (!d->owner && parent && parent != d->coordinator->host())
+    if (!d_ptr->owner && parent && parent != d_ptr->coordinator->host())
         watchOwner(parent);
 }
 
@@ -271,7 +271,7 @@ void Dialog::attachToOwner()
 {
     adoptParentAsOwner();
     if (QWidget *window = ownerWidget())
-        d->coordinator->attachTo(window);
+        d_ptr->coordinator->attachTo(window);
 }
 
 void Dialog::positionInOwner()
@@ -281,7 +281,7 @@ void Dialog::positionInOwner()
         return;
     const QRect surface = overlay::overlaySurfaceRect(window);
     QPoint target = pos();
-    if (d->dim || target == QPoint(0, 0) || !surface.contains(geometry())) {
+    if (d_ptr->dim || target == QPoint(0, 0) || !surface.contains(geometry())) {
         target = surface.topLeft()
             + QPoint((surface.width() - width()) / 2, (surface.height() - height()) / 2);
     }
@@ -307,7 +307,7 @@ void Dialog::prepareSurfaceSize()
         dialogLayout->activate();
     }
     // Only a dialog still at the tiny size of a new child widget grows; a sized one is respected.
-    if (height() > 2 * d->shadowSize + 48)
+    if (height() > 2 * d_ptr->shadowSize + 48)
         return;
     QSize wanted = sizeHint();
     const QSize minimumHint = minimumSizeHint();
@@ -331,44 +331,44 @@ QObject *Dialog::themeOverrideStart() const
 {
     // The dialog is moved into its window, but it belongs where its owner stands: a dialog made for a
     // widget in a dark panel of a light window is dark.
-    if (d->themeSource)
-        return d->themeSource.data();
-    if (d->owner)
-        return d->owner.data();
+    if (d_ptr->themeSource)
+        return d_ptr->themeSource.data();
+    if (d_ptr->owner)
+        return d_ptr->owner.data();
     return ownerWidget();
 }
 
 void Dialog::onThemeUpdated()
 {
-    if (!d || !d->coordinator)
+    if (!d_ptr || !d_ptr->coordinator)
         return;
     update();
     const QPointer<Dialog> self(this);
     detail::refreshElementDescendants(this);
     if (!self)
         return;
-    if (overlay::OverlayScrim *scrim = d->coordinator->scrim())
+    if (overlay::OverlayScrim *scrim = d_ptr->coordinator->scrim())
         scrim->setColor(smokeColorOf(*this));
 }
 
 void Dialog::emitOpenedIfNeeded()
 {
-    if (d->openedEmitted || !d->open || d->closing)
+    if (d_ptr->openedEmitted || !d_ptr->open || d_ptr->closing)
         return;
-    if (d->inShowEvent) {
+    if (d_ptr->inShowEvent) {
         // A slot may delete the dialog, which must not happen while Qt is still showing it. open()
         // reports the opening itself once show() has returned; a plain show() reports it next pass.
-        if (!d->opening)
+        if (!d_ptr->opening)
             QMetaObject::invokeMethod(this, &Dialog::emitOpenedIfNeeded, Qt::QueuedConnection);
         return;
     }
-    d->openedEmitted = true;
+    d_ptr->openedEmitted = true;
     Q_EMIT opened();
 }
 
 void Dialog::updateScrimState()
 {
-    if ((d->open || isVisible()) && (isModal() || d->dim))
+    if ((d_ptr->open || isVisible()) && (isModal() || d_ptr->dim))
         showSmokeOverlay();
     else
         hideSmokeOverlay();
@@ -380,10 +380,10 @@ void Dialog::showSmokeOverlay()
     if (!window || !window->isVisible())
         return;
     const int radius = frameRadiusOf(window);
-    d->coordinator->attachTo(window);
-    const bool existed = d->coordinator->scrim() != nullptr;
+    d_ptr->coordinator->attachTo(window);
+    const bool existed = d_ptr->coordinator->scrim() != nullptr;
     // ensureScrim() also moves an existing scrim back into the window.
-    overlay::OverlayScrim *scrim = d->coordinator->ensureScrim(QString::fromLatin1(kSmokeScrimName));
+    overlay::OverlayScrim *scrim = d_ptr->coordinator->ensureScrim(QString::fromLatin1(kSmokeScrimName));
     if (!scrim)
         return;
     if (!existed) {
@@ -392,38 +392,38 @@ void Dialog::showSmokeOverlay()
         scrim->installEventFilter(this);
     }
     scrim->setSurfaceRadius(radius);
-    scrim->setModalAndDim(isModal(), d->dim);
+    scrim->setModalAndDim(isModal(), d_ptr->dim);
     scrim->show();
 
-    if (!d->smokeAnimation)
-        d->smokeAnimation = new QPropertyAnimation(this);
-    d->smokeAnimation->stop();
-    d->smokeAnimation->setTargetObject(scrim);
-    d->smokeAnimation->setPropertyName("progress");
+    if (!d_ptr->smokeAnimation)
+        d_ptr->smokeAnimation = new QPropertyAnimation(this);
+    d_ptr->smokeAnimation->stop();
+    d_ptr->smokeAnimation->setTargetObject(scrim);
+    d_ptr->smokeAnimation->setPropertyName("progress");
     const Animation timing = themeAnimation();
-    d->smokeAnimation->setDuration(timing.normal);
-    d->smokeAnimation->setStartValue(scrim->opacityProgress());
-    d->smokeAnimation->setEndValue(1.0);
-    d->smokeAnimation->setEasingCurve(timing.entrance);
+    d_ptr->smokeAnimation->setDuration(timing.normal);
+    d_ptr->smokeAnimation->setStartValue(scrim->opacityProgress());
+    d_ptr->smokeAnimation->setEndValue(1.0);
+    d_ptr->smokeAnimation->setEasingCurve(timing.entrance);
     velora::detail::startMotionTransition(
-        d->smokeAnimation, timing.normal, d->animationEnabled, QAbstractAnimation::KeepWhenStopped);
-    d->coordinator->raiseStack();
+        d_ptr->smokeAnimation, timing.normal, d_ptr->animationEnabled, QAbstractAnimation::KeepWhenStopped);
+    d_ptr->coordinator->raiseStack();
 }
 
 void Dialog::hideSmokeOverlay()
 {
-    overlay::OverlayScrim *scrim = d->coordinator->scrim();
+    overlay::OverlayScrim *scrim = d_ptr->coordinator->scrim();
     if (!scrim)
         return;
-    if (d->smokeAnimation) {
-        d->smokeAnimation->stop();
-        d->smokeAnimation->setTargetObject(nullptr);
+    if (d_ptr->smokeAnimation) {
+        d_ptr->smokeAnimation->stop();
+        d_ptr->smokeAnimation->setTargetObject(nullptr);
     }
     const QPointer<QWidget> formerParent = scrim->parentWidget();
     const QRect area = scrim->geometry();
     scrim->removeEventFilter(this);
     scrim->setModalAndDim(false, false);
-    d->coordinator->releaseScrim(overlay::OverlayCoordinator::ScrimDeletion::Immediate);
+    d_ptr->coordinator->releaseScrim(overlay::OverlayCoordinator::ScrimDeletion::Immediate);
     if (formerParent)
         formerParent->update(area);
 }
@@ -433,9 +433,9 @@ void Dialog::handleHostGeometryChanged()
     if (!isVisible())
         return;
     positionInOwner();
-    if (overlay::OverlayScrim *scrim = d->coordinator->scrim())
-        scrim->setSurfaceRadius(frameRadiusOf(d->coordinator->host()));
-    d->coordinator->raiseStack();
+    if (overlay::OverlayScrim *scrim = d_ptr->coordinator->scrim())
+        scrim->setSurfaceRadius(frameRadiusOf(d_ptr->coordinator->host()));
+    d_ptr->coordinator->raiseStack();
 }
 
 void Dialog::drawShadow(QPainter &painter, const QRect &rect)
@@ -447,7 +447,7 @@ void Dialog::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const int s = d->shadowSize;
+    const int s = d_ptr->shadowSize;
     const QRect surface = rect().adjusted(s, s, -s, -s);
     drawShadow(painter, surface);
     const Colors &colors = themeColorsRef();
@@ -458,9 +458,9 @@ void Dialog::paintEvent(QPaintEvent *)
 
 void Dialog::mousePressEvent(QMouseEvent *event)
 {
-    const bool drag = d->dragEnabled && event->button() == Qt::LeftButton;
+    const bool drag = d_ptr->dragEnabled && event->button() == Qt::LeftButton;
     if (drag) {
-        d->dragPressOffset = event->position().toPoint();
+        d_ptr->dragPressOffset = event->position().toPoint();
         setCursor(Qt::ClosedHandCursor);
     }
     QDialog::mousePressEvent(event);
@@ -472,7 +472,7 @@ void Dialog::mousePressEvent(QMouseEvent *event)
 void Dialog::mouseMoveEvent(QMouseEvent *event)
 {
     if (cursor().shape() == Qt::ClosedHandCursor && parentWidget()) {
-        move(parentWidget()->mapFromGlobal(event->globalPosition().toPoint()) - d->dragPressOffset);
+        move(parentWidget()->mapFromGlobal(event->globalPosition().toPoint()) - d_ptr->dragPressOffset);
         event->accept();
     }
     QDialog::mouseMoveEvent(event);
@@ -489,7 +489,7 @@ void Dialog::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
         event->accept();
-        if (d->closePolicy.testFlag(CloseOnEscape))
+        if (d_ptr->closePolicy.testFlag(CloseOnEscape))
             done(0);
         return;
     }
@@ -498,13 +498,13 @@ void Dialog::keyPressEvent(QKeyEvent *event)
 
 bool Dialog::eventFilter(QObject *watched, QEvent *event)
 {
-    overlay::OverlayScrim *scrim = d->coordinator->scrim();
+    overlay::OverlayScrim *scrim = d_ptr->coordinator->scrim();
     if (!scrim || watched != scrim)
         return QDialog::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         event->accept();
-        if (d->closePolicy.testFlag(CloseOnPressOutside)) {
+        if (d_ptr->closePolicy.testFlag(CloseOnPressOutside)) {
             if (isVisible())
                 done(0);
         } else if (isVisible()) {
@@ -528,28 +528,28 @@ bool Dialog::eventFilter(QObject *watched, QEvent *event)
 
 void Dialog::open()
 {
-    if (d->opening || (d->open && !d->closing))
+    if (d_ptr->opening || (d_ptr->open && !d_ptr->closing))
         return;
 
     // Re-opened during the closing fade: the close is abandoned and the fade turns around.
-    const bool resumeFade = d->closing && d->fade->state() == QAbstractAnimation::Running;
+    const bool resumeFade = d_ptr->closing && d_ptr->fade->state() == QAbstractAnimation::Running;
     if (resumeFade) {
-        d->fade->stop();
-        d->restoreSavedSize(*this);
+        d_ptr->fade->stop();
+        d_ptr->restoreSavedSize(*this);
     }
 
-    d->closing = false;
-    d->opening = true;
-    d->openedEmitted = false;
+    d_ptr->closing = false;
+    d_ptr->opening = true;
+    d_ptr->openedEmitted = false;
     const QPointer<Dialog> self(this);
     // A slot may delete the dialog or finish it with done(); either ends the opening here.
     const auto openSurvives = [&] {
         if (!self)
             return false;
-        if (d->closing) {
-            d->opening = false;
-            if (d->fade->state() != QAbstractAnimation::Running)
-                d->closing = false;
+        if (d_ptr->closing) {
+            d_ptr->opening = false;
+            if (d_ptr->fade->state() != QAbstractAnimation::Running)
+                d_ptr->closing = false;
             return false;
         }
         return true;
@@ -561,8 +561,8 @@ void Dialog::open()
     Q_EMIT aboutToShow();
     if (!openSurvives())
         return;
-    if (!d->open) {
-        d->open = true;
+    if (!d_ptr->open) {
+        d_ptr->open = true;
         Q_EMIT isOpenChanged(true);
         if (!openSurvives())
             return;
@@ -576,35 +576,35 @@ void Dialog::open()
     attachToOwner();
     prepareSurfaceSize();
 
-    if (d->animationEnabled && !isVisible()) {
-        d->fadePending = true;
+    if (d_ptr->animationEnabled && !isVisible()) {
+        d_ptr->fadePending = true;
         setAnimationProgress(0.0);
-    } else if (!(resumeFade && d->animationEnabled)) {
+    } else if (!(resumeFade && d_ptr->animationEnabled)) {
         setSurfaceOpacity(1.0);
     }
     // No window-modality request: the dialog is a child widget, for which Qt ignores it, and the
     // scrim is what blocks the window.
 
     if (!isVisible())
-        d->focusRestoreTarget = overlay::detail::focusOutside(this);
+        d_ptr->focusRestoreTarget = overlay::detail::focusOutside(this);
     show();
     if (!openSurvives())
         return;
     updateScrimState();
-    d->coordinator->raiseStack();
+    d_ptr->coordinator->raiseStack();
     setFocus(Qt::ActiveWindowFocusReason);
 
-    if (resumeFade && d->animationEnabled && isVisible()) {
-        startEntranceFade(d->progress);
-    } else if (!d->animationEnabled
-        || (!d->fadePending && d->fade->state() != QAbstractAnimation::Running)) {
+    if (resumeFade && d_ptr->animationEnabled && isVisible()) {
+        startEntranceFade(d_ptr->progress);
+    } else if (!d_ptr->animationEnabled
+        || (!d_ptr->fadePending && d_ptr->fade->state() != QAbstractAnimation::Running)) {
         // Already shown (or not animated): there is no fade whose end would report the opening.
-        d->fadePending = false;
+        d_ptr->fadePending = false;
         setAnimationProgress(1.0);
         emitOpenedIfNeeded();
     }
     if (self)
-        d->opening = false;
+        d_ptr->opening = false;
 }
 
 int Dialog::exec()
@@ -613,17 +613,17 @@ int Dialog::exec()
     open();
     if (!self)
         return 0;
-    if (d->open || isVisible()) {
+    if (d_ptr->open || isVisible()) {
         // QDialog::exec() makes the dialog modal while it runs and puts the old flag back after it: no
         // request of the application's, which isModal() leaves out.
         const bool raised = !testAttribute(Qt::WA_ShowModal);
-        d->execRaisedModality = raised;
+        d_ptr->execRaisedModality = raised;
         const int result = QDialog::exec();
         if (self) {
             // Made modal meanwhile by the application, whose request QDialog::exec() just undid.
-            if (raised && !d->execRaisedModality)
+            if (raised && !d_ptr->execRaisedModality)
                 QDialog::setModal(true);
-            d->execRaisedModality = false;
+            d_ptr->execRaisedModality = false;
             hideSmokeOverlay();
         }
         return result;
@@ -633,17 +633,17 @@ int Dialog::exec()
 
 void Dialog::done(int result)
 {
-    if (d->closing)
+    if (d_ptr->closing)
         return;
-    if (!d->open && !isVisible() && !d->opening) {
+    if (!d_ptr->open && !isVisible() && !d_ptr->opening) {
         QDialog::done(result);
         return;
     }
 
-    d->closing = true;
-    d->pendingResult = result;
+    d_ptr->closing = true;
+    d_ptr->pendingResult = result;
     const QPointer<Dialog> self(this);
-    const auto closeSurvives = [&] { return self && d->closing; };
+    const auto closeSurvives = [&] { return self && d_ptr->closing; };
 
     Q_EMIT closing();
     if (!closeSurvives())
@@ -651,31 +651,31 @@ void Dialog::done(int result)
     Q_EMIT aboutToHide();
     if (!closeSurvives())
         return;
-    if (d->open) {
-        d->open = false;
+    if (d_ptr->open) {
+        d_ptr->open = false;
         Q_EMIT isOpenChanged(false);
-        if (!closeSurvives() || d->open)
+        if (!closeSurvives() || d_ptr->open)
             return;
     }
 
-    if (d->animationEnabled && !d->closeAtOnce && isVisible()) {
-        d->fade->stop();
-        if (!d->fadePending) {
-            d->savedSize = size();
-            d->savedMinimumSize = minimumSize();
-            d->savedMaximumSize = maximumSize();
+    if (d_ptr->animationEnabled && !d_ptr->closeAtOnce && isVisible()) {
+        d_ptr->fade->stop();
+        if (!d_ptr->fadePending) {
+            d_ptr->savedSize = size();
+            d_ptr->savedMinimumSize = minimumSize();
+            d_ptr->savedMaximumSize = maximumSize();
             setMinimumSize(0, 0);
             setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-            d->fadePending = true;
+            d_ptr->fadePending = true;
             setAnimationProgress(1.0);
         }
         const Animation timing = themeAnimation();
-        d->fade->setDuration(timing.normal);
-        d->fade->setStartValue(d->progress);
-        d->fade->setEndValue(0.0);
-        d->fade->setEasingCurve(timing.exit);
+        d_ptr->fade->setDuration(timing.normal);
+        d_ptr->fade->setStartValue(d_ptr->progress);
+        d_ptr->fade->setEndValue(0.0);
+        d_ptr->fade->setEasingCurve(timing.exit);
         velora::detail::startMotionTransition(
-            d->fade, timing.normal, d->animationEnabled, QAbstractAnimation::KeepWhenStopped);
+            d_ptr->fade, timing.normal, d_ptr->animationEnabled, QAbstractAnimation::KeepWhenStopped);
         return;
     }
 
@@ -684,8 +684,8 @@ void Dialog::done(int result)
     if (!self)
         return;
     setSurfaceOpacity(1.0);
-    if (!d->opening)
-        d->closing = false;
+    if (!d_ptr->opening)
+        d_ptr->closing = false;
     Q_EMIT closed();
 }
 
@@ -702,71 +702,71 @@ void Dialog::handleOwnerDestroyed(QObject *owner)
     // An owner that holds the dialog deletes it next; there is nothing left to close.
     if (isWithinOwner(parent()))
         return;
-    d->owner = nullptr;
-    if (isWithinOwner(d->focusRestoreTarget))
-        d->focusRestoreTarget = nullptr;
-    if (!d->open && !isVisible())
+    d_ptr->owner = nullptr;
+    if (isWithinOwner(d_ptr->focusRestoreTarget))
+        d_ptr->focusRestoreTarget = nullptr;
+    if (!d_ptr->open && !isVisible())
         return;
     // What the dialog was about is gone: it closes without a fade, so nothing stays on the window.
-    if (d->fade->state() == QAbstractAnimation::Running) {
-        if (d->closing) {
+    if (d_ptr->fade->state() == QAbstractAnimation::Running) {
+        if (d_ptr->closing) {
             // The close already decided on a result; finishing the fade finishes the dialog.
-            d->fade->setCurrentTime(d->fade->totalDuration());
+            d_ptr->fade->setCurrentTime(d_ptr->fade->totalDuration());
             return;
         }
-        d->fade->stop();
-        d->restoreSavedSize(*this);
+        d_ptr->fade->stop();
+        d_ptr->restoreSavedSize(*this);
     }
-    d->fadePending = false;
+    d_ptr->fadePending = false;
     const QPointer<Dialog> self(this);
-    d->closeAtOnce = true;
+    d_ptr->closeAtOnce = true;
     done(QDialog::Rejected);
     if (self)
-        d->closeAtOnce = false;
+        d_ptr->closeAtOnce = false;
 }
 
 void Dialog::startEntranceFade(double from)
 {
-    d->fadePending = true;
-    d->savedSize = size();
-    d->savedMinimumSize = minimumSize();
-    d->savedMaximumSize = maximumSize();
+    d_ptr->fadePending = true;
+    d_ptr->savedSize = size();
+    d_ptr->savedMinimumSize = minimumSize();
+    d_ptr->savedMaximumSize = maximumSize();
     const Animation timing = themeAnimation();
-    d->fade->stop();
-    d->fade->setDuration(timing.normal);
-    d->fade->setStartValue(from);
-    d->fade->setEndValue(1.0);
-    d->fade->setEasingCurve(timing.entrance);
+    d_ptr->fade->stop();
+    d_ptr->fade->setDuration(timing.normal);
+    d_ptr->fade->setStartValue(from);
+    d_ptr->fade->setEndValue(1.0);
+    d_ptr->fade->setEasingCurve(timing.entrance);
     velora::detail::startMotionTransition(
-        d->fade, timing.normal, d->animationEnabled, QAbstractAnimation::KeepWhenStopped);
+        d_ptr->fade, timing.normal, d_ptr->animationEnabled, QAbstractAnimation::KeepWhenStopped);
 }
 
 void Dialog::handleFadeFinished()
 {
-    if (d->closing) {
-        const QSize taken = d->savedSize;
-        d->savedSize = QSize(-1, -1);
-        d->fadePending = false;
-        d->closing = false;
+    if (d_ptr->closing) {
+        const QSize taken = d_ptr->savedSize;
+        d_ptr->savedSize = QSize(-1, -1);
+        d_ptr->fadePending = false;
+        d_ptr->closing = false;
         const QPointer<Dialog> self(this);
-        QDialog::done(d->pendingResult);
+        QDialog::done(d_ptr->pendingResult);
         if (!self)
             return;
         if (taken.width() > 0 && taken.height() > 0)
             resize(taken);
-        setMinimumSize(d->savedMinimumSize);
-        setMaximumSize(d->savedMaximumSize);
+        setMinimumSize(d_ptr->savedMinimumSize);
+        setMaximumSize(d_ptr->savedMaximumSize);
         setSurfaceOpacity(1.0);
         Q_EMIT closed();
         return;
     }
-    if (d->savedSize.width() > 0 && d->savedSize.height() > 0) {
-        resize(d->savedSize);
-        setMinimumSize(d->savedMinimumSize);
-        setMaximumSize(d->savedMaximumSize);
+    if (d_ptr->savedSize.width() > 0 && d_ptr->savedSize.height() > 0) {
+        resize(d_ptr->savedSize);
+        setMinimumSize(d_ptr->savedMinimumSize);
+        setMaximumSize(d_ptr->savedMaximumSize);
     }
-    d->fadePending = false;
-    d->savedSize = QSize(-1, -1);
+    d_ptr->fadePending = false;
+    d_ptr->savedSize = QSize(-1, -1);
     emitOpenedIfNeeded();
 }
 
@@ -774,11 +774,11 @@ void Dialog::showEvent(QShowEvent *event)
 {
     // QDialog::show() sends another show event to a dialog that is already shown (open() and exec()
     // both show); only the first one starts the dialog's shown state.
-    if (d->shown) {
+    if (d_ptr->shown) {
         QDialog::showEvent(event);
         return;
     }
-    d->shown = true;
+    d_ptr->shown = true;
     const QPointer<Dialog> self(this);
     if (syncThemeOverrideFromSource()) {
         onThemeUpdated();
@@ -792,24 +792,24 @@ void Dialog::showEvent(QShowEvent *event)
     if (ownerWidget())
         setAttribute(Qt::WA_Moved);
     QDialog::showEvent(event);
-    d->coordinator->raiseStack();
+    d_ptr->coordinator->raiseStack();
     updateScrimState();
-    d->inShowEvent = true;
+    d_ptr->inShowEvent = true;
     beginShownState();
     if (self)
-        d->inShowEvent = false;
+        d_ptr->inShowEvent = false;
 }
 
 void Dialog::beginShownState()
 {
-    if (!d->animationEnabled || !d->fadePending) {
-        d->fadePending = false;
+    if (!d_ptr->animationEnabled || !d_ptr->fadePending) {
+        d_ptr->fadePending = false;
         setAnimationProgress(1.0);
-        if (d->open)
+        if (d_ptr->open)
             emitOpenedIfNeeded();
         return;
     }
-    d->closing = false;
+    d_ptr->closing = false;
     const QPointer<Dialog> self(this);
     QList<QPointer<QWidget>> descendants;
     for (QWidget *widget : findChildren<QWidget *>())
@@ -832,12 +832,12 @@ void Dialog::beginShownState()
 
 void Dialog::hideEvent(QHideEvent *event)
 {
-    d->shown = false;
+    d_ptr->shown = false;
     hideSmokeOverlay();
     // Qt would hand the focus of a hidden dialog to the next widget of the window; it goes back to
     // where it was before the dialog opened instead.
-    const QPointer<QWidget> target = d->focusRestoreTarget;
-    d->focusRestoreTarget = nullptr;
+    const QPointer<QWidget> target = d_ptr->focusRestoreTarget;
+    d_ptr->focusRestoreTarget = nullptr;
     if (!event->spontaneous() && overlay::detail::focusIsWithin(this))
         overlay::detail::giveFocusBack(target, Qt::PopupFocusReason);
     QDialog::hideEvent(event);
@@ -845,8 +845,8 @@ void Dialog::hideEvent(QHideEvent *event)
 
 bool Dialog::focusNextPrevChild(bool next)
 {
-    if (d->focusTrap->isActive())
-        return d->focusTrap->moveFocus(next);
+    if (d_ptr->focusTrap->isActive())
+        return d_ptr->focusTrap->moveFocus(next);
     return QDialog::focusNextPrevChild(next);
 }
 

@@ -185,7 +185,7 @@ private:
 
     Q_DISABLE_COPY_MOVE(Dialog)
 
-    std::unique_ptr<DialogPrivate> const d;
+    std::unique_ptr<DialogPrivate> const d_ptr;
 };
 
 } // namespace velora::dialogs_flyouts

@@ -45,7 +45,7 @@ Flyout::Placement autoPlacementFor(const QWidget *window, const QRect &anchorRec
 
 Flyout::Flyout(QWidget *parent)
     : Popup(parent)
-    , d(std::make_unique<FlyoutPrivate>())
+    , d_ptr(std::make_unique<FlyoutPrivate>())
 {
     setModal(false);
     setDim(false);
@@ -56,56 +56,56 @@ Flyout::~Flyout() = default;
 
 Flyout::Placement Flyout::placement() const
 {
-    return d->placement;
+    return d_ptr->placement;
 }
 
 void Flyout::setPlacement(Placement placement)
 {
     if (!velora::detail::acceptEnumValue(placement, velora::logging::layoutCategory()))
         return;
-    if (d->placement == placement)
+    if (d_ptr->placement == placement)
         return;
-    d->placement = placement;
+    d_ptr->placement = placement;
     Q_EMIT placementChanged(placement);
 }
 
 int Flyout::anchorOffset() const
 {
-    return d->anchorOffset;
+    return d_ptr->anchorOffset;
 }
 
 void Flyout::setAnchorOffset(int px)
 {
     px = velora::detail::boundedSignedExtent(px);
-    if (d->anchorOffset == px)
+    if (d_ptr->anchorOffset == px)
         return;
-    d->anchorOffset = px;
+    d_ptr->anchorOffset = px;
     Q_EMIT anchorOffsetChanged(px);
 }
 
 bool Flyout::clampToWindow() const
 {
-    return d->clampToWindow;
+    return d_ptr->clampToWindow;
 }
 
 void Flyout::setClampToWindow(bool enabled)
 {
-    if (d->clampToWindow == enabled)
+    if (d_ptr->clampToWindow == enabled)
         return;
-    d->clampToWindow = enabled;
+    d_ptr->clampToWindow = enabled;
     Q_EMIT clampToWindowChanged(enabled);
 }
 
 QWidget *Flyout::anchor() const
 {
-    return d->anchor;
+    return d_ptr->anchor;
 }
 
 void Flyout::setAnchor(QWidget *anchor)
 {
-    if (d->anchor == anchor)
+    if (d_ptr->anchor == anchor)
         return;
-    d->anchor = anchor;
+    d_ptr->anchor = anchor;
     detail::notifyTransientSurfaceAccessibilityRelationChanged(this);
 }
 
@@ -117,7 +117,7 @@ void Flyout::showAt(QWidget *anchor)
 
 QWidget *Flyout::automaticPositionAnchor() const
 {
-    return d->anchor;
+    return d_ptr->anchor;
 }
 
 bool Flyout::focusNextPrevChild(bool next)
@@ -131,32 +131,32 @@ bool Flyout::focusNextPrevChild(bool next)
         return Popup::focusNextPrevChild(next);
     if (overlay::detail::holdsInnerTabStop(this))
         return overlay::detail::moveFocusWithin(this, next);
-    return detail::leaveDropDownByTab(this, d->anchor, next);
+    return detail::leaveDropDownByTab(this, d_ptr->anchor, next);
 }
 
 QRect Flyout::anchorRectInTopLevel() const
 {
-    if (!d->anchor || !compat::widgetPresentationWindow(d->anchor))
+    if (!d_ptr->anchor || !compat::widgetPresentationWindow(d_ptr->anchor))
         return {};
-    return overlay::presentedRectInTopLevel(d->anchor);
+    return overlay::presentedRectInTopLevel(d_ptr->anchor);
 }
 
 QPoint Flyout::computePosition() const
 {
-    const QWidget *window = compat::widgetPresentationWindow(d->anchor);
+    const QWidget *window = compat::widgetPresentationWindow(d_ptr->anchor);
     if (!window)
         return Popup::computePosition();
 
     // The anchor's place walks its parents and any embedding: find it once for both uses.
-    const QRect anchorRect = overlay::presentedRectInTopLevel(d->anchor);
+    const QRect anchorRect = overlay::presentedRectInTopLevel(d_ptr->anchor);
     const QSize card = cardSizeOf(this);
-    const Placement placement = d->placement == Auto
-        ? autoPlacementFor(window, anchorRect, card.height() + d->anchorOffset)
-        : d->placement;
+    const Placement placement = d_ptr->placement == Auto
+        ? autoPlacementFor(window, anchorRect, card.height() + d_ptr->anchorOffset)
+        : d_ptr->placement;
     if (placement == Full)
         return Popup::computePosition();
 
-    const int offset = d->anchorOffset;
+    const int offset = d_ptr->anchorOffset;
     const int centreX = (anchorRect.left() + anchorRect.right()) / 2;
     const int centreY = (anchorRect.top() + anchorRect.bottom()) / 2;
     QPoint cardPos;
@@ -181,17 +181,17 @@ QPoint Flyout::computePosition() const
 
 Flyout::Placement Flyout::resolveAutoPlacement() const
 {
-    const QWidget *window = compat::widgetPresentationWindow(d->anchor);
-    if (!d->anchor || !window)
+    const QWidget *window = compat::widgetPresentationWindow(d_ptr->anchor);
+    if (!d_ptr->anchor || !window)
         return Bottom;
-    return autoPlacementFor(window, anchorRectInTopLevel(), cardSizeOf(this).height() + d->anchorOffset);
+    return autoPlacementFor(window, anchorRectInTopLevel(), cardSizeOf(this).height() + d_ptr->anchorOffset);
 }
 
 QPoint Flyout::clampCardPos(const QPoint &cardPos) const
 {
-    if (!d->clampToWindow)
+    if (!d_ptr->clampToWindow)
         return cardPos;
-    const QWidget *window = d->anchor ? compat::widgetPresentationWindow(d->anchor) : parentWidget();
+    const QWidget *window = d_ptr->anchor ? compat::widgetPresentationWindow(d_ptr->anchor) : parentWidget();
     if (!window)
         return cardPos;
 

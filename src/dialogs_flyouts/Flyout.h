@@ -93,7 +93,7 @@ protected:
 private:
     Q_DISABLE_COPY_MOVE(Flyout)
 
-    std::unique_ptr<FlyoutPrivate> const d;
+    std::unique_ptr<FlyoutPrivate> const d_ptr;
 };
 
 } // namespace velora::dialogs_flyouts

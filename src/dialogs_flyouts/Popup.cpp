@@ -174,16 +174,17 @@ bool leaveDropDownByTab(Popup *popup, QWidget *owner, bool next)
 
 Popup::Popup(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<PopupPrivate>())
+    , d_ptr(std::make_unique<PopupPrivate>())
 {
-    d->owner = parent;
+    d_ptr->owner = parent;
     detail::ensureTransientSurfaceAccessibilityFactory();
 
-    d->coordinator = new overlay::OverlayCoordinator(this, this);
-    connect(d->coordinator, &overlay::OverlayCoordinator::hostGeometryChanged, this,
+    d_ptr->coordinator = new overlay::OverlayCoordinator(this, this);
+    connect(d_ptr->coordinator, &overlay::OverlayCoordinator::hostGeometryChanged, this,
         &Popup::handleHostGeometryChanged);
-    connect(d->coordinator, &overlay::OverlayCoordinator::hostDestroyed, this, &Popup::handleHostDestroyed);
-    d->focusTrap = new overlay::detail::ModalFocusTrap(this, [this] { return d && d->modal; });
+    connect(
+        d_ptr->coordinator, &overlay::OverlayCoordinator::hostDestroyed, this, &Popup::handleHostDestroyed);
+    d_ptr->focusTrap = new overlay::detail::ModalFocusTrap(this, [this] { return d_ptr && d_ptr->modal; });
 
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -191,22 +192,22 @@ Popup::Popup(QWidget *parent)
     setContentsMargins(kPopupShadowMargin, kPopupShadowMargin, kPopupShadowMargin, kPopupShadowMargin);
     resize(352, 192);
 
-    d->animation = new QPropertyAnimation(this, "popupProgress", this);
-    connect(d->animation, &QAbstractAnimation::finished, this, [this] {
-        if (d->closing)
+    d_ptr->animation = new QPropertyAnimation(this, "popupProgress", this);
+    connect(d_ptr->animation, &QAbstractAnimation::finished, this, [this] {
+        if (d_ptr->closing)
             finalizeClosed();
         else
             finalizeOpened();
     });
 
-    d->opacity = new QGraphicsOpacityEffect(this);
-    d->opacity->setOpacity(0.0);
-    setGraphicsEffect(d->opacity);
+    d_ptr->opacity = new QGraphicsOpacityEffect(this);
+    d_ptr->opacity->setOpacity(0.0);
+    setGraphicsEffect(d_ptr->opacity);
     hide();
     Popup::onThemeUpdated();
 
-    d->themeFollower = std::make_unique<velora::detail::ThemeSourceFollower>(
-        [this]() -> QObject * { return d->open || isVisible() ? themeOverrideSource() : nullptr; },
+    d_ptr->themeFollower = std::make_unique<velora::detail::ThemeSourceFollower>(
+        [this]() -> QObject * { return d_ptr->open || isVisible() ? themeOverrideSource() : nullptr; },
         [this] {
             if (syncThemeOverrideFromSource())
                 onThemeUpdated();
@@ -221,21 +222,21 @@ Popup::~Popup()
 
 bool Popup::isOpen() const
 {
-    return d->open;
+    return d_ptr->open;
 }
 
 Popup::ClosePolicy Popup::closePolicy() const
 {
-    return d->closePolicy;
+    return d_ptr->closePolicy;
 }
 
 void Popup::setClosePolicy(ClosePolicy policy)
 {
     if (!velora::detail::acceptEnumValue(policy, velora::logging::layoutCategory()))
         return;
-    if (d->closePolicy == policy)
+    if (d_ptr->closePolicy == policy)
         return;
-    d->closePolicy = policy;
+    d_ptr->closePolicy = policy;
     const QPointer<Popup> self(this);
     Q_EMIT closePolicyChanged(policy);
     if (self)
@@ -244,16 +245,16 @@ void Popup::setClosePolicy(ClosePolicy policy)
 
 bool Popup::isModal() const
 {
-    return d->modal;
+    return d_ptr->modal;
 }
 
 void Popup::setModal(bool modal)
 {
-    if (d->modal == modal)
+    if (d_ptr->modal == modal)
         return;
-    d->modal = modal;
+    d_ptr->modal = modal;
     updateScrimState();
-    d->focusTrap->refresh();
+    d_ptr->focusTrap->refresh();
     const QPointer<Popup> self(this);
     Q_EMIT modalChanged(modal);
     if (self)
@@ -262,85 +263,85 @@ void Popup::setModal(bool modal)
 
 bool Popup::isDim() const
 {
-    return d->dim;
+    return d_ptr->dim;
 }
 
 void Popup::setDim(bool dim)
 {
-    if (d->dim == dim)
+    if (d_ptr->dim == dim)
         return;
-    d->dim = dim;
+    d_ptr->dim = dim;
     updateScrimState();
     Q_EMIT dimChanged(dim);
 }
 
 bool Popup::isAnimationEnabled() const
 {
-    return d->animationEnabled;
+    return d_ptr->animationEnabled;
 }
 
 void Popup::setAnimationEnabled(bool enabled)
 {
-    if (d->animationEnabled == enabled)
+    if (d_ptr->animationEnabled == enabled)
         return;
-    d->animationEnabled = enabled;
+    d_ptr->animationEnabled = enabled;
     const QPointer<Popup> self(this);
     Q_EMIT animationEnabledChanged(enabled);
-    if (self && !enabled && d->animation->state() == QAbstractAnimation::Running)
-        d->animation->setCurrentTime(d->animation->totalDuration());
+    if (self && !enabled && d_ptr->animation->state() == QAbstractAnimation::Running)
+        d_ptr->animation->setCurrentTime(d_ptr->animation->totalDuration());
 }
 
 bool Popup::isExitAnimationEnabled() const
 {
-    return d->exitAnimationEnabled;
+    return d_ptr->exitAnimationEnabled;
 }
 
 void Popup::setExitAnimationEnabled(bool enabled)
 {
-    if (d->exitAnimationEnabled == enabled)
+    if (d_ptr->exitAnimationEnabled == enabled)
         return;
-    d->exitAnimationEnabled = enabled;
-    if (!enabled && d->closing && d->animation->state() == QAbstractAnimation::Running)
-        d->animation->setCurrentTime(d->animation->totalDuration());
+    d_ptr->exitAnimationEnabled = enabled;
+    if (!enabled && d_ptr->closing && d_ptr->animation->state() == QAbstractAnimation::Running)
+        d_ptr->animation->setCurrentTime(d_ptr->animation->totalDuration());
 }
 
 double Popup::popupProgress() const
 {
-    return d->progress;
+    return d_ptr->progress;
 }
 
 void Popup::setPopupProgress(double progress)
 {
     // A finite progress is kept as given; the effect bounds the opacity.
     progress = velora::detail::finiteReal(progress, 0.0, 1.0);
-    if (qFuzzyCompare(d->progress, progress))
+    if (qFuzzyCompare(d_ptr->progress, progress))
         return;
-    d->progress = progress;
-    d->opacity->setOpacity(progress);
+    d_ptr->progress = progress;
+    d_ptr->opacity->setOpacity(progress);
     // At full opacity the effect only hands its source through, yet every repaint of anything inside
     // the popup still goes through it. Off while it changes nothing, on again for any fade.
-    d->opacity->setEnabled(d->opacity->opacity() < 1.0);
+    d_ptr->opacity->setEnabled(d_ptr->opacity->opacity() < 1.0);
     update();
     Q_EMIT popupProgressChanged(progress);
 }
 
 void Popup::setFocusOnOpenEnabled(bool enabled)
 {
-    d->coordinator->setFocusOnOpen(enabled);
+    d_ptr->coordinator->setFocusOnOpen(enabled);
 }
 
 void Popup::setThemeSource(QWidget *source)
 {
-    if (d->themeSource == source)
+    if (d_ptr->themeSource == source)
         return;
-    d->themeSource = source;
+    d_ptr->themeSource = source;
     if (syncThemeOverrideFromSource())
         onThemeUpdated();
 }
 
 overlay::OverlayCoordinator *Popup::overlayCoordinator() const
 {
-    return d->coordinator;
+    return d_ptr->coordinator;
 }
 
 void Popup::setIsOpen(bool open)
@@ -353,7 +354,7 @@ void Popup::setIsOpen(bool open)
 
 void Popup::close()
 {
-    beginClose(d->hasPendingReason ? d->pendingReason : Programmatic);
+    beginClose(d_ptr->hasPendingReason ? d_ptr->pendingReason : Programmatic);
 }
 
 void Popup::closeWithReason(CloseReason reason)
@@ -368,38 +369,38 @@ void Popup::closeEvent(QCloseEvent *event)
 
 void Popup::forgetFocusRestoreTarget()
 {
-    d->focusRestoreTarget = nullptr;
+    d_ptr->focusRestoreTarget = nullptr;
 }
 
 void Popup::setPendingCloseReason(CloseReason reason)
 {
     if (!velora::detail::acceptEnumValue(reason, velora::logging::layoutCategory()))
         return;
-    d->pendingReason = reason;
-    d->hasPendingReason = true;
+    d_ptr->pendingReason = reason;
+    d_ptr->hasPendingReason = true;
 }
 
 void Popup::resetPendingCloseReason()
 {
-    d->pendingReason = Programmatic;
-    d->hasPendingReason = false;
+    d_ptr->pendingReason = Programmatic;
+    d_ptr->hasPendingReason = false;
 }
 
 void Popup::open()
 {
-    if (d->openingInProgress || (d->open && !d->closing))
+    if (d_ptr->openingInProgress || (d_ptr->open && !d_ptr->closing))
         return;
 
-    d->openingInProgress = true;
-    d->animation->stop();
-    d->closing = false;
+    d_ptr->openingInProgress = true;
+    d_ptr->animation->stop();
+    d_ptr->closing = false;
     resetPendingCloseReason();
-    d->focusRestoreTarget = nullptr;
+    d_ptr->focusRestoreTarget = nullptr;
 
-    if (d->coordinator->focusOnOpen())
-        d->focusRestoreTarget = overlay::detail::focusOutside(this);
+    if (d_ptr->coordinator->focusOnOpen())
+        d_ptr->focusRestoreTarget = overlay::detail::focusOutside(this);
 
-    d->coordinator->attachTo(originalParentTopLevel());
+    d_ptr->coordinator->attachTo(originalParentTopLevel());
     if (syncThemeOverrideFromSource())
         onThemeUpdated();
 
@@ -408,16 +409,16 @@ void Popup::open()
     const auto openSurvives = [&] {
         if (!self)
             return false;
-        const bool animating = d->animation->state() == QAbstractAnimation::Running;
-        if (!d->openingInProgress) {
-            if (d->closing && !animating)
-                d->closing = false;
+        const bool animating = d_ptr->animation->state() == QAbstractAnimation::Running;
+        if (!d_ptr->openingInProgress) {
+            if (d_ptr->closing && !animating)
+                d_ptr->closing = false;
             return false;
         }
-        if (d->closing) {
-            d->openingInProgress = false;
+        if (d_ptr->closing) {
+            d_ptr->openingInProgress = false;
             if (!animating)
-                d->closing = false;
+                d_ptr->closing = false;
             return false;
         }
         return true;
@@ -430,8 +431,8 @@ void Popup::open()
     if (!openSurvives())
         return;
 
-    if (!d->open) {
-        d->open = true;
+    if (!d_ptr->open) {
+        d_ptr->open = true;
         Q_EMIT isOpenChanged(true);
         if (!openSurvives())
             return;
@@ -450,18 +451,18 @@ void Popup::open()
 
     move(resolvedPosition());
     show();
-    d->coordinator->raiseStack();
-    if (d->coordinator->focusOnOpen())
+    d_ptr->coordinator->raiseStack();
+    if (d_ptr->coordinator->focusOnOpen())
         setFocus(Qt::PopupFocusReason);
     // Installing again moves the filter to the front: the newest popup sees events first.
     if (QCoreApplication *app = QCoreApplication::instance())
         app->installEventFilter(this);
     updateScrimState();
 
-    if (d->animationEnabled) {
+    if (d_ptr->animationEnabled) {
         startEnterAnimation();
         if (self)
-            d->openingInProgress = false;
+            d_ptr->openingInProgress = false;
         return;
     }
     setPopupProgress(1.0);
@@ -469,23 +470,23 @@ void Popup::open()
         return;
     Q_EMIT opened();
     if (self)
-        d->openingInProgress = false;
+        d_ptr->openingInProgress = false;
 }
 
 void Popup::beginClose(CloseReason reason)
 {
-    const bool active = d->open || isVisible() || d->animation->state() != QAbstractAnimation::Stopped
-        || d->openingInProgress;
-    if (d->closing || !active)
+    const bool active = d_ptr->open || isVisible() || d_ptr->animation->state() != QAbstractAnimation::Stopped
+        || d_ptr->openingInProgress;
+    if (d_ptr->closing || !active)
         return;
 
-    d->animation->stop();
-    d->closing = true;
-    d->pendingReason = reason;
-    d->hasPendingReason = true;
+    d_ptr->animation->stop();
+    d_ptr->closing = true;
+    d_ptr->pendingReason = reason;
+    d_ptr->hasPendingReason = true;
 
     const QPointer<Popup> self(this);
-    const auto closeSurvives = [&] { return self && d->closing; };
+    const auto closeSurvives = [&] { return self && d_ptr->closing; };
 
     Q_EMIT closing(reason);
     if (!closeSurvives())
@@ -494,10 +495,10 @@ void Popup::beginClose(CloseReason reason)
     if (!closeSurvives())
         return;
 
-    if (d->open) {
-        d->open = false;
+    if (d_ptr->open) {
+        d_ptr->open = false;
         Q_EMIT isOpenChanged(false);
-        if (!closeSurvives() || d->open)
+        if (!closeSurvives() || d_ptr->open)
             return;
         detail::notifyPopupAccessibilityOpenChanged(this, false);
         if (!self)
@@ -507,7 +508,7 @@ void Popup::beginClose(CloseReason reason)
     if (QCoreApplication *app = QCoreApplication::instance())
         app->removeEventFilter(this);
 
-    if (d->animationEnabled && d->exitAnimationEnabled && isVisible()) {
+    if (d_ptr->animationEnabled && d_ptr->exitAnimationEnabled && isVisible()) {
         startExitAnimation();
         return;
     }
@@ -518,33 +519,33 @@ void Popup::beginClose(CloseReason reason)
 
 void Popup::finalizeOpened()
 {
-    if (d->closing || !d->open)
+    if (d_ptr->closing || !d_ptr->open)
         return;
     const QPointer<Popup> self(this);
     Q_EMIT opened();
     if (self)
-        d->openingInProgress = false;
+        d_ptr->openingInProgress = false;
 }
 
 void Popup::finalizeClosed()
 {
-    if (d->open) {
-        d->closing = false;
+    if (d_ptr->open) {
+        d_ptr->closing = false;
         return;
     }
     // An open() interrupted by this close still has to see that it was closed.
-    if (!d->openingInProgress)
-        d->closing = false;
+    if (!d_ptr->openingInProgress)
+        d_ptr->closing = false;
 
     const bool mayRestoreFocus = overlay::detail::focusIsWithin(this);
 
-    const QPointer<QWidget> target = d->focusRestoreTarget;
-    d->focusRestoreTarget = nullptr;
+    const QPointer<QWidget> target = d_ptr->focusRestoreTarget;
+    d_ptr->focusRestoreTarget = nullptr;
     const QPointer<Popup> self(this);
     // Focus goes back before the popup hides: hiding the widget that has it would first pass it on to
     // the window's next tab stop, and assistive technology would announce that control on the way.
     if (mayRestoreFocus) {
-        d->focusTrap->release();
+        d_ptr->focusTrap->release();
         overlay::detail::giveFocusBack(target, Qt::PopupFocusReason);
         if (!self)
             return;
@@ -564,61 +565,61 @@ void Popup::finalizeClosed()
 void Popup::startEnterAnimation()
 {
     const Animation timing = themeAnimation();
-    d->animation->setDuration(timing.normal);
-    d->animation->setStartValue(d->progress);
-    d->animation->setEndValue(1.0);
-    d->animation->setEasingCurve(timing.entrance);
+    d_ptr->animation->setDuration(timing.normal);
+    d_ptr->animation->setStartValue(d_ptr->progress);
+    d_ptr->animation->setEndValue(1.0);
+    d_ptr->animation->setEasingCurve(timing.entrance);
     velora::detail::startMotionTransition(
-        d->animation, timing.normal, d->animationEnabled, QAbstractAnimation::KeepWhenStopped);
+        d_ptr->animation, timing.normal, d_ptr->animationEnabled, QAbstractAnimation::KeepWhenStopped);
 }
 
 void Popup::startExitAnimation()
 {
     const Animation timing = themeAnimation();
-    d->animation->setDuration(timing.normal);
-    d->animation->setStartValue(d->progress);
-    d->animation->setEndValue(0.0);
-    d->animation->setEasingCurve(timing.exit);
+    d_ptr->animation->setDuration(timing.normal);
+    d_ptr->animation->setStartValue(d_ptr->progress);
+    d_ptr->animation->setEndValue(0.0);
+    d_ptr->animation->setEasingCurve(timing.exit);
     velora::detail::startMotionTransition(
-        d->animation, timing.normal, d->animationEnabled, QAbstractAnimation::KeepWhenStopped);
+        d_ptr->animation, timing.normal, d_ptr->animationEnabled, QAbstractAnimation::KeepWhenStopped);
 }
 
 void Popup::handleHostDestroyed()
 {
     // The popup is the host's child and is deleted right after this: report the close now, without
     // a fade that could never finish and without handing focus back inside the dying window.
-    const bool active = d->open || d->closing || d->openingInProgress || isVisible();
+    const bool active = d_ptr->open || d_ptr->closing || d_ptr->openingInProgress || isVisible();
     if (!active)
         return;
-    d->focusRestoreTarget = nullptr;
+    d_ptr->focusRestoreTarget = nullptr;
     const QPointer<Popup> self(this);
-    if (!d->closing) {
-        if (!d->hasPendingReason)
+    if (!d_ptr->closing) {
+        if (!d_ptr->hasPendingReason)
             setPendingCloseReason(TargetDestroyed);
         close();
         if (!self)
             return;
     }
-    if (d->closing && d->animation->state() == QAbstractAnimation::Running)
-        d->animation->setCurrentTime(d->animation->totalDuration());
+    if (d_ptr->closing && d_ptr->animation->state() == QAbstractAnimation::Running)
+        d_ptr->animation->setCurrentTime(d_ptr->animation->totalDuration());
 }
 
 bool Popup::focusNextPrevChild(bool next)
 {
-    if (d->focusTrap->isActive())
-        return d->focusTrap->moveFocus(next);
+    if (d_ptr->focusTrap->isActive())
+        return d_ptr->focusTrap->moveFocus(next);
     return QWidget::focusNextPrevChild(next);
 }
 
 QWidget *Popup::originalParentTopLevel() const
 {
-    return overlay::resolveOwningTopLevel(d->owner, parentWidget());
+    return overlay::resolveOwningTopLevel(d_ptr->owner, parentWidget());
 }
 
 QWidget *Popup::trackedPositionAnchor() const
 {
-    if (d->explicitPosition)
-        return d->relativeTo;
+    if (d_ptr->explicitPosition)
+        return d_ptr->relativeTo;
     return automaticPositionAnchor();
 }
 
@@ -626,24 +627,24 @@ QWidget *Popup::themeOverrideSource() const
 {
     if (QWidget *anchor = trackedPositionAnchor())
         return anchor;
-    if (d->themeSource)
-        return d->themeSource;
-    if (d->owner)
-        return d->owner;
+    if (d_ptr->themeSource)
+        return d_ptr->themeSource;
+    if (d_ptr->owner)
+        return d_ptr->owner;
     return parentWidget();
 }
 
 bool Popup::syncThemeOverrideFromSource()
 {
     bool changed = detail::applyThemeOverride(this, detail::firstThemeOverrideFrom(themeOverrideSource()));
-    if (overlay::OverlayScrim *scrim = d->coordinator->scrim())
+    if (overlay::OverlayScrim *scrim = d_ptr->coordinator->scrim())
         changed = detail::applyThemeOverride(scrim, detail::firstThemeOverrideFrom(this)) || changed;
     return changed;
 }
 
 void Popup::onThemeUpdated()
 {
-    if (!d || !d->coordinator)
+    if (!d_ptr || !d_ptr->coordinator)
         return;
     applyPopupTheme();
 }
@@ -659,35 +660,35 @@ void Popup::applyPopupTheme()
     detail::refreshElementDescendants(this);
     if (!self)
         return;
-    if (overlay::OverlayScrim *scrim = d->coordinator->scrim())
+    if (overlay::OverlayScrim *scrim = d_ptr->coordinator->scrim())
         scrim->onThemeUpdated();
 }
 
 void Popup::updateScrimState()
 {
-    if (!(d->open || isVisible()) || !(d->modal || d->dim)) {
+    if (!(d_ptr->open || isVisible()) || !(d_ptr->modal || d_ptr->dim)) {
         destroyScrim();
         return;
     }
-    QWidget *host = d->coordinator->host();
+    QWidget *host = d_ptr->coordinator->host();
     if (!host)
         host = originalParentTopLevel();
     if (!host)
         return;
-    d->coordinator->attachTo(host);
+    d_ptr->coordinator->attachTo(host);
 
-    overlay::OverlayScrim *scrim = d->coordinator->ensureScrim(QString::fromLatin1(kScrimName));
+    overlay::OverlayScrim *scrim = d_ptr->coordinator->ensureScrim(QString::fromLatin1(kScrimName));
     if (!scrim)
         return;
-    scrim->setModalAndDim(d->modal, d->dim);
+    scrim->setModalAndDim(d_ptr->modal, d_ptr->dim);
     detail::applyThemeOverride(scrim, detail::firstThemeOverrideFrom(this));
     scrim->show();
-    d->coordinator->raiseStack();
+    d_ptr->coordinator->raiseStack();
 }
 
 void Popup::destroyScrim()
 {
-    d->coordinator->releaseScrim(overlay::OverlayCoordinator::ScrimDeletion::Deferred);
+    d_ptr->coordinator->releaseScrim(overlay::OverlayCoordinator::ScrimDeletion::Deferred);
 }
 
 void Popup::paintEvent(QPaintEvent *)

@@ -246,7 +246,7 @@ private:
     Q_DISABLE_COPY_MOVE(Popup)
 
     friend class PopupPrivate;
-    std::unique_ptr<PopupPrivate> const d;
+    std::unique_ptr<PopupPrivate> const d_ptr;
 };
 
 } // namespace velora::dialogs_flyouts

@@ -85,13 +85,13 @@ QWidget *Popup::automaticPositionAnchor() const
 
 QPoint Popup::resolvedPosition() const
 {
-    if (!d->explicitPosition)
+    if (!d_ptr->explicitPosition)
         return computePosition();
 
-    QPoint card = d->explicitCardPos;
-    QWidget *relativeTo = d->relativeTo;
+    QPoint card = d_ptr->explicitCardPos;
+    QWidget *relativeTo = d_ptr->relativeTo;
     if (relativeTo && compat::widgetPresentationWindow(relativeTo)) {
-        card = overlay::presentedPointInTopLevel(relativeTo, d->localPos);
+        card = overlay::presentedPointInTopLevel(relativeTo, d_ptr->localPos);
         const QWidget *top = overlay::hasPresentedTransform(relativeTo) ? originalParentTopLevel() : nullptr;
         const QRect surface = overlay::overlaySurfaceRect(top);
         if (top && !surface.isEmpty()) {
@@ -111,49 +111,49 @@ void Popup::setPosition(QWidget *relativeTo, const QPoint &localPos)
 {
     if (!relativeTo)
         return;
-    d->explicitCardPos = overlay::presentedPointInTopLevel(relativeTo, localPos);
-    d->relativeTo = relativeTo;
-    d->localPos = localPos;
-    d->explicitPosition = true;
-    if (d->open)
+    d_ptr->explicitCardPos = overlay::presentedPointInTopLevel(relativeTo, localPos);
+    d_ptr->relativeTo = relativeTo;
+    d_ptr->localPos = localPos;
+    d_ptr->explicitPosition = true;
+    if (d_ptr->open)
         queuePositionSync();
 }
 
 bool Popup::lightDismissConsumesPress() const
 {
-    return d->lightDismissConsumesPress;
+    return d_ptr->lightDismissConsumesPress;
 }
 
 void Popup::setLightDismissConsumesPress(bool consume)
 {
-    d->lightDismissConsumesPress = consume;
+    d_ptr->lightDismissConsumesPress = consume;
 }
 
 void Popup::addLightDismissPassthrough(QWidget *widget)
 {
     if (widget)
-        d->passthrough.append(widget);
+        d_ptr->passthrough.append(widget);
 }
 
 void Popup::clearLightDismissPassthrough()
 {
-    d->passthrough.clear();
+    d_ptr->passthrough.clear();
 }
 
 void Popup::queuePositionSync()
 {
-    if (d->positionSyncQueued)
+    if (d_ptr->positionSyncQueued)
         return;
-    d->positionSyncQueued = true;
+    d_ptr->positionSyncQueued = true;
     QTimer::singleShot(0, this, [this] {
-        d->positionSyncQueued = false;
+        d_ptr->positionSyncQueued = false;
         syncPositionToAnchor();
     });
 }
 
 void Popup::syncPositionToAnchor()
 {
-    if (!(d->open || isVisible()) || d->closing)
+    if (!(d_ptr->open || isVisible()) || d_ptr->closing)
         return;
     QWidget *anchor = trackedPositionAnchor();
     if (!anchor)
@@ -173,33 +173,33 @@ void Popup::syncPositionToAnchor()
         return;
     }
     if (top && top != parentWidget()) {
-        d->coordinator->attachTo(top);
+        d_ptr->coordinator->attachTo(top);
         show();
         updateScrimState();
     }
     move(resolvedPosition());
-    d->coordinator->raiseStack();
+    d_ptr->coordinator->raiseStack();
 }
 
 void Popup::handleHostGeometryChanged()
 {
-    if (!(d->open || isVisible()) || d->closing)
+    if (!(d_ptr->open || isVisible()) || d_ptr->closing)
         return;
     move(resolvedPosition());
-    d->coordinator->raiseStack();
+    d_ptr->coordinator->raiseStack();
 }
 
 bool Popup::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!d->open && !isVisible())
+    if (!d_ptr->open && !isVisible())
         return false;
 
     QWidget *anchor = trackedPositionAnchor();
     if (event && anchor && event->type() == QEvent::Destroy && watched == anchor) {
-        d->focusRestoreTarget = nullptr;
+        d_ptr->focusRestoreTarget = nullptr;
         if (auto *flyout = qobject_cast<Flyout *>(this))
             flyout->setAnchor(nullptr);
-        if (!d->hasPendingReason)
+        if (!d_ptr->hasPendingReason)
             setPendingCloseReason(TargetDestroyed);
         close();
         return false;
@@ -209,14 +209,14 @@ bool Popup::eventFilter(QObject *watched, QEvent *event)
     if (!event)
         return false;
     if (event->type() == QEvent::ZOrderChange && watched != this
-        && (surfaceHolds(watched, d->owner) || surfaceHolds(watched, anchor))) {
+        && (surfaceHolds(watched, d_ptr->owner) || surfaceHolds(watched, anchor))) {
         // The surface this popup was opened from came to the top of its window (a flyout around the
         // box whose suggestions this is): the popup goes back above it, and the popups opened from this
         // one follow in turn. Surfaces opened from each other in a loop stop after a few rounds.
         static int depth = 0;
         if (depth < 16) {
             ++depth;
-            d->coordinator->raiseStack();
+            d_ptr->coordinator->raiseStack();
             --depth;
         }
         return false;
@@ -225,7 +225,7 @@ bool Popup::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::KeyPress: {
         if (static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape
-            || !d->closePolicy.testFlag(CloseOnEscape))
+            || !d_ptr->closePolicy.testFlag(CloseOnEscape))
             return false;
         // An open menu owns the keyboard, and Escape typed into another window is not for this popup.
         if (QWidget *nativePopup = QApplication::activePopupWidget(); nativePopup && nativePopup != window())
@@ -233,7 +233,7 @@ bool Popup::eventFilter(QObject *watched, QEvent *event)
         const QWidget *eventWindow = overlay::eventTopLevel(watched);
         if (eventWindow && eventWindow != compat::widgetPresentationWindow(this))
             return false;
-        if (!d->hasPendingReason)
+        if (!d_ptr->hasPendingReason)
             setPendingCloseReason(Escape);
         close();
         event->accept();
@@ -249,7 +249,7 @@ bool Popup::eventFilter(QObject *watched, QEvent *event)
 
 bool Popup::handleOutsidePress(QEvent *event)
 {
-    if (!d->closePolicy.testFlag(CloseOnPressOutside))
+    if (!d_ptr->closePolicy.testFlag(CloseOnPressOutside))
         return false;
     const QPoint globalPos = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
     if (cardRect(this).contains(mapFromGlobal(globalPos)))
@@ -263,17 +263,17 @@ bool Popup::handleOutsidePress(QEvent *event)
 
     // A slot of closing() may delete the popup; decide the press with what was configured before.
     const QPointer<Popup> self(this);
-    const bool consume = d->lightDismissConsumesPress;
-    const bool modal = d->modal;
-    const QList<QPointer<QWidget>> passthrough = d->passthrough;
-    if (!d->hasPendingReason)
+    const bool consume = d_ptr->lightDismissConsumesPress;
+    const bool modal = d_ptr->modal;
+    const QList<QPointer<QWidget>> passthrough = d_ptr->passthrough;
+    if (!d_ptr->hasPendingReason)
         setPendingCloseReason(LightDismiss);
     close();
     if (!consume) {
         // The modal scrim takes the press while the popup fades out. A close that completed at once
         // took the scrim away before Qt picked the widget under the press: keep the press from the
         // widgets the scrim was covering all the same.
-        const overlay::OverlayScrim *scrim = self ? d->coordinator->scrim() : nullptr;
+        const overlay::OverlayScrim *scrim = self ? d_ptr->coordinator->scrim() : nullptr;
         if (modal && !(scrim && scrim->isVisible())) {
             event->accept();
             return true;
@@ -306,7 +306,7 @@ bool Popup::pressBelongsToOpenedSurface(const QPoint &globalPos) const
     if (!surface || surface == this || !cardRect(surface).contains(surface->mapFromGlobal(globalPos)))
         return false;
     for (int hops = 0; surface && hops < 32; ++hops) {
-        surface = enclosingPopup(surface->d->owner);
+        surface = enclosingPopup(surface->d_ptr->owner);
         if (surface == this)
             return true;
     }
@@ -315,8 +315,8 @@ bool Popup::pressBelongsToOpenedSurface(const QPoint &globalPos) const
 
 void Popup::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && d->closePolicy.testFlag(CloseOnEscape)) {
-        if (!d->hasPendingReason)
+    if (event->key() == Qt::Key_Escape && d_ptr->closePolicy.testFlag(CloseOnEscape)) {
+        if (!d_ptr->hasPendingReason)
             setPendingCloseReason(Escape);
         close();
         event->accept();

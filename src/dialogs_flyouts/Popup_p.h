@@ -78,7 +78,7 @@ bool handledOrReceiverDeleted(QObject *watched, Step &&step)
 class PopupPrivate
 {
 public:
-    static PopupPrivate *get(Popup *popup) { return popup->d.get(); }
+    static PopupPrivate *get(Popup *popup) { return popup->d_ptr.get(); }
 
     bool open = false;
     bool closing = false; // an exit is under way

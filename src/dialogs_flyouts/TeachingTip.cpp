@@ -21,27 +21,27 @@ namespace velora::dialogs_flyouts {
 
 TeachingTip::TeachingTip(QWidget *parent)
     : Popup(parent)
-    , d(std::make_unique<TeachingTipPrivate>(this))
+    , d_ptr(std::make_unique<TeachingTipPrivate>(this))
 {
     setModal(false);
     setDim(false);
     setClosePolicy(NoAutoClose);
-    d->contentHost = new QWidget(this);
+    d_ptr->contentHost = new QWidget(this);
 
     connect(this, &Popup::closing, this, [this](Popup::CloseReason reason) {
-        d->popupCloseReason = reason;
-        ++d->closes;
+        d_ptr->popupCloseReason = reason;
+        ++d_ptr->closes;
     });
-    connect(this, &Popup::aboutToHide, this, [this] { d->emitClosingReason(); });
+    connect(this, &Popup::aboutToHide, this, [this] { d_ptr->emitClosingReason(); });
     // The popup starts every open without a pending reason; so does the tip. An open through open()
     // or setIsOpen() is sized for the current target and placement just like one through showAt().
     connect(this, &Popup::opening, this, [this] {
-        d->clearPendingCloseReason();
-        d->focusAtOpen = QApplication::focusWidget();
+        d_ptr->clearPendingCloseReason();
+        d_ptr->focusAtOpen = QApplication::focusWidget();
     });
-    connect(this, &Popup::aboutToShow, this, [this] { d->updateWidgetSize(); });
+    connect(this, &Popup::aboutToShow, this, [this] { d_ptr->updateWidgetSize(); });
 
-    d->updateWidgetSize();
+    d_ptr->updateWidgetSize();
     TeachingTip::onThemeUpdated();
 }
 
@@ -49,16 +49,16 @@ TeachingTip::~TeachingTip() = default;
 
 QWidget *TeachingTip::target() const
 {
-    return d->target;
+    return d_ptr->target;
 }
 
 void TeachingTip::setTarget(QWidget *target)
 {
-    if (d->target == target)
+    if (d_ptr->target == target)
         return;
-    if (d->target)
-        d->target->removeEventFilter(this);
-    d->target = target;
+    if (d_ptr->target)
+        d_ptr->target->removeEventFilter(this);
+    d_ptr->target = target;
     if (target)
         target->installEventFilter(this);
 
@@ -68,56 +68,56 @@ void TeachingTip::setTarget(QWidget *target)
         return;
     detail::notifyTransientSurfaceAccessibilityRelationChanged(this);
     if (isOpen()) {
-        d->updateWidgetSize();
+        d_ptr->updateWidgetSize();
         move(computePosition());
     }
 }
 
 TeachingTip::PreferredPlacement TeachingTip::preferredPlacement() const
 {
-    return d->preferredPlacement;
+    return d_ptr->preferredPlacement;
 }
 
 void TeachingTip::setPreferredPlacement(PreferredPlacement placement)
 {
-    if (d->preferredPlacement == placement)
+    if (d_ptr->preferredPlacement == placement)
         return;
-    d->preferredPlacement = placement;
+    d_ptr->preferredPlacement = placement;
     const QPointer<TeachingTip> self(this);
     Q_EMIT preferredPlacementChanged(placement);
     if (self && isOpen()) {
-        d->updateWidgetSize();
+        d_ptr->updateWidgetSize();
         move(computePosition());
     }
 }
 
 int TeachingTip::placementMargin() const
 {
-    return d->placementMargin;
+    return d_ptr->placementMargin;
 }
 
 void TeachingTip::setPlacementMargin(int margin)
 {
     margin = velora::detail::boundedExtent(margin);
-    if (d->placementMargin == margin)
+    if (d_ptr->placementMargin == margin)
         return;
-    d->placementMargin = margin;
+    d_ptr->placementMargin = margin;
     const QPointer<TeachingTip> self(this);
     Q_EMIT placementMarginChanged(margin);
     if (self)
-        d->moveIfOpen();
+        d_ptr->moveIfOpen();
 }
 
 bool TeachingTip::isLightDismissEnabled() const
 {
-    return d->lightDismissEnabled;
+    return d_ptr->lightDismissEnabled;
 }
 
 void TeachingTip::setLightDismissEnabled(bool enabled)
 {
-    if (d->lightDismissEnabled == enabled)
+    if (d_ptr->lightDismissEnabled == enabled)
         return;
-    d->lightDismissEnabled = enabled;
+    d_ptr->lightDismissEnabled = enabled;
     const QPointer<TeachingTip> self(this);
     setClosePolicy(enabled ? (CloseOnPressOutside | CloseOnEscape) : ClosePolicy(NoAutoClose));
     if (self)
@@ -126,41 +126,41 @@ void TeachingTip::setLightDismissEnabled(bool enabled)
 
 bool TeachingTip::isTailVisible() const
 {
-    return d->tailVisible;
+    return d_ptr->tailVisible;
 }
 
 void TeachingTip::setTailVisible(bool visible)
 {
-    if (d->tailVisible == visible)
+    if (d_ptr->tailVisible == visible)
         return;
-    d->tailVisible = visible;
+    d_ptr->tailVisible = visible;
     const QPointer<TeachingTip> self(this);
     Q_EMIT tailVisibleChanged(visible);
     if (!self)
         return;
-    d->updateWidgetSize();
-    d->moveIfOpen();
+    d_ptr->updateWidgetSize();
+    d_ptr->moveIfOpen();
     update();
 }
 
 QSize TeachingTip::cardSize() const
 {
-    return d->cardSize;
+    return d_ptr->cardSize;
 }
 
 void TeachingTip::setCardSize(const QSize &requested)
 {
     const QSize size = velora::detail::boundedSignedExtent(requested);
-    if (d->cardSize == size)
+    if (d_ptr->cardSize == size)
         return;
-    d->cardSize = size;
-    d->updateWidgetSize();
-    d->moveIfOpen();
+    d_ptr->cardSize = size;
+    d_ptr->updateWidgetSize();
+    d_ptr->moveIfOpen();
 }
 
 QWidget *TeachingTip::contentHost() const
 {
-    return detail::ownContentHost(this, d->contentHost);
+    return detail::ownContentHost(this, d_ptr->contentHost);
 }
 
 void TeachingTip::showAt(QWidget *target)
@@ -169,13 +169,13 @@ void TeachingTip::showAt(QWidget *target)
     setTarget(target);
     if (!self)
         return;
-    d->updateWidgetSize();
+    d_ptr->updateWidgetSize();
     open();
 }
 
 void TeachingTip::closeWithReason(CloseReason reason)
 {
-    d->markPendingCloseReason(reason);
+    d_ptr->markPendingCloseReason(reason);
     Popup::closeWithReason(Popup::CloseReason(reason));
 }
 
@@ -229,13 +229,13 @@ void TeachingTipPrivate::withdrawIfNotClosed(const LightDismissMark &mark)
 bool TeachingTip::eventFilter(QObject *watched, QEvent *event)
 {
     const QPointer<TeachingTip> self(this);
-    if (event && watched && watched == d->target) {
+    if (event && watched && watched == d_ptr->target) {
         if (event->type() == QEvent::Destroy) {
             // The target is inside its destructor, which has already taken the focus from it: a tip
             // opened from a focused target must not hand the focus back to it on the close below.
-            if (d->focusAtOpen == watched)
+            if (d_ptr->focusAtOpen == watched)
                 forgetFocusRestoreTarget();
-            d->target = nullptr;
+            d_ptr->target = nullptr;
             detail::notifyTransientSurfaceAccessibilityRelationChanged(this);
             if (isVisible() || isOpen())
                 closeWithReason(TargetDestroyed);
@@ -253,7 +253,7 @@ bool TeachingTip::eventFilter(QObject *watched, QEvent *event)
     }
 
     bool outside = false;
-    if (event && d->lightDismissEnabled && (isVisible() || isOpen())) {
+    if (event && d_ptr->lightDismissEnabled && (isVisible() || isOpen())) {
         if (event->type() == QEvent::KeyPress) {
             outside = static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape;
         } else if (event->type() == QEvent::MouseButtonPress) {
@@ -261,27 +261,27 @@ bool TeachingTip::eventFilter(QObject *watched, QEvent *event)
             outside = !rect().contains(mapFromGlobal(global));
         }
     }
-    const LightDismissMark mark = outside ? d->markLightDismiss() : LightDismissMark();
+    const LightDismissMark mark = outside ? d_ptr->markLightDismiss() : LightDismissMark();
     const bool handled = Popup::eventFilter(watched, event);
     if (self)
-        d->withdrawIfNotClosed(mark);
+        d_ptr->withdrawIfNotClosed(mark);
     return handled;
 }
 
 void TeachingTip::keyPressEvent(QKeyEvent *event)
 {
-    const bool escape = event->key() == Qt::Key_Escape && d->lightDismissEnabled;
-    const LightDismissMark mark = escape ? d->markLightDismiss() : LightDismissMark();
+    const bool escape = event->key() == Qt::Key_Escape && d_ptr->lightDismissEnabled;
+    const LightDismissMark mark = escape ? d_ptr->markLightDismiss() : LightDismissMark();
     const QPointer<TeachingTip> self(this);
     Popup::keyPressEvent(event);
     if (self)
-        d->withdrawIfNotClosed(mark);
+        d_ptr->withdrawIfNotClosed(mark);
 }
 
 void TeachingTip::resizeEvent(QResizeEvent *event)
 {
     Popup::resizeEvent(event);
-    d->syncContentHostGeometry();
+    d_ptr->syncContentHostGeometry();
 }
 
 void TeachingTip::changeEvent(QEvent *event)
@@ -289,7 +289,7 @@ void TeachingTip::changeEvent(QEvent *event)
     Popup::changeEvent(event);
     // The sides the placements name swap with the direction.
     if (event->type() == QEvent::LayoutDirectionChange && isOpen()) {
-        d->updateWidgetSize();
+        d_ptr->updateWidgetSize();
         move(computePosition());
         update();
     }
@@ -382,28 +382,28 @@ void TeachingTip::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const int radius = themeRadius().overlay;
-    const QPainterPath outline = d->outline(radius);
+    const QPainterPath outline = d_ptr->outline(radius);
 
     painter.setPen(Qt::NoPen);
     if (!outline.isEmpty()) {
-        if (outline != d->shadowOutline) {
-            d->shadowOutline = outline;
-            d->shadowLayers[0] = outline;
+        if (outline != d_ptr->shadowOutline) {
+            d_ptr->shadowOutline = outline;
+            d_ptr->shadowLayers[0] = outline;
             QPainterPathStroker stroker;
             stroker.setCapStyle(Qt::RoundCap);
             stroker.setJoinStyle(Qt::RoundJoin);
-            for (int i = 1; i < int(d->shadowLayers.size()); ++i) {
+            for (int i = 1; i < int(d_ptr->shadowLayers.size()); ++i) {
                 stroker.setWidth(2 * i);
-                d->shadowLayers[i] = outline.united(stroker.createStroke(outline));
+                d_ptr->shadowLayers[i] = outline.united(stroker.createStroke(outline));
             }
         }
         const Elevation::Shadow shadow = themeShadow(Elevation::Level::High);
         painter.translate(0, 2);
-        for (int i = 0; i < int(d->shadowLayers.size()); ++i) {
+        for (int i = 0; i < int(d_ptr->shadowLayers.size()); ++i) {
             QColor layer = shadow.color;
             layer.setAlphaF(float((1.0 - i / 10.0) * shadow.opacity * 0.35));
             painter.setBrush(layer);
-            painter.drawPath(d->shadowLayers[i]);
+            painter.drawPath(d_ptr->shadowLayers[i]);
         }
         painter.translate(0, -2);
     }
@@ -414,9 +414,9 @@ void TeachingTip::paintEvent(QPaintEvent *)
     // Half a pixel inside the outline, the border's straight edges cover whole pixels.
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(colors.strokeDefault, 1.0, Qt::SolidLine));
-    painter.drawPath(d->outline(radius, 0.5));
+    painter.drawPath(d_ptr->outline(radius, 0.5));
     // A tip with nothing inside to focus takes the focus itself.
-    velora::detail::paintKeyboardFocus(painter, this, *this, QRectF(d->cardRect()), radius);
+    velora::detail::paintKeyboardFocus(painter, this, *this, QRectF(d_ptr->cardRect()), radius);
 }
 
 } // namespace velora::dialogs_flyouts

@@ -165,7 +165,7 @@ private:
     Q_DISABLE_COPY_MOVE(TeachingTip)
 
     friend class TeachingTipPrivate;
-    std::unique_ptr<TeachingTipPrivate> const d;
+    std::unique_ptr<TeachingTipPrivate> const d_ptr;
 };
 
 } // namespace velora::dialogs_flyouts

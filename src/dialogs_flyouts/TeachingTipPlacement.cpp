@@ -303,21 +303,21 @@ void TeachingTipPrivate::moveIfOpen()
 
 QPoint TeachingTip::computePosition() const
 {
-    if (!d->presentationWindow())
+    if (!d_ptr->presentationWindow())
         return Popup::computePosition();
-    const Placement logical = d->logicalPlacement();
-    const Placement placement = d->onScreen(logical);
+    const Placement logical = d_ptr->logicalPlacement();
+    const Placement placement = d_ptr->onScreen(logical);
     // Auto can land on another side as the target moves; the tail then needs its room elsewhere.
-    if (isOpen() && size() != d->widgetSizeFor(placement))
-        d->updateWidgetSize();
+    if (isOpen() && size() != d_ptr->widgetSizeFor(placement))
+        d_ptr->updateWidgetSize();
     else if (isOpen())
-        d->syncContentHostGeometry();
-    return d->widgetTopLeftForCardTopLeft(d->placedCardTopLeft(logical), placement);
+        d_ptr->syncContentHostGeometry();
+    return d_ptr->widgetTopLeftForCardTopLeft(d_ptr->placedCardTopLeft(logical), placement);
 }
 
 QWidget *TeachingTip::automaticPositionAnchor() const
 {
-    return d->target;
+    return d_ptr->target;
 }
 
 } // namespace velora::dialogs_flyouts

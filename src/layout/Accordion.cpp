@@ -227,46 +227,46 @@ bool AccordionPrivate::focusRelativeHeader(int index, int step)
 
 Accordion::Accordion(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<AccordionPrivate>(this))
+    , d_ptr(std::make_unique<AccordionPrivate>(this))
 {
     static const int metaTypeId
         = qRegisterMetaType<ExpansionMode>("velora::layout::Accordion::ExpansionMode");
     Q_UNUSED(metaTypeId);
-    d->layout = new QVBoxLayout(this);
+    d_ptr->layout = new QVBoxLayout(this);
     setObjectName(QStringLiteral("veloraAccordion"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    d->layout->setContentsMargins(0, 0, 0, 0);
-    d->layout->setSpacing(themeSpacing().gap.tight);
+    d_ptr->layout->setContentsMargins(0, 0, 0, 0);
+    d_ptr->layout->setSpacing(themeSpacing().gap.tight);
     // The accordion's minimum follows its expanders' fixed heights as they animate.
-    d->layout->setSizeConstraint(QLayout::SetMinimumSize);
+    d_ptr->layout->setSizeConstraint(QLayout::SetMinimumSize);
 }
 
 Accordion::~Accordion()
 {
-    for (int i = int(d->records.size()) - 1; i >= 0; --i)
-        d->releaseItem(i, false, true, false);
+    for (int i = int(d_ptr->records.size()) - 1; i >= 0; --i)
+        d_ptr->releaseItem(i, false, true, false);
 }
 
 Accordion::ExpansionMode Accordion::expansionMode() const
 {
-    return d->mode;
+    return d_ptr->mode;
 }
 
 void Accordion::setExpansionMode(ExpansionMode mode)
 {
     if (!velora::detail::acceptEnumValue(mode, velora::logging::layoutCategory()))
         return;
-    if (d->mode == mode)
+    if (d_ptr->mode == mode)
         return;
-    d->mode = mode;
-    if (mode == ExpansionMode::Single && !d->enforceSingleExpansion(nullptr))
+    d_ptr->mode = mode;
+    if (mode == ExpansionMode::Single && !d_ptr->enforceSingleExpansion(nullptr))
         return;
     Q_EMIT expansionModeChanged(mode);
 }
 
 int Accordion::count() const
 {
-    return int(d->records.size());
+    return int(d_ptr->records.size());
 }
 
 bool Accordion::addItem(Expander *item, velora::WidgetOwnership ownership)
@@ -283,24 +283,24 @@ bool Accordion::insertItem(int index, Expander *item, velora::WidgetOwnership ow
 {
     if (!velora::detail::acceptEnumValue(ownership, velora::logging::layoutCategory()))
         return false;
-    if (!item || velora::detail::closesParentLoop(this, item) || d->indexOfRaw(item) >= 0)
+    if (!item || velora::detail::closesParentLoop(this, item) || d_ptr->indexOfRaw(item) >= 0)
         return false;
     const int position = qBound(0, index, count());
 
     ItemRecord record;
     record.expander = item;
     record.guarded = item;
-    d->hosted.add(item, ownership);
+    d_ptr->hosted.add(item, ownership);
     item->setParent(this);
-    d->layout->insertWidget(position, item, 0);
+    d_ptr->layout->insertWidget(position, item, 0);
     if (QWidget *header = detail::expanderHeader(item))
         header->installEventFilter(this);
     record.expansionConnection = connect(item, &Expander::expandedChanged, this,
-        [this, item](bool expanded) { d->handleExpansionChanged(item, expanded); });
-    d->records.insert(position, record);
+        [this, item](bool expanded) { d_ptr->handleExpansionChanged(item, expanded); });
+    d_ptr->records.insert(position, record);
     item->show();
 
-    if (d->mode == ExpansionMode::Single && item->isExpanded() && !d->enforceSingleExpansion(item))
+    if (d_ptr->mode == ExpansionMode::Single && item->isExpanded() && !d_ptr->enforceSingleExpansion(item))
         return true;
 
     updateGeometry();
@@ -320,7 +320,7 @@ bool Accordion::removeItem(int index)
 {
     if (index < 0 || index >= count())
         return false;
-    d->releaseItem(index, true, true, true);
+    d_ptr->releaseItem(index, true, true, true);
     return true;
 }
 
@@ -328,27 +328,27 @@ Expander *Accordion::takeItem(int index)
 {
     if (index < 0 || index >= count())
         return nullptr;
-    d->hosted.setOwnership(d->records.at(index).expander, WidgetOwnership::Borrowed);
-    return d->releaseItem(index, false, false, true);
+    d_ptr->hosted.setOwnership(d_ptr->records.at(index).expander, WidgetOwnership::Borrowed);
+    return d_ptr->releaseItem(index, false, false, true);
 }
 
 Expander *Accordion::itemAt(int index) const
 {
     if (index < 0 || index >= count())
         return nullptr;
-    return d->records.at(index).guarded.data();
+    return d_ptr->records.at(index).guarded.data();
 }
 
 int Accordion::indexOf(const Expander *item) const
 {
-    return d->indexOfRaw(item);
+    return d_ptr->indexOfRaw(item);
 }
 
 velora::WidgetOwnership Accordion::itemOwnershipAt(int index) const
 {
     if (index < 0 || index >= count())
         return WidgetOwnership::Borrowed;
-    return d->hosted.ownership(d->records.at(index).expander);
+    return d_ptr->hosted.ownership(d_ptr->records.at(index).expander);
 }
 
 bool Accordion::eventFilter(QObject *watched, QEvent *event)
@@ -356,23 +356,23 @@ bool Accordion::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     auto *expander = qobject_cast<Expander *>(watched->parent());
-    const int index = d->indexOfRaw(expander);
+    const int index = d_ptr->indexOfRaw(expander);
     if (index < 0 || detail::expanderHeader(expander) != watched)
         return QWidget::eventFilter(watched, event);
 
     bool focused = false;
     switch (static_cast<QKeyEvent *>(event)->key()) {
     case Qt::Key_Home:
-        focused = d->focusHeaderAt(0);
+        focused = d_ptr->focusHeaderAt(0);
         break;
     case Qt::Key_End:
-        focused = d->focusHeaderAt(count() - 1);
+        focused = d_ptr->focusHeaderAt(count() - 1);
         break;
     case Qt::Key_Up:
-        focused = d->focusRelativeHeader(index, -1);
+        focused = d_ptr->focusRelativeHeader(index, -1);
         break;
     case Qt::Key_Down:
-        focused = d->focusRelativeHeader(index, 1);
+        focused = d_ptr->focusRelativeHeader(index, 1);
         break;
     default:
         break;
@@ -385,20 +385,20 @@ bool Accordion::eventFilter(QObject *watched, QEvent *event)
 
 QSize Accordion::sizeHint() const
 {
-    return d->layout ? d->layout->sizeHint() : QWidget::sizeHint();
+    return d_ptr->layout ? d_ptr->layout->sizeHint() : QWidget::sizeHint();
 }
 
 QSize Accordion::minimumSizeHint() const
 {
-    return d->layout ? d->layout->minimumSize() : QWidget::minimumSizeHint();
+    return d_ptr->layout ? d_ptr->layout->minimumSize() : QWidget::minimumSizeHint();
 }
 
 void Accordion::onThemeUpdated()
 {
     // Theme broadcasts can reach the element while the accordion is still being built.
-    if (!d || !d->layout)
+    if (!d_ptr || !d_ptr->layout)
         return;
-    d->layout->setSpacing(themeSpacing().gap.tight);
+    d_ptr->layout->setSpacing(themeSpacing().gap.tight);
     updateGeometry();
     update();
 }

@@ -103,7 +103,7 @@ private:
     Q_DISABLE_COPY_MOVE(Accordion)
 
     friend class AccordionPrivate;
-    std::unique_ptr<AccordionPrivate> const d;
+    std::unique_ptr<AccordionPrivate> const d_ptr;
 };
 
 } // namespace velora::layout

@@ -19,7 +19,7 @@ public:
 
 Card::Card(QWidget *parent)
     : QFrame(parent)
-    , d(std::make_unique<CardPrivate>())
+    , d_ptr(std::make_unique<CardPrivate>())
 {
     setFrameShape(QFrame::NoFrame);
     setAutoFillBackground(false);
@@ -30,16 +30,16 @@ Card::~Card() = default;
 
 Card::Appearance Card::appearance() const
 {
-    return d->appearance;
+    return d_ptr->appearance;
 }
 
 void Card::setAppearance(Appearance appearance)
 {
     if (!velora::detail::acceptEnumValue(appearance, velora::logging::layoutCategory()))
         return;
-    if (d->appearance == appearance)
+    if (d_ptr->appearance == appearance)
         return;
-    d->appearance = appearance;
+    d_ptr->appearance = appearance;
     publishSurfaceColor();
     update();
     Q_EMIT appearanceChanged(appearance);
@@ -47,14 +47,14 @@ void Card::setAppearance(Appearance appearance)
 
 bool Card::isBorderVisible() const
 {
-    return d->borderVisible;
+    return d_ptr->borderVisible;
 }
 
 void Card::setBorderVisible(bool visible)
 {
-    if (d->borderVisible == visible)
+    if (d_ptr->borderVisible == visible)
         return;
-    d->borderVisible = visible;
+    d_ptr->borderVisible = visible;
     update();
     Q_EMIT borderVisibleChanged(visible);
 }
@@ -62,7 +62,7 @@ void Card::setBorderVisible(bool visible)
 QColor Card::surfaceColor() const
 {
     const Colors &colors = themeColorsRef();
-    switch (d->appearance) {
+    switch (d_ptr->appearance) {
     case Appearance::LayerAlt:
         return colors.bgLayerAlt;
     case Appearance::Canvas:
@@ -105,7 +105,7 @@ void Card::paintEvent(QPaintEvent *)
     paint.fill = surfaceColor();
     // A disabled card's outline fades with the text on it where the theme strokes in the text's ink.
     const Colors &colors = themeColorsRef();
-    if (d->borderVisible)
+    if (d_ptr->borderVisible)
         paint.border = isEnabled() ? colors.strokeCard : velora::detail::disabledStroke(colors, colors.strokeCard);
     paint.borderWidth = 1.0;
     paint.radius = themeRadius().control;

@@ -73,7 +73,7 @@ protected:
 private:
     Q_DISABLE_COPY_MOVE(Card)
 
-    std::unique_ptr<CardPrivate> const d;
+    std::unique_ptr<CardPrivate> const d_ptr;
 };
 
 } // namespace velora::layout

@@ -31,9 +31,9 @@ Divider::Divider(QWidget *parent)
 
 Divider::Divider(Qt::Orientation orientation, QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<DividerPrivate>())
+    , d_ptr(std::make_unique<DividerPrivate>())
 {
-    d->orientation = orientation;
+    d_ptr->orientation = orientation;
     applySizePolicy();
 }
 
@@ -41,7 +41,7 @@ Divider::~Divider() = default;
 
 Qt::Orientation Divider::orientation() const
 {
-    return d->orientation;
+    return d_ptr->orientation;
 }
 
 void Divider::setOrientation(Qt::Orientation orientation)
@@ -49,9 +49,9 @@ void Divider::setOrientation(Qt::Orientation orientation)
     if (!velora::detail::acceptEnumValue(
             orientation, Qt::Horizontal, Qt::Vertical, velora::logging::layoutCategory()))
         return;
-    if (d->orientation == orientation)
+    if (d_ptr->orientation == orientation)
         return;
-    d->orientation = orientation;
+    d_ptr->orientation = orientation;
     applySizePolicy();
     updateGeometry();
     update();
@@ -60,37 +60,37 @@ void Divider::setOrientation(Qt::Orientation orientation)
 
 int Divider::leadingInset() const
 {
-    return d->leadingInset;
+    return d_ptr->leadingInset;
 }
 
 void Divider::setLeadingInset(int inset)
 {
     inset = velora::detail::boundedExtent(inset);
-    if (d->leadingInset == inset)
+    if (d_ptr->leadingInset == inset)
         return;
-    d->leadingInset = inset;
+    d_ptr->leadingInset = inset;
     update();
     Q_EMIT leadingInsetChanged(inset);
 }
 
 int Divider::trailingInset() const
 {
-    return d->trailingInset;
+    return d_ptr->trailingInset;
 }
 
 void Divider::setTrailingInset(int inset)
 {
     inset = velora::detail::boundedExtent(inset);
-    if (d->trailingInset == inset)
+    if (d_ptr->trailingInset == inset)
         return;
-    d->trailingInset = inset;
+    d_ptr->trailingInset = inset;
     update();
     Q_EMIT trailingInsetChanged(inset);
 }
 
 double Divider::thickness() const
 {
-    return d->thickness;
+    return d_ptr->thickness;
 }
 
 void Divider::setThickness(double thickness)
@@ -99,9 +99,9 @@ void Divider::setThickness(double thickness)
         thickness = 0.0;
     thickness = std::min(thickness, double(velora::detail::kMaximumExtent));
     // Offset by 1 so that values near 0 compare by absolute rather than relative difference.
-    if (qFuzzyCompare(1.0 + d->thickness, 1.0 + thickness))
+    if (qFuzzyCompare(1.0 + d_ptr->thickness, 1.0 + thickness))
         return;
-    d->thickness = thickness;
+    d_ptr->thickness = thickness;
     updateGeometry();
     update();
     Q_EMIT thicknessChanged(thickness);
@@ -109,33 +109,33 @@ void Divider::setThickness(double thickness)
 
 QColor Divider::color() const
 {
-    return d->color;
+    return d_ptr->color;
 }
 
 void Divider::setColor(const QColor &color)
 {
-    if (d->color == color)
+    if (d_ptr->color == color)
         return;
-    d->color = color;
+    d_ptr->color = color;
     update();
     Q_EMIT colorChanged(color);
 }
 
 QColor Divider::resolvedColor() const
 {
-    return d->color.isValid() ? d->color : themeColorsRef().strokeDivider;
+    return d_ptr->color.isValid() ? d_ptr->color : themeColorsRef().strokeDivider;
 }
 
 QSize Divider::sizeHint() const
 {
     const int t = reservedThickness();
-    return d->orientation == Qt::Horizontal ? QSize(16, t) : QSize(t, 16);
+    return d_ptr->orientation == Qt::Horizontal ? QSize(16, t) : QSize(t, 16);
 }
 
 QSize Divider::minimumSizeHint() const
 {
     const int t = reservedThickness();
-    return d->orientation == Qt::Horizontal ? QSize(0, t) : QSize(t, 0);
+    return d_ptr->orientation == Qt::Horizontal ? QSize(0, t) : QSize(t, 0);
 }
 
 void Divider::onThemeUpdated()
@@ -146,23 +146,23 @@ void Divider::onThemeUpdated()
 void Divider::paintEvent(QPaintEvent *)
 {
     const QColor c = resolvedColor();
-    const double t = d->thickness;
+    const double t = d_ptr->thickness;
     if (!(t > 0.0) || !c.isValid() || c.alpha() == 0)
         return;
 
     const double w = width();
     const double h = height();
     QRectF line;
-    if (d->orientation == Qt::Horizontal) {
-        const double length = w - d->leadingInset - d->trailingInset;
+    if (d_ptr->orientation == Qt::Horizontal) {
+        const double length = w - d_ptr->leadingInset - d_ptr->trailingInset;
         if (length <= 0)
             return;
-        line = QRectF(d->leadingInset, (h - t) / 2.0, length, t);
+        line = QRectF(d_ptr->leadingInset, (h - t) / 2.0, length, t);
     } else {
-        const double length = h - d->leadingInset - d->trailingInset;
+        const double length = h - d_ptr->leadingInset - d_ptr->trailingInset;
         if (length <= 0)
             return;
-        line = QRectF((w - t) / 2.0, d->leadingInset, t, length);
+        line = QRectF((w - t) / 2.0, d_ptr->leadingInset, t, length);
     }
 
     QPainter painter(this);
@@ -175,14 +175,14 @@ void Divider::paintEvent(QPaintEvent *)
     }
 
     line = painting::detail::crispLineRect(
-        line, d->orientation, painting::DpiPaintMetrics(painter.deviceTransform()));
+        line, d_ptr->orientation, painting::DpiPaintMetrics(painter.deviceTransform()));
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.fillRect(line, c);
 }
 
 void Divider::applySizePolicy()
 {
-    if (d->orientation == Qt::Horizontal)
+    if (d_ptr->orientation == Qt::Horizontal)
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     else
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
@@ -190,7 +190,7 @@ void Divider::applySizePolicy()
 
 int Divider::reservedThickness() const
 {
-    return std::max(1, int(std::ceil(d->thickness)));
+    return std::max(1, int(std::ceil(d_ptr->thickness)));
 }
 
 bool Divider::sitsOnPublishedSurface() const

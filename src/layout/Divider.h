@@ -82,7 +82,7 @@ private:
     int reservedThickness() const;
     bool sitsOnPublishedSurface() const;
 
-    std::unique_ptr<DividerPrivate> const d;
+    std::unique_ptr<DividerPrivate> const d_ptr;
 };
 
 } // namespace velora::layout

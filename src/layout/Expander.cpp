@@ -409,34 +409,34 @@ void ExpanderPrivate::clearViewportAnchor()
 
 Expander::Expander(QWidget *parent)
     : Card(parent)
-    , d(std::make_unique<ExpanderPrivate>(this))
+    , d_ptr(std::make_unique<ExpanderPrivate>(this))
 {
     setObjectName(QStringLiteral("veloraExpander"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    setFixedHeight(d->headerHeight());
-    d->build();
+    setFixedHeight(d_ptr->headerHeight());
+    d_ptr->build();
 }
 
 Expander::~Expander()
 {
-    d->animation->stop();
-    d->clearViewportAnchor();
-    d->releaseContent(false, true);
+    d_ptr->animation->stop();
+    d_ptr->clearViewportAnchor();
+    d_ptr->releaseContent(false, true);
 }
 
 QString Expander::headerText() const
 {
-    return d->headerText;
+    return d_ptr->headerText;
 }
 
 void Expander::setHeaderText(const QString &text)
 {
-    if (d->headerText == text)
+    if (d_ptr->headerText == text)
         return;
-    d->headerText = text;
-    if (textfields::Label *label = d->headerLabel)
+    d_ptr->headerText = text;
+    if (textfields::Label *label = d_ptr->headerLabel)
         label->setText(text);
-    if (basicinput::Button *button = d->header)
+    if (basicinput::Button *button = d_ptr->header)
         button->setAccessibleName(text);
     updateGeometry();
     Q_EMIT headerTextChanged(text);
@@ -444,19 +444,19 @@ void Expander::setHeaderText(const QString &text)
 
 QWidget *Expander::contentWidget() const
 {
-    return d->content.data();
+    return d_ptr->content.data();
 }
 
 velora::WidgetOwnership Expander::contentOwnership() const
 {
-    return d->ownership;
+    return d_ptr->ownership;
 }
 
 bool Expander::setContentWidget(QWidget *widget, velora::WidgetOwnership ownership)
 {
     if (!velora::detail::acceptEnumValue(ownership, velora::logging::layoutCategory()))
         return false;
-    QWidget *clip = d->clip;
+    QWidget *clip = d_ptr->clip;
     // Without its clip, which the application took or deleted, the expander has nowhere to show content.
     if (widget && !clip) {
         qCWarning(velora::logging::layoutCategory, "Expander::setContentWidget: the content clip is gone");
@@ -465,33 +465,33 @@ bool Expander::setContentWidget(QWidget *widget, velora::WidgetOwnership ownersh
     // The content lives in the clip: the clip, this expander and their ancestors would close a loop.
     if (velora::detail::closesParentLoop(clip, widget))
         return false;
-    if (widget && widget == d->content.data()) {
-        if (d->ownership != ownership) {
-            d->ownership = ownership;
+    if (widget && widget == d_ptr->content.data()) {
+        if (d_ptr->ownership != ownership) {
+            d_ptr->ownership = ownership;
             Q_EMIT contentOwnershipChanged(ownership);
         }
         return true;
     }
-    if (!widget && !d->content) {
-        if (d->ownership != ownership) {
-            d->ownership = ownership;
+    if (!widget && !d_ptr->content) {
+        if (d_ptr->ownership != ownership) {
+            d_ptr->ownership = ownership;
             Q_EMIT contentOwnershipChanged(ownership);
         }
         return true;
     }
 
-    const WidgetOwnership oldOwnership = d->ownership;
+    const WidgetOwnership oldOwnership = d_ptr->ownership;
     const QPointer<QWidget> previousParent = widget ? widget->parentWidget() : nullptr;
     // The new content moves into the clip before the old one is released: it may live inside an Owned
     // old content, which would otherwise take it along when deleted.
     if (widget)
         widget->setParent(clip);
-    d->releaseContent(true, true);
+    d_ptr->releaseContent(true, true);
 
     if (widget) {
-        d->content = widget;
-        d->ownership = ownership;
-        d->hosted.add(widget, ownership, previousParent.data());
+        d_ptr->content = widget;
+        d_ptr->ownership = ownership;
+        d_ptr->hosted.add(widget, ownership, previousParent.data());
         // Only the two directions change: a word-wrapped label keeps its height-for-width flag, by which
         // it is measured.
         QSizePolicy policy = widget->sizePolicy();
@@ -500,17 +500,17 @@ bool Expander::setContentWidget(QWidget *widget, velora::WidgetOwnership ownersh
         widget->setSizePolicy(policy);
         widget->show();
     } else {
-        d->ownership = WidgetOwnership::Borrowed;
+        d_ptr->ownership = WidgetOwnership::Borrowed;
     }
 
     const QPointer<Expander> guard(this);
-    d->naturalHeight = d->expanded ? d->naturalContentHeight() : 0;
-    d->applyFraction(d->expanded ? 1.0 : 0.0);
+    d_ptr->naturalHeight = d_ptr->expanded ? d_ptr->naturalContentHeight() : 0;
+    d_ptr->applyFraction(d_ptr->expanded ? 1.0 : 0.0);
     if (!guard)
         return true;
-    Q_EMIT contentWidgetChanged(d->content.data());
-    if (guard && d->ownership != oldOwnership)
-        Q_EMIT contentOwnershipChanged(d->ownership);
+    Q_EMIT contentWidgetChanged(d_ptr->content.data());
+    if (guard && d_ptr->ownership != oldOwnership)
+        Q_EMIT contentOwnershipChanged(d_ptr->ownership);
     return true;
 }
 
@@ -521,18 +521,18 @@ bool Expander::setContentWidget(QWidget *widget)
 
 QWidget *Expander::takeContentWidget()
 {
-    QWidget *widget = d->content.data();
+    QWidget *widget = d_ptr->content.data();
     if (!widget)
         return nullptr;
-    const WidgetOwnership oldOwnership = d->ownership;
-    widget = d->forgetContent();
+    const WidgetOwnership oldOwnership = d_ptr->ownership;
+    widget = d_ptr->forgetContent();
     if (widget) {
         widget->hide();
         widget->setParent(nullptr);
     }
-    d->naturalHeight = 0;
+    d_ptr->naturalHeight = 0;
     const QPointer<Expander> guard(this);
-    d->applyFraction(0.0);
+    d_ptr->applyFraction(0.0);
     if (guard)
         Q_EMIT contentWidgetChanged(nullptr);
     if (guard && oldOwnership != WidgetOwnership::Borrowed)
@@ -542,25 +542,25 @@ QWidget *Expander::takeContentWidget()
 
 bool Expander::isExpanded() const
 {
-    return d->expanded;
+    return d_ptr->expanded;
 }
 
 void Expander::setExpanded(bool expanded)
 {
-    setExpandedAnimated(expanded, d->animationEnabled);
+    setExpandedAnimated(expanded, d_ptr->animationEnabled);
 }
 
 void Expander::setExpandedAnimated(bool expanded, bool animated)
 {
-    if (d->expanded == expanded)
+    if (d_ptr->expanded == expanded)
         return;
-    d->expanded = expanded;
-    d->beginViewportTransition();
+    d_ptr->expanded = expanded;
+    d_ptr->beginViewportTransition();
     // Focus must not stay in content that is about to be hidden; the header is where it came from.
     if (!expanded) {
         const QWidget *focus = QApplication::focusWidget();
-        const QWidget *clip = d->clip;
-        basicinput::Button *button = d->header;
+        const QWidget *clip = d_ptr->clip;
+        basicinput::Button *button = d_ptr->header;
         if (focus && clip && button && clip->isAncestorOf(focus))
             button->setFocus(Qt::OtherFocusReason);
     }
@@ -572,81 +572,81 @@ void Expander::setExpandedAnimated(bool expanded, bool animated)
         return;
     Q_EMIT expansionTransitionStarted(expanded);
     // A slot that reversed the request has run its own transition already.
-    if (!guard || d->expanded != expanded)
+    if (!guard || d_ptr->expanded != expanded)
         return;
 
     // Stopping does not finish, so no finished handling runs for the abandoned transition.
-    d->animation->stop();
-    if (expanded || d->naturalHeight <= 0)
-        d->naturalHeight = d->naturalContentHeight();
-    d->applyFraction(d->fraction);
+    d_ptr->animation->stop();
+    if (expanded || d_ptr->naturalHeight <= 0)
+        d_ptr->naturalHeight = d_ptr->naturalContentHeight();
+    d_ptr->applyFraction(d_ptr->fraction);
     if (guard)
-        d->runTransitionTo(expanded ? 1.0 : 0.0, animated);
+        d_ptr->runTransitionTo(expanded ? 1.0 : 0.0, animated);
 }
 
 void Expander::toggleExpanded()
 {
-    setExpanded(!d->expanded);
+    setExpanded(!d_ptr->expanded);
 }
 
 bool Expander::isAnimationEnabled() const
 {
-    return d->animationEnabled;
+    return d_ptr->animationEnabled;
 }
 
 void Expander::setAnimationEnabled(bool enabled)
 {
-    if (d->animationEnabled == enabled)
+    if (d_ptr->animationEnabled == enabled)
         return;
-    d->animationEnabled = enabled;
+    d_ptr->animationEnabled = enabled;
     const QPointer<Expander> guard(this);
     Q_EMIT animationEnabledChanged(enabled);
     if (guard)
-        d->handleMotionPolicyChanged();
+        d_ptr->handleMotionPolicyChanged();
 }
 
 QSize Expander::sizeHint() const
 {
     // The label's own hint follows the elided text it shows; the header asks for the whole text.
-    const textfields::Label *label = d->headerLabel;
+    const textfields::Label *label = d_ptr->headerLabel;
     const int textWidth = label
-        ? std::max(label->sizeHint().width(), label->fontMetrics().horizontalAdvance(d->headerText))
+        ? std::max(label->sizeHint().width(), label->fontMetrics().horizontalAdvance(d_ptr->headerText))
         : 0;
     int width = std::max(240, textWidth + 60);
-    if (QWidget *widget = d->content.data())
+    if (QWidget *widget = d_ptr->content.data())
         width = std::max(width, widget->sizeHint().width());
-    return { width, detail::expanderTotalHeight(d->currentContentHeight(), d->headerHeight()) };
+    return { width, detail::expanderTotalHeight(d_ptr->currentContentHeight(), d_ptr->headerHeight()) };
 }
 
 QSize Expander::minimumSizeHint() const
 {
-    return { 0, detail::expanderTotalHeight(d->currentContentHeight(), d->headerHeight()) };
+    return { 0, detail::expanderTotalHeight(d_ptr->currentContentHeight(), d_ptr->headerHeight()) };
 }
 
 void Expander::onThemeUpdated()
 {
     Card::onThemeUpdated();
     // Theme broadcasts can reach the element while the expander is still being built.
-    if (!d)
+    if (!d_ptr)
         return;
-    if (basicinput::Button *button = d->header)
+    if (basicinput::Button *button = d_ptr->header)
         button->onThemeUpdated();
-    if (textfields::Label *label = d->headerLabel)
+    if (textfields::Label *label = d_ptr->headerLabel)
         label->onThemeUpdated();
-    if (FontIcon *icon = d->chevron)
+    if (FontIcon *icon = d_ptr->chevron)
         icon->onThemeUpdated();
-    if (Divider *line = d->divider)
+    if (Divider *line = d_ptr->divider)
         line->onThemeUpdated();
     // The header grows with its text at larger font scales, and the expander with it.
-    if (minimumHeight() != detail::expanderTotalHeight(d->currentContentHeight(), d->headerHeight()))
-        d->applyFraction(d->fraction);
+    if (minimumHeight() != detail::expanderTotalHeight(d_ptr->currentContentHeight(), d_ptr->headerHeight()))
+        d_ptr->applyFraction(d_ptr->fraction);
 }
 
 void Expander::changeEvent(QEvent *event)
 {
     Card::changeEvent(event);
     // The header text is a label with a colour of its own, which a disabled state does not reach.
-    textfields::Label *label = d ? d->headerLabel.get() : nullptr;
+    textfields::Label *label = d_ptr ? d_ptr->headerLabel.get() : nullptr;
     if (event->type() == QEvent::EnabledChange && label)
         label->setTextColorRole(isEnabled() ? textfields::Label::Primary : textfields::Label::Disabled);
 }
@@ -655,14 +655,14 @@ void Expander::resizeEvent(QResizeEvent *event)
 {
     Card::resizeEvent(event);
     const bool widthChanged = event->oldSize().width() != event->size().width();
-    if (widthChanged && d->content) {
+    if (widthChanged && d_ptr->content) {
         const QPointer<Expander> guard(this);
-        d->naturalHeight = d->naturalContentHeight();
-        d->applyFraction(d->fraction);
+        d_ptr->naturalHeight = d_ptr->naturalContentHeight();
+        d_ptr->applyFraction(d_ptr->fraction);
         if (!guard)
             return;
     }
-    d->updateChildGeometry();
+    d_ptr->updateChildGeometry();
 }
 
 } // namespace velora::layout

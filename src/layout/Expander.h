@@ -100,7 +100,7 @@ private:
     Q_DISABLE_COPY_MOVE(Expander)
 
     friend class ExpanderPrivate;
-    std::unique_ptr<ExpanderPrivate> const d;
+    std::unique_ptr<ExpanderPrivate> const d_ptr;
 };
 
 } // namespace velora::layout

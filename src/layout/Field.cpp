@@ -378,7 +378,7 @@ void FieldPrivate::handleEditorDeparted(QObject *widget, velora::detail::HostedW
 
 Field::Field(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<FieldPrivate>(this))
+    , d_ptr(std::make_unique<FieldPrivate>(this))
 {
     detail::ensureFieldAccessibilityFactory();
     static const int metaTypeId
@@ -387,108 +387,108 @@ Field::Field(QWidget *parent)
     setObjectName(QStringLiteral("veloraField"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     setFocusPolicy(Qt::NoFocus);
-    d->build();
-    d->updateCaption();
-    d->updateHelperAndStatus();
-    d->updateAccessible();
+    d_ptr->build();
+    d_ptr->updateCaption();
+    d_ptr->updateHelperAndStatus();
+    d_ptr->updateAccessible();
 }
 
 Field::~Field()
 {
-    d->releaseEditorInternal(false, true);
+    d_ptr->releaseEditorInternal(false, true);
 }
 
 QString Field::labelText() const
 {
-    return d->labelText;
+    return d_ptr->labelText;
 }
 
 void Field::setLabelText(const QString &text)
 {
-    if (d->labelText == text)
+    if (d_ptr->labelText == text)
         return;
-    d->labelText = text;
-    d->updateCaption();
-    d->updateAccessible();
+    d_ptr->labelText = text;
+    d_ptr->updateCaption();
+    d_ptr->updateAccessible();
     Q_EMIT labelTextChanged(text);
 }
 
 bool Field::isRequired() const
 {
-    return d->required;
+    return d_ptr->required;
 }
 
 void Field::setRequired(bool required)
 {
-    if (d->required == required)
+    if (d_ptr->required == required)
         return;
-    d->required = required;
-    d->updateCaption();
-    d->updateAccessible();
+    d_ptr->required = required;
+    d_ptr->updateCaption();
+    d_ptr->updateAccessible();
     Q_EMIT requiredChanged(required);
 }
 
 QString Field::helperText() const
 {
-    return d->helperText;
+    return d_ptr->helperText;
 }
 
 void Field::setHelperText(const QString &text)
 {
-    if (d->helperText == text)
+    if (d_ptr->helperText == text)
         return;
-    d->helperText = text;
-    d->updateHelperAndStatus();
-    d->updateAccessible();
+    d_ptr->helperText = text;
+    d_ptr->updateHelperAndStatus();
+    d_ptr->updateAccessible();
     Q_EMIT helperTextChanged(text);
 }
 
 QString Field::validationMessage() const
 {
-    return d->validationMessage;
+    return d_ptr->validationMessage;
 }
 
 void Field::setValidationMessage(const QString &text)
 {
-    if (d->validationMessage == text)
+    if (d_ptr->validationMessage == text)
         return;
-    d->validationMessage = text;
-    d->updateHelperAndStatus();
-    d->updateAccessible();
+    d_ptr->validationMessage = text;
+    d_ptr->updateHelperAndStatus();
+    d_ptr->updateAccessible();
     Q_EMIT validationMessageChanged(text);
 }
 
 Field::ValidationState Field::validationState() const
 {
-    return d->validationState;
+    return d_ptr->validationState;
 }
 
 void Field::setValidationState(ValidationState state)
 {
     if (!velora::detail::acceptEnumValue(state, velora::logging::layoutCategory()))
         return;
-    if (d->validationState == state)
+    if (d_ptr->validationState == state)
         return;
-    d->validationState = state;
-    d->applyStatusColor();
+    d_ptr->validationState = state;
+    d_ptr->applyStatusColor();
     Q_EMIT validationStateChanged(state);
 }
 
 QWidget *Field::editor() const
 {
-    return d->editor.data();
+    return d_ptr->editor.data();
 }
 
 velora::WidgetOwnership Field::editorOwnership() const
 {
-    return d->ownership;
+    return d_ptr->ownership;
 }
 
 bool Field::setEditor(QWidget *widget, velora::WidgetOwnership ownership)
 {
     if (!velora::detail::acceptEnumValue(ownership, velora::logging::layoutCategory()))
         return false;
-    QWidget *host = d->editorHost;
+    QWidget *host = d_ptr->editorHost;
     // Without its editor host, which the application took or deleted, the field has nowhere to show one.
     if (widget && !host) {
         qCWarning(velora::logging::layoutCategory, "Field::setEditor: the editor host is gone");
@@ -497,17 +497,17 @@ bool Field::setEditor(QWidget *widget, velora::WidgetOwnership ownership)
     // The editor lives in the editor host: the host, this field and their ancestors would close a loop.
     if (velora::detail::closesParentLoop(host, widget))
         return false;
-    if (!widget && !d->editor)
+    if (!widget && !d_ptr->editor)
         return true;
-    if (widget && widget == d->editor.data()) {
-        if (d->ownership != ownership) {
-            d->ownership = ownership;
+    if (widget && widget == d_ptr->editor.data()) {
+        if (d_ptr->ownership != ownership) {
+            d_ptr->ownership = ownership;
             Q_EMIT editorOwnershipChanged(ownership);
         }
         return true;
     }
 
-    const WidgetOwnership oldOwnership = d->ownership;
+    const WidgetOwnership oldOwnership = d_ptr->ownership;
     const QPointer<QWidget> previousParent = widget ? widget->parentWidget() : nullptr;
     const QString ownName = widget ? widget->accessibleName() : QString();
     const QString ownDescription = widget ? widget->accessibleDescription() : QString();
@@ -518,26 +518,26 @@ bool Field::setEditor(QWidget *widget, velora::WidgetOwnership ownership)
         if (QLayout *layout = host->layout())
             layout->addWidget(widget);
     }
-    d->releaseEditorInternal(true, true);
+    d_ptr->releaseEditorInternal(true, true);
 
     if (widget) {
-        d->editor = widget;
-        d->hosted.add(widget, ownership, previousParent.data());
-        d->lentName.takeOver(ownName);
-        d->lentDescription.takeOver(ownDescription);
-        d->ownership = ownership;
+        d_ptr->editor = widget;
+        d_ptr->hosted.add(widget, ownership, previousParent.data());
+        d_ptr->lentName.takeOver(ownName);
+        d_ptr->lentDescription.takeOver(ownDescription);
+        d_ptr->ownership = ownership;
         widget->show();
         setFocusProxy(widget);
-        if (textfields::Label *label = d->caption)
+        if (textfields::Label *label = d_ptr->caption)
             label->setBuddy(widget);
     }
-    d->updateAccessible();
+    d_ptr->updateAccessible();
 
     const QPointer<Field> guard(this);
     Q_EMIT editorChanged(widget);
     // A slot may have set another editor meanwhile; its own signals then describe the state.
-    if (guard && d->ownership != oldOwnership && d->editor.data() == widget)
-        Q_EMIT editorOwnershipChanged(d->ownership);
+    if (guard && d_ptr->ownership != oldOwnership && d_ptr->editor.data() == widget)
+        Q_EMIT editorOwnershipChanged(d_ptr->ownership);
     return true;
 }
 
@@ -548,31 +548,31 @@ bool Field::setEditor(QWidget *widget)
 
 QWidget *Field::takeEditor()
 {
-    QWidget *widget = d->editor.data();
+    QWidget *widget = d_ptr->editor.data();
     if (!widget)
         return nullptr;
-    const WidgetOwnership oldOwnership = d->ownership;
-    d->restoreEditorAccessibleTexts(widget);
-    widget = d->forgetEditor();
+    const WidgetOwnership oldOwnership = d_ptr->ownership;
+    d_ptr->restoreEditorAccessibleTexts(widget);
+    widget = d_ptr->forgetEditor();
     if (widget)
         widget->setParent(nullptr);
-    d->updateAccessible();
+    d_ptr->updateAccessible();
     const QPointer<Field> guard(this);
     Q_EMIT editorChanged(nullptr);
-    if (guard && oldOwnership != WidgetOwnership::Borrowed && !d->editor)
+    if (guard && oldOwnership != WidgetOwnership::Borrowed && !d_ptr->editor)
         Q_EMIT editorOwnershipChanged(WidgetOwnership::Borrowed);
     return widget;
 }
 
 void Field::releaseEditor()
 {
-    if (!d->editor)
+    if (!d_ptr->editor)
         return;
-    const WidgetOwnership oldOwnership = d->releaseEditorInternal(true, true);
-    d->updateAccessible();
+    const WidgetOwnership oldOwnership = d_ptr->releaseEditorInternal(true, true);
+    d_ptr->updateAccessible();
     const QPointer<Field> guard(this);
     Q_EMIT editorChanged(nullptr);
-    if (guard && oldOwnership != WidgetOwnership::Borrowed && !d->editor)
+    if (guard && oldOwnership != WidgetOwnership::Borrowed && !d_ptr->editor)
         Q_EMIT editorOwnershipChanged(WidgetOwnership::Borrowed);
 }
 
@@ -580,17 +580,17 @@ void Field::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LayoutDirectionChange)
-        d->applyTextAlignment();
+        d_ptr->applyTextAlignment();
 }
 
 void Field::onThemeUpdated()
 {
     // Theme broadcasts can reach the element while the field is still being built.
-    if (!d || !d->mainLayout)
+    if (!d_ptr || !d_ptr->mainLayout)
         return;
-    d->applySpacing();
-    d->applyStatusIconSize();
-    d->applyStatusColor(true);
+    d_ptr->applySpacing();
+    d_ptr->applyStatusIconSize();
+    d_ptr->applyStatusColor(true);
     update();
 }
 

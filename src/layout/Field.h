@@ -111,7 +111,7 @@ private:
     void onThemeUpdated() override;
 
     friend class FieldPrivate;
-    std::unique_ptr<FieldPrivate> const d;
+    std::unique_ptr<FieldPrivate> const d_ptr;
 };
 
 } // namespace velora::layout

@@ -221,79 +221,79 @@ void detail::setParticleBackdropSimulationTime(ParticleBackdrop *backdrop, doubl
 
 ParticleBackdrop::ParticleBackdrop(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<ParticleBackdropPrivate>(this))
+    , d_ptr(std::make_unique<ParticleBackdropPrivate>(this))
 {
     setFocusPolicy(Qt::NoFocus);
-    d->watchAncestors();
+    d_ptr->watchAncestors();
 }
 
 ParticleBackdrop::~ParticleBackdrop()
 {
-    d->frameTimer.stop();
-    QObject::disconnect(d->claimConnection);
-    d->claimOwner.clear();
-    d->claimCallback = nullptr;
+    d_ptr->frameTimer.stop();
+    QObject::disconnect(d_ptr->claimConnection);
+    d_ptr->claimOwner.clear();
+    d_ptr->claimCallback = nullptr;
 }
 
 ParticleBackdrop::Effect ParticleBackdrop::effect() const
 {
-    return d->effect;
+    return d_ptr->effect;
 }
 
 void ParticleBackdrop::setEffect(Effect effect)
 {
-    if (effect < FlowingRibbons || effect > Starfield || effect == d->effect)
+    if (effect < FlowingRibbons || effect > Starfield || effect == d_ptr->effect)
         return;
-    d->effect = effect;
-    d->pointerInside = false;
-    d->simulationTime = 0;
-    d->hoverAmount = 0;
-    d->ripples.clear();
-    d->frameClock.restart();
-    d->reseedParticles();
-    d->invalidateCaches();
+    d_ptr->effect = effect;
+    d_ptr->pointerInside = false;
+    d_ptr->simulationTime = 0;
+    d_ptr->hoverAmount = 0;
+    d_ptr->ripples.clear();
+    d_ptr->frameClock.restart();
+    d_ptr->reseedParticles();
+    d_ptr->invalidateCaches();
     update();
     Q_EMIT effectChanged(effect);
 }
 
 bool ParticleBackdrop::isAnimationEnabled() const
 {
-    return d->animationEnabled;
+    return d_ptr->animationEnabled;
 }
 
 void ParticleBackdrop::setAnimationEnabled(bool enabled)
 {
-    if (enabled == d->animationEnabled)
+    if (enabled == d_ptr->animationEnabled)
         return;
-    d->animationEnabled = enabled;
+    d_ptr->animationEnabled = enabled;
     const QPointer<ParticleBackdrop> guard(this);
-    d->updateAnimationState();
+    d_ptr->updateAnimationState();
     if (guard)
         Q_EMIT animationEnabledChanged(enabled);
 }
 
 bool ParticleBackdrop::isAnimating() const
 {
-    return d->frameTimer.isActive();
+    return d_ptr->frameTimer.isActive();
 }
 
 bool ParticleBackdrop::isGpuAccelerationEnabled() const
 {
-    return d->gpuAccelerationEnabled;
+    return d_ptr->gpuAccelerationEnabled;
 }
 
 void ParticleBackdrop::setGpuAccelerationEnabled(bool enabled)
 {
-    if (enabled == d->gpuAccelerationEnabled)
+    if (enabled == d_ptr->gpuAccelerationEnabled)
         return;
-    d->gpuAccelerationEnabled = enabled;
+    d_ptr->gpuAccelerationEnabled = enabled;
     update();
     Q_EMIT gpuAccelerationEnabledChanged(enabled);
 }
 
 double ParticleBackdrop::speed() const
 {
-    return d->speed;
+    return d_ptr->speed;
 }
 
 void ParticleBackdrop::setSpeed(double speed)
@@ -301,98 +301,98 @@ void ParticleBackdrop::setSpeed(double speed)
     if (!std::isfinite(speed))
         return;
     speed = std::clamp(speed, 0.0, 4.0);
-    if (speed == d->speed)
+    if (speed == d_ptr->speed)
         return;
-    d->speed = speed;
+    d_ptr->speed = speed;
     const QPointer<ParticleBackdrop> guard(this);
-    d->updateAnimationState();
+    d_ptr->updateAnimationState();
     if (guard)
         Q_EMIT speedChanged(speed);
 }
 
 int ParticleBackdrop::particleCount() const
 {
-    return d->particleCount;
+    return d_ptr->particleCount;
 }
 
 void ParticleBackdrop::setParticleCount(int count)
 {
     count = std::clamp(count, 0, ParticleBackdropPrivate::kMaxParticles);
-    if (count == d->particleCount)
+    if (count == d_ptr->particleCount)
         return;
-    d->particleCount = count;
-    d->reseedParticles();
+    d_ptr->particleCount = count;
+    d_ptr->reseedParticles();
     update();
     Q_EMIT particleCountChanged(count);
 }
 
 int ParticleBackdrop::maximumFrameRate() const
 {
-    return d->maximumFrameRate;
+    return d_ptr->maximumFrameRate;
 }
 
 void ParticleBackdrop::setMaximumFrameRate(int framesPerSecond)
 {
     framesPerSecond = std::clamp(framesPerSecond, 1, 60);
-    if (framesPerSecond == d->maximumFrameRate)
+    if (framesPerSecond == d_ptr->maximumFrameRate)
         return;
-    d->maximumFrameRate = framesPerSecond;
-    d->frameTimer.setInterval(frameInterval(framesPerSecond));
-    d->frameClock.restart();
+    d_ptr->maximumFrameRate = framesPerSecond;
+    d_ptr->frameTimer.setInterval(frameInterval(framesPerSecond));
+    d_ptr->frameClock.restart();
     Q_EMIT maximumFrameRateChanged(framesPerSecond);
 }
 
 bool ParticleBackdrop::isInteractive() const
 {
-    return d->interactive;
+    return d_ptr->interactive;
 }
 
 void ParticleBackdrop::setInteractive(bool interactive)
 {
-    if (interactive == d->interactive)
+    if (interactive == d_ptr->interactive)
         return;
-    d->interactive = interactive;
+    d_ptr->interactive = interactive;
     setAttribute(Qt::WA_MouseTracking, interactive);
     if (!interactive)
-        d->pointerInside = false;
+        d_ptr->pointerInside = false;
     Q_EMIT interactiveChanged(interactive);
 }
 
 bool ParticleBackdrop::isPauseWhenInactive() const
 {
-    return d->pauseWhenInactive;
+    return d_ptr->pauseWhenInactive;
 }
 
 void ParticleBackdrop::setPauseWhenInactive(bool pause)
 {
-    if (pause == d->pauseWhenInactive)
+    if (pause == d_ptr->pauseWhenInactive)
         return;
-    d->pauseWhenInactive = pause;
+    d_ptr->pauseWhenInactive = pause;
     const QPointer<ParticleBackdrop> guard(this);
-    d->updateAnimationState();
+    d_ptr->updateAnimationState();
     if (guard)
         Q_EMIT pauseWhenInactiveChanged(pause);
 }
 
 ParticleBackdrop::BackgroundMode ParticleBackdrop::backgroundMode() const
 {
-    return d->backgroundMode;
+    return d_ptr->backgroundMode;
 }
 
 void ParticleBackdrop::setBackgroundMode(BackgroundMode mode)
 {
-    if (mode < Transparent || mode > Solid || mode == d->backgroundMode)
+    if (mode < Transparent || mode > Solid || mode == d_ptr->backgroundMode)
         return;
-    d->backgroundMode = mode;
+    d_ptr->backgroundMode = mode;
     setAttribute(Qt::WA_OpaquePaintEvent, mode == Solid);
-    d->invalidateCaches();
+    d_ptr->invalidateCaches();
     update();
     Q_EMIT backgroundModeChanged(mode);
 }
 
 QMarginsF ParticleBackdrop::fadeMargins() const
 {
-    return d->fadeMargins;
+    return d_ptr->fadeMargins;
 }
 
 void ParticleBackdrop::setFadeMargins(const QMarginsF &margins)
@@ -402,10 +402,10 @@ void ParticleBackdrop::setFadeMargins(const QMarginsF &margins)
         return;
     const QMarginsF clamped(std::max(margins.left(), 0.0), std::max(margins.top(), 0.0),
         std::max(margins.right(), 0.0), std::max(margins.bottom(), 0.0));
-    if (qFuzzyCompare(clamped, d->fadeMargins))
+    if (qFuzzyCompare(clamped, d_ptr->fadeMargins))
         return;
-    d->invalidateCaches();
-    d->fadeMargins = clamped;
+    d_ptr->invalidateCaches();
+    d_ptr->fadeMargins = clamped;
     update();
     Q_EMIT fadeMarginsChanged(clamped);
 }
@@ -414,25 +414,25 @@ void ParticleBackdrop::triggerRipple(const QPointF &position)
 {
     if (!std::isfinite(position.x()) || !std::isfinite(position.y()))
         return;
-    if (!(d->speed > 0) || !isEnabled() || effectiveTheme() == Theme::HighContrast)
+    if (!(d_ptr->speed > 0) || !isEnabled() || effectiveTheme() == Theme::HighContrast)
         return;
-    if (!MotionPolicy::instance().shouldAnimate(d->animationEnabled, MotionPolicy::Continuous))
+    if (!MotionPolicy::instance().shouldAnimate(d_ptr->animationEnabled, MotionPolicy::Continuous))
         return;
-    if (int(d->ripples.size()) >= ParticleBackdropPrivate::kMaxRipples)
-        d->ripples.erase(d->ripples.begin());
-    d->ripples.push_back({ position.x(), position.y(), d->simulationTime });
-    ++d->revision;
+    if (int(d_ptr->ripples.size()) >= ParticleBackdropPrivate::kMaxRipples)
+        d_ptr->ripples.erase(d_ptr->ripples.begin());
+    d_ptr->ripples.push_back({ position.x(), position.y(), d_ptr->simulationTime });
+    ++d_ptr->revision;
     update();
 }
 
 void ParticleBackdrop::onThemeUpdated()
 {
     // Theme broadcasts can reach a backdrop that is still being built or torn down.
-    if (!d)
+    if (!d_ptr)
         return;
-    d->invalidateCaches();
+    d_ptr->invalidateCaches();
     const QPointer<ParticleBackdrop> guard(this);
-    d->updateAnimationState();
+    d_ptr->updateAnimationState();
     if (guard)
         update();
 }
@@ -442,8 +442,8 @@ bool ParticleBackdrop::event(QEvent *event)
     const QEvent::Type type = event->type();
     const bool result = QWidget::event(event);
     if (isVisibilityEvent(type) || type == QEvent::EnabledChange) {
-        d->scheduleVisibility();
-        d->updateAnimationState();
+        d_ptr->scheduleVisibility();
+        d_ptr->updateAnimationState();
     }
     return result;
 }
@@ -451,38 +451,38 @@ bool ParticleBackdrop::event(QEvent *event)
 bool ParticleBackdrop::eventFilter(QObject *watched, QEvent *event)
 {
     if (isVisibilityEvent(event->type()))
-        d->scheduleVisibility();
+        d_ptr->scheduleVisibility();
     return QWidget::eventFilter(watched, event);
 }
 
 void ParticleBackdrop::mousePressEvent(QMouseEvent *event)
 {
-    if (d->interactive && event->button() == Qt::LeftButton)
+    if (d_ptr->interactive && event->button() == Qt::LeftButton)
         triggerRipple(QPointF(event->position().toPoint()));
     QWidget::mousePressEvent(event);
 }
 
 void ParticleBackdrop::mouseMoveEvent(QMouseEvent *event)
 {
-    if (d->interactive) {
-        d->pointerInside = true;
-        d->pointerPosition = QPointF(event->position().toPoint());
+    if (d_ptr->interactive) {
+        d_ptr->pointerInside = true;
+        d_ptr->pointerPosition = QPointF(event->position().toPoint());
     }
     QWidget::mouseMoveEvent(event);
 }
 
 void ParticleBackdrop::leaveEvent(QEvent *event)
 {
-    d->pointerInside = false;
+    d_ptr->pointerInside = false;
     QWidget::leaveEvent(event);
 }
 
 void ParticleBackdrop::paintEvent(QPaintEvent *)
 {
-    if (d->isClaimed())
+    if (d_ptr->isClaimed())
         return;
     QPainter painter(this);
-    d->paint(painter, false);
+    d_ptr->paint(painter, false);
 }
 
 } // namespace velora::layout

@@ -146,7 +146,7 @@ protected:
 private:
     Q_DISABLE_COPY_MOVE(ParticleBackdrop)
     friend class ParticleBackdropPrivate;
-    std::unique_ptr<ParticleBackdropPrivate> const d;
+    std::unique_ptr<ParticleBackdropPrivate> const d_ptr;
 };
 
 } // namespace velora::layout

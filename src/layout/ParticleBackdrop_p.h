@@ -56,8 +56,11 @@ public:
 
     explicit ParticleBackdropPrivate(ParticleBackdrop *q);
 
-    static ParticleBackdropPrivate *get(ParticleBackdrop *backdrop) { return backdrop->d.get(); }
-    static const ParticleBackdropPrivate *get(const ParticleBackdrop *backdrop) { return backdrop->d.get(); }
+    static ParticleBackdropPrivate *get(ParticleBackdrop *backdrop) { return backdrop->d_ptr.get(); }
+    static const ParticleBackdropPrivate *get(const ParticleBackdrop *backdrop)
+    {
+        return backdrop->d_ptr.get();
+    }
 
     /// fract(sin(127.1 n + 311.7) * 43758.5453): the only source of particle variety.
     static double hash01(int n);

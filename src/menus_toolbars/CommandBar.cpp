@@ -463,16 +463,16 @@ void CommandBarPrivate::ensureOverflowPopup()
     auto *popup = new CommandBarOverflowPopup(
         q, moreButton,
         [bar](QAction *action) {
-            if (bar && bar->d)
-                bar->d->activate(action);
+            if (bar && bar->d_ptr)
+                bar->d_ptr->activate(action);
         },
         [bar](bool restoreFocus) {
-            if (bar && bar->d)
-                bar->d->afterClose(restoreFocus);
+            if (bar && bar->d_ptr)
+                bar->d_ptr->afterClose(restoreFocus);
         },
         [bar] {
-            if (bar && bar->d)
-                bar->d->suppressMoreClick = true;
+            if (bar && bar->d_ptr)
+                bar->d_ptr->suppressMoreClick = true;
         });
     overflowPopup = popup;
     QObject::connect(popup, &dialogs_flyouts::Popup::isOpenChanged, q, [this](bool open) {
@@ -550,28 +550,28 @@ void CommandBarPrivate::moreClicked()
 
 CommandBar::CommandBar(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<CommandBarPrivate>(this))
+    , d_ptr(std::make_unique<CommandBarPrivate>(this))
 { }
 
 CommandBar::~CommandBar()
 {
-    d.reset();
+    d_ptr.reset();
 }
 
 void CommandBar::addAction(QAction *action)
 {
-    if (d->model.contains(CommandActionModel::Section::Primary, action)
-        || d->model.contains(CommandActionModel::Section::Secondary, action))
+    if (d_ptr->model.contains(CommandActionModel::Section::Primary, action)
+        || d_ptr->model.contains(CommandActionModel::Section::Secondary, action))
         return;
     addPrimaryAction(action);
 }
 
 void CommandBar::insertAction(QAction *before, QAction *action)
 {
-    if (d->model.contains(CommandActionModel::Section::Primary, action)
-        || d->model.contains(CommandActionModel::Section::Secondary, action))
+    if (d_ptr->model.contains(CommandActionModel::Section::Primary, action)
+        || d_ptr->model.contains(CommandActionModel::Section::Secondary, action))
         return;
-    if (before && d->model.contains(CommandActionModel::Section::Primary, before))
+    if (before && d_ptr->model.contains(CommandActionModel::Section::Primary, before))
         insertPrimaryAction(before, action);
     else
         addPrimaryAction(action);
@@ -579,169 +579,169 @@ void CommandBar::insertAction(QAction *before, QAction *action)
 
 void CommandBar::removeAction(QAction *action)
 {
-    if (!d->model.remove(action))
+    if (!d_ptr->model.remove(action))
         QWidget::removeAction(action);
 }
 
 bool CommandBar::addPrimaryAction(QAction *action)
 {
-    return d->model.add(CommandActionModel::Section::Primary, action);
+    return d_ptr->model.add(CommandActionModel::Section::Primary, action);
 }
 
 bool CommandBar::addSecondaryAction(QAction *action)
 {
-    return d->model.add(CommandActionModel::Section::Secondary, action);
+    return d_ptr->model.add(CommandActionModel::Section::Secondary, action);
 }
 
 bool CommandBar::insertPrimaryAction(QAction *before, QAction *action)
 {
-    return d->model.insert(CommandActionModel::Section::Primary, before, action);
+    return d_ptr->model.insert(CommandActionModel::Section::Primary, before, action);
 }
 
 bool CommandBar::insertSecondaryAction(QAction *before, QAction *action)
 {
-    return d->model.insert(CommandActionModel::Section::Secondary, before, action);
+    return d_ptr->model.insert(CommandActionModel::Section::Secondary, before, action);
 }
 
 bool CommandBar::removeCommandAction(QAction *action)
 {
-    return d->model.remove(action);
+    return d_ptr->model.remove(action);
 }
 
 void CommandBar::clearPrimaryActions()
 {
-    d->model.clear(CommandActionModel::Section::Primary);
+    d_ptr->model.clear(CommandActionModel::Section::Primary);
 }
 
 void CommandBar::clearSecondaryActions()
 {
-    d->model.clear(CommandActionModel::Section::Secondary);
+    d_ptr->model.clear(CommandActionModel::Section::Secondary);
 }
 
 QList<QAction *> CommandBar::primaryActions() const
 {
-    return d->model.actions(CommandActionModel::Section::Primary);
+    return d_ptr->model.actions(CommandActionModel::Section::Primary);
 }
 
 QList<QAction *> CommandBar::secondaryActions() const
 {
-    return d->model.actions(CommandActionModel::Section::Secondary);
+    return d_ptr->model.actions(CommandActionModel::Section::Secondary);
 }
 
 QList<QAction *> CommandBar::overflowedPrimaryActions() const
 {
-    if (!d->settleStructure())
+    if (!d_ptr->settleStructure())
         return {};
-    return d->overflowedActions;
+    return d_ptr->overflowedActions;
 }
 
 bool CommandBar::isPrimaryActionOverflowed(const QAction *action) const
 {
-    if (!d->settleStructure())
+    if (!d_ptr->settleStructure())
         return false;
-    return d->overflowedActions.contains(const_cast<QAction *>(action));
+    return d_ptr->overflowedActions.contains(const_cast<QAction *>(action));
 }
 
 CommandBar::LabelPosition CommandBar::labelPosition() const
 {
-    return d->labelPosition;
+    return d_ptr->labelPosition;
 }
 
 void CommandBar::setLabelPosition(LabelPosition position)
 {
     if (!velora::detail::acceptEnumValue(position, velora::logging::commandBarCategory()))
         return;
-    if (d->labelPosition == position)
+    if (d_ptr->labelPosition == position)
         return;
-    d->labelPosition = position;
-    d->applyTheme();
+    d_ptr->labelPosition = position;
+    d_ptr->applyTheme();
     Q_EMIT labelPositionChanged(position);
 }
 
 bool CommandBar::isDynamicOverflowEnabled() const
 {
-    return d->dynamicOverflowEnabled;
+    return d_ptr->dynamicOverflowEnabled;
 }
 
 void CommandBar::setDynamicOverflowEnabled(bool enabled)
 {
-    if (d->dynamicOverflowEnabled == enabled)
+    if (d_ptr->dynamicOverflowEnabled == enabled)
         return;
-    d->dynamicOverflowEnabled = enabled;
-    d->applyTheme();
+    d_ptr->dynamicOverflowEnabled = enabled;
+    d_ptr->applyTheme();
     Q_EMIT dynamicOverflowEnabledChanged(enabled);
 }
 
 bool CommandBar::isOverflowOpen() const
 {
-    return d->isOverflowOpen();
+    return d_ptr->isOverflowOpen();
 }
 
 void CommandBar::setOverflowOpen(bool open)
 {
     if (open)
-        d->openOverflow(true);
+        d_ptr->openOverflow(true);
     else
-        d->closeOverflow(true);
+        d_ptr->closeOverflow(true);
 }
 
 bool CommandBar::backgroundVisible() const
 {
-    return d->backgroundVisible;
+    return d_ptr->backgroundVisible;
 }
 
 void CommandBar::setBackgroundVisible(bool visible)
 {
-    if (d->backgroundVisible == visible)
+    if (d_ptr->backgroundVisible == visible)
         return;
-    d->backgroundVisible = visible;
+    d_ptr->backgroundVisible = visible;
     update();
     Q_EMIT backgroundVisibleChanged(visible);
 }
 
 QSize CommandBar::sizeHint() const
 {
-    if (!d->settleStructure())
+    if (!d_ptr->settleStructure())
         return {};
     using Section = CommandActionModel::Section;
-    const QList<QAction *> primary = detail::visiblePresentableActions(d->model, Section::Primary);
-    const QList<QAction *> secondary = detail::visiblePresentableActions(d->model, Section::Secondary);
+    const QList<QAction *> primary = detail::visiblePresentableActions(d_ptr->model, Section::Primary);
+    const QList<QAction *> secondary = detail::visiblePresentableActions(d_ptr->model, Section::Secondary);
     const QList<QAction *> primaryN = detail::normalizedProjection(primary, detail::nonSeparatorSet(primary));
     const QList<QAction *> secondaryN
         = detail::normalizedProjection(secondary, detail::nonSeparatorSet(secondary));
-    const int w = d->projectedWidth(primaryN, detail::hasCommandRows(secondaryN));
+    const int w = d_ptr->projectedWidth(primaryN, detail::hasCommandRows(secondaryN));
     return QSize(w <= 0 ? 0 : w + 2 * kMargin, detail::commandExtent(*this) + 2 * kMargin);
 }
 
 QSize CommandBar::minimumSizeHint() const
 {
-    if (!d->settleStructure())
+    if (!d_ptr->settleStructure())
         return {};
     using Section = CommandActionModel::Section;
-    const QList<QAction *> primary = detail::visiblePresentableActions(d->model, Section::Primary);
-    const QList<QAction *> secondary = detail::visiblePresentableActions(d->model, Section::Secondary);
+    const QList<QAction *> primary = detail::visiblePresentableActions(d_ptr->model, Section::Primary);
+    const QList<QAction *> secondary = detail::visiblePresentableActions(d_ptr->model, Section::Secondary);
     const QList<QAction *> primaryN = detail::normalizedProjection(primary, detail::nonSeparatorSet(primary));
     const QList<QAction *> secondaryN
         = detail::normalizedProjection(secondary, detail::nonSeparatorSet(secondary));
     const int height = detail::commandExtent(*this) + 2 * kMargin;
     if (!detail::hasCommandRows(primaryN) && !detail::hasCommandRows(secondaryN))
         return QSize(0, height);
-    if (d->dynamicOverflowEnabled)
+    if (d_ptr->dynamicOverflowEnabled)
         return QSize(kMoreWidth + 2 * kMargin, height);
-    return QSize(d->projectedWidth(primaryN, detail::hasCommandRows(secondaryN)) + 2 * kMargin, height);
+    return QSize(d_ptr->projectedWidth(primaryN, detail::hasCommandRows(secondaryN)) + 2 * kMargin, height);
 }
 
 void CommandBar::actionEvent(QActionEvent *event)
 {
     QWidget::actionEvent(event);
-    d->model.handleActionEvent(event);
+    d_ptr->model.handleActionEvent(event);
     if (event->type() == QEvent::ActionRemoved)
-        d->forgetAction(event->action());
+        d_ptr->forgetAction(event->action());
 }
 
 void CommandBar::onThemeUpdated()
 {
-    d->applyTheme();
+    d_ptr->applyTheme();
 }
 
 } // namespace velora::menus_toolbars

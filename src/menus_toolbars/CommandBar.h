@@ -139,7 +139,7 @@ private:
     Q_DISABLE_COPY_MOVE(CommandBar)
 
     friend class CommandBarPrivate;
-    std::unique_ptr<CommandBarPrivate> d;
+    std::unique_ptr<CommandBarPrivate> d_ptr;
 };
 
 } // namespace velora::menus_toolbars

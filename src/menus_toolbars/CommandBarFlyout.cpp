@@ -283,7 +283,7 @@ CommandBarFlyoutPrivate::~CommandBarFlyoutPrivate()
 
 CommandBarFlyout::CommandBarFlyout(QWidget *parent)
     : Flyout(parent)
-    , d(std::make_unique<CommandBarFlyoutPrivate>(this))
+    , d_ptr(std::make_unique<CommandBarFlyoutPrivate>(this))
 {
     setFocusOnOpenEnabled(true);
 }
@@ -291,7 +291,7 @@ CommandBarFlyout::CommandBarFlyout(QWidget *parent)
 CommandBarFlyout::~CommandBarFlyout()
 {
     // The private object filters the flyout's children, which the base destructors still reach.
-    d.reset();
+    d_ptr.reset();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -299,83 +299,83 @@ CommandBarFlyout::~CommandBarFlyout()
 
 void CommandBarFlyout::addAction(QAction *action)
 {
-    if (d->model.contains(Section::Primary, action) || d->model.contains(Section::Secondary, action))
+    if (d_ptr->model.contains(Section::Primary, action) || d_ptr->model.contains(Section::Secondary, action))
         return;
-    d->model.add(Section::Primary, action);
+    d_ptr->model.add(Section::Primary, action);
 }
 
 void CommandBarFlyout::insertAction(QAction *before, QAction *action)
 {
-    if (d->model.contains(Section::Primary, action) || d->model.contains(Section::Secondary, action))
+    if (d_ptr->model.contains(Section::Primary, action) || d_ptr->model.contains(Section::Secondary, action))
         return;
-    if (before && d->model.contains(Section::Primary, before))
-        d->model.insert(Section::Primary, before, action);
+    if (before && d_ptr->model.contains(Section::Primary, before))
+        d_ptr->model.insert(Section::Primary, before, action);
     else
-        d->model.add(Section::Primary, action);
+        d_ptr->model.add(Section::Primary, action);
 }
 
 void CommandBarFlyout::removeAction(QAction *action)
 {
-    if (!d->model.remove(action))
+    if (!d_ptr->model.remove(action))
         QWidget::removeAction(action);
 }
 
 bool CommandBarFlyout::addPrimaryAction(QAction *action)
 {
-    return d->model.add(Section::Primary, action);
+    return d_ptr->model.add(Section::Primary, action);
 }
 
 bool CommandBarFlyout::addSecondaryAction(QAction *action)
 {
-    return d->model.add(Section::Secondary, action);
+    return d_ptr->model.add(Section::Secondary, action);
 }
 
 bool CommandBarFlyout::insertPrimaryAction(QAction *before, QAction *action)
 {
-    return d->model.insert(Section::Primary, before, action);
+    return d_ptr->model.insert(Section::Primary, before, action);
 }
 
 bool CommandBarFlyout::insertSecondaryAction(QAction *before, QAction *action)
 {
-    return d->model.insert(Section::Secondary, before, action);
+    return d_ptr->model.insert(Section::Secondary, before, action);
 }
 
 bool CommandBarFlyout::removeCommandAction(QAction *action)
 {
-    return d->model.remove(action);
+    return d_ptr->model.remove(action);
 }
 
 void CommandBarFlyout::clearPrimaryActions()
 {
-    d->model.clear(Section::Primary);
+    d_ptr->model.clear(Section::Primary);
 }
 
 void CommandBarFlyout::clearSecondaryActions()
 {
-    d->model.clear(Section::Secondary);
+    d_ptr->model.clear(Section::Secondary);
 }
 
 QList<QAction *> CommandBarFlyout::primaryActions() const
 {
-    return d->model.actions(Section::Primary);
+    return d_ptr->model.actions(Section::Primary);
 }
 
 QList<QAction *> CommandBarFlyout::secondaryActions() const
 {
-    return d->model.actions(Section::Secondary);
+    return d_ptr->model.actions(Section::Secondary);
 }
 
 void CommandBarFlyout::actionEvent(QActionEvent *event)
 {
     QWidget::actionEvent(event);
-    d->model.handleActionEvent(event);
+    d_ptr->model.handleActionEvent(event);
     if (event->type() == QEvent::ActionRemoved) {
         QAction *removed = event->action();
-        d->visiblePrimaryActions.removeAll(removed);
-        d->overflowedPrimaryActions.removeAll(removed);
-        d->menuSecondaryActions.removeAll(removed);
-        d->menuRowsStale = true;
-        d->invalidatePlacement();
+        d_ptr->visiblePrimaryActions.removeAll(removed);
+        d_ptr->overflowedPrimaryActions.removeAll(removed);
+        d_ptr->menuSecondaryActions.removeAll(removed);
+        d_ptr->menuRowsStale = true;
+        d_ptr->invalidatePlacement();
     }
 }
 
@@ -384,60 +384,60 @@ void CommandBarFlyout::actionEvent(QActionEvent *event)
 
 CommandBarFlyout::ShowMode CommandBarFlyout::showMode() const
 {
-    return d->showMode;
+    return d_ptr->showMode;
 }
 
 void CommandBarFlyout::setShowMode(ShowMode mode)
 {
     if (!velora::detail::acceptEnumValue(mode, velora::logging::commandBarCategory()))
         return;
-    if (d->showMode == mode)
+    if (d_ptr->showMode == mode)
         return;
-    d->showMode = mode;
+    d_ptr->showMode = mode;
     setFocusOnOpenEnabled(mode == ShowMode::Standard);
     Q_EMIT showModeChanged(mode);
 }
 
 bool CommandBarFlyout::isExpanded() const
 {
-    return d->expanded;
+    return d_ptr->expanded;
 }
 
 void CommandBarFlyout::setExpanded(bool expanded)
 {
-    d->setExpandedRequested(expanded, false, true);
+    d_ptr->setExpandedRequested(expanded, false, true);
 }
 
 bool CommandBarFlyout::isAlwaysExpanded() const
 {
-    return d->alwaysExpanded;
+    return d_ptr->alwaysExpanded;
 }
 
 void CommandBarFlyout::setAlwaysExpanded(bool expanded)
 {
-    if (d->alwaysExpanded == expanded)
+    if (d_ptr->alwaysExpanded == expanded)
         return;
-    d->alwaysExpanded = expanded;
-    d->projectionDirty = true;
+    d_ptr->alwaysExpanded = expanded;
+    d_ptr->projectionDirty = true;
     const QPointer<CommandBarFlyout> self(this);
     Q_EMIT alwaysExpandedChanged(expanded);
     if (!self)
         return;
-    d->recomputePresentation(d->currentReason(), CommandBarFlyoutPrivate::FocusSnapshot());
+    d_ptr->recomputePresentation(d_ptr->currentReason(), CommandBarFlyoutPrivate::FocusSnapshot());
 }
 
 void CommandBarFlyout::setAnchor(QWidget *anchor)
 {
-    d->pointAnchored = false;
-    d->pointTarget = nullptr;
+    d_ptr->pointAnchored = false;
+    d_ptr->pointTarget = nullptr;
     Flyout::setAnchor(anchor);
 }
 
 void CommandBarFlyout::showAt(QWidget *anchor)
 {
-    if (!d->isValidInvocationTarget(anchor, "showAt"))
+    if (!d_ptr->isValidInvocationTarget(anchor, "showAt"))
         return;
-    if (!d->hasPresentableCommands()) {
+    if (!d_ptr->hasPresentableCommands()) {
         qCWarning(logging::commandBarCategory) << "showAt rejected: CommandBarFlyout has no"
                                                << "presentable commands";
         return;
@@ -447,7 +447,7 @@ void CommandBarFlyout::showAt(QWidget *anchor)
         open();
         return;
     }
-    d->recomputePresentation(CommandBarFlyoutPrivate::RecomputeReason::Update, {});
+    d_ptr->recomputePresentation(CommandBarFlyoutPrivate::RecomputeReason::Update, {});
     move(computePosition());
 }
 
@@ -459,22 +459,22 @@ void CommandBarFlyout::showAt(QWidget *anchor, ShowMode mode)
 
 void CommandBarFlyout::showAtPoint(QWidget *relativeTo, const QPoint &localPosition)
 {
-    if (!d->isValidInvocationTarget(relativeTo, "showAtPoint"))
+    if (!d_ptr->isValidInvocationTarget(relativeTo, "showAtPoint"))
         return;
-    if (!d->hasPresentableCommands()) {
+    if (!d_ptr->hasPresentableCommands()) {
         qCWarning(logging::commandBarCategory) << "showAtPoint rejected: CommandBarFlyout has no"
                                                << "presentable commands";
         return;
     }
     Flyout::setAnchor(nullptr);
-    d->pointAnchored = true;
-    d->pointTarget = relativeTo;
-    d->pointPosition = localPosition;
+    d_ptr->pointAnchored = true;
+    d_ptr->pointTarget = relativeTo;
+    d_ptr->pointPosition = localPosition;
     if (!isOpen()) {
         open();
         return;
     }
-    d->recomputePresentation(CommandBarFlyoutPrivate::RecomputeReason::Update, {});
+    d_ptr->recomputePresentation(CommandBarFlyoutPrivate::RecomputeReason::Update, {});
     move(computePosition());
 }
 
@@ -486,9 +486,9 @@ void CommandBarFlyout::showAtPoint(QWidget *relativeTo, const QPoint &localPosit
 
 QSize CommandBarFlyout::sizeHint() const
 {
-    if (d->structureRebuildPending)
-        d->recomputePresentation(d->currentReason(), {});
-    return d->presentedSize;
+    if (d_ptr->structureRebuildPending)
+        d_ptr->recomputePresentation(d_ptr->currentReason(), {});
+    return d_ptr->presentedSize;
 }
 
 QSize CommandBarFlyout::minimumSizeHint() const
@@ -499,14 +499,14 @@ QSize CommandBarFlyout::minimumSizeHint() const
 QPoint CommandBarFlyout::computePosition() const
 {
     // Flyout::setAnchor() is not virtual: an anchor given through it ends a point placement too.
-    if (!d->pointAnchored || anchor())
+    if (!d_ptr->pointAnchored || anchor())
         return Flyout::computePosition();
-    QWidget *target = d->pointTarget.data();
+    QWidget *target = d_ptr->pointTarget.data();
     QWidget *window = compat::widgetPresentationWindow(target);
     if (!window)
         return Popup::computePosition();
 
-    const QPoint p = overlay::presentedPointInTopLevel(target, d->pointPosition);
+    const QPoint p = overlay::presentedPointInTopLevel(target, d_ptr->pointPosition);
     int x = p.x();
     int y = p.y() + anchorOffset();
     const QRect surface = surfaceOf(window);
@@ -525,67 +525,67 @@ QPoint CommandBarFlyout::computePosition() const
 
 QWidget *CommandBarFlyout::automaticPositionAnchor() const
 {
-    if (d->pointAnchored && !anchor())
-        return d->pointTarget.data();
+    if (d_ptr->pointAnchored && !anchor())
+        return d_ptr->pointTarget.data();
     return anchor();
 }
 
 void CommandBarFlyout::onThemeUpdated()
 {
     applyPopupTheme();
-    if (!d)
+    if (!d_ptr)
         return; // the popup base refreshes its theme while it is built
-    d->themedRevision = ThemeRegistry::instance().revision();
+    d_ptr->themedRevision = ThemeRegistry::instance().revision();
     setFont(themeFont(Typography::FontRole::Body).toQFont());
-    if (d->moreButton)
-        d->moreButton->onThemeUpdated();
-    if (d->primaryMenuDivider)
-        d->primaryMenuDivider->onThemeUpdated();
+    if (d_ptr->moreButton)
+        d_ptr->moreButton->onThemeUpdated();
+    if (d_ptr->primaryMenuDivider)
+        d_ptr->primaryMenuDivider->onThemeUpdated();
     const auto refresh = [](QWidget *widget) {
         if (auto *presenter = dynamic_cast<detail::CommandPresenter *>(widget))
             presenter->onThemeUpdated();
         else if (auto *divider = qobject_cast<layout::Divider *>(widget))
             divider->onThemeUpdated();
     };
-    for (QWidget *widget : std::as_const(d->primaryPresenters))
+    for (QWidget *widget : std::as_const(d_ptr->primaryPresenters))
         refresh(widget);
-    for (QWidget *widget : std::as_const(d->menuRowWidgets))
+    for (QWidget *widget : std::as_const(d_ptr->menuRowWidgets))
         refresh(widget);
-    d->refreshPrimaryPresenters();
-    d->recomputePresentation(d->currentReason(), {});
+    d_ptr->refreshPrimaryPresenters();
+    d_ptr->recomputePresentation(d_ptr->currentReason(), {});
 }
 
 bool CommandBarFlyout::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!event || !d || (!isOpen() && !isVisible()))
+    if (!event || !d_ptr || (!isOpen() && !isVisible()))
         return Flyout::eventFilter(watched, event);
 
     const QPointer<CommandBarFlyout> self(this);
     switch (event->type()) {
     case QEvent::Resize:
-        if (watched->isWidgetType() && watched == d->owningWindow())
-            d->queueHostRelayout();
+        if (watched->isWidgetType() && watched == d_ptr->owningWindow())
+            d_ptr->queueHostRelayout();
         break;
     case QEvent::FocusIn: {
         auto *widget = qobject_cast<QWidget *>(watched);
-        if (!d->focusEngaged && isInside(this, widget)
-            && d->engagesOnFocusIn(static_cast<QFocusEvent *>(event)->reason()))
-            d->focusEngaged = true;
+        if (!d_ptr->focusEngaged && isInside(this, widget)
+            && d_ptr->engagesOnFocusIn(static_cast<QFocusEvent *>(event)->reason()))
+            d_ptr->focusEngaged = true;
         break;
     }
     case QEvent::MouseButtonPress: {
         const QPoint global = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
         const QRect card = rect().adjusted(kShadowMargin, kShadowMargin, -kShadowMargin, -kShadowMargin);
         if (!card.contains(mapFromGlobal(global)))
-            d->focusRestore = CommandBarFlyoutPrivate::FocusRestore::Leave;
+            d_ptr->focusRestore = CommandBarFlyoutPrivate::FocusRestore::Leave;
         break;
     }
     case QEvent::KeyPress: {
         QWidget *focus = QApplication::focusWidget();
         // A key travels up the parents of the focus widget; handle it once, where it starts.
         if (isInside(this, focus) && watched == focus) {
-            d->focusEngaged = true;
-            if (d->handleKeyEvent(static_cast<QKeyEvent *>(event)))
+            d_ptr->focusEngaged = true;
+            if (d_ptr->handleKeyEvent(static_cast<QKeyEvent *>(event)))
                 return true;
             if (!self)
                 return false;

@@ -130,7 +130,7 @@ private:
     Q_DISABLE_COPY_MOVE(CommandBarFlyout)
 
     friend class CommandBarFlyoutPrivate;
-    std::unique_ptr<CommandBarFlyoutPrivate> d;
+    std::unique_ptr<CommandBarFlyoutPrivate> d_ptr;
 };
 
 } // namespace velora::menus_toolbars

@@ -92,7 +92,10 @@ public:
     explicit CommandBarFlyoutPrivate(CommandBarFlyout *owner);
     ~CommandBarFlyoutPrivate() override;
 
-    static CommandBarFlyoutPrivate *get(CommandBarFlyout *owner) { return owner ? owner->d.get() : nullptr; }
+    static CommandBarFlyoutPrivate *get(CommandBarFlyout *owner)
+    {
+        return owner ? owner->d_ptr.get() : nullptr;
+    }
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -174,12 +174,12 @@ TextEditingContextMenu::~TextEditingContextMenu() = default;
 
 void TextEditingContextMenu::onThemeUpdated()
 {
-    if (!d)
+    if (!d_ptr)
         return;
     VeloraMenu::onThemeUpdated();
     setFont(themeFont(Typography::FontRole::Caption).toQFont());
     const Spacing spacing = themeSpacing();
-    const int m = d->shadowMargin;
+    const int m = d_ptr->shadowMargin;
     const int v = spacing.gap.tight <= 3 ? 1 : spacing.gap.tight / 2;
     setContentsMargins(m, m + v, m, m + v);
     const int padding = spacing.padding.listItemV <= 3 ? 1 : spacing.padding.listItemV / 2;

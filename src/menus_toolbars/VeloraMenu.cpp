@@ -248,19 +248,19 @@ void appendVisibleMenuChain(QList<VeloraMenu *> &chain, VeloraMenu *menu)
 
 VeloraMenu::VeloraMenu(const QString &title, QWidget *parent)
     : QMenu(title, parent)
-    , d(std::make_unique<VeloraMenuPrivate>())
+    , d_ptr(std::make_unique<VeloraMenuPrivate>())
 {
     setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Popup | Qt::FramelessWindowHint
         | Qt::NoDropShadowWindowHint);
 
-    d->translucentSurface = compatibility::detail::runtimePlatformCapabilities().translucentPopupMenus;
-    d->shadowMargin = d->translucentSurface ? kTranslucentShadowMargin : 0;
+    d_ptr->translucentSurface = compatibility::detail::runtimePlatformCapabilities().translucentPopupMenus;
+    d_ptr->shadowMargin = d_ptr->translucentSurface ? kTranslucentShadowMargin : 0;
 
-    setAttribute(Qt::WA_TranslucentBackground, d->translucentSurface);
-    setAttribute(Qt::WA_OpaquePaintEvent, !d->translucentSurface);
+    setAttribute(Qt::WA_TranslucentBackground, d_ptr->translucentSurface);
+    setAttribute(Qt::WA_OpaquePaintEvent, !d_ptr->translucentSurface);
     setAttribute(Qt::WA_Hover);
     setAutoFillBackground(false);
-    setContentsMargins(d->shadowMargin, d->shadowMargin, d->shadowMargin, d->shadowMargin);
+    setContentsMargins(d_ptr->shadowMargin, d_ptr->shadowMargin, d_ptr->shadowMargin, d_ptr->shadowMargin);
 
     // Qt's own menu animation would show the unpainted window sliding in; it is switched off for the
     // turn of the event loop in which this menu opens.
@@ -279,12 +279,12 @@ VeloraMenu::VeloraMenu(const QString &title, QWidget *parent)
         });
     });
 
-    new PointerFollower(this, d.get());
-    d->themeFollower = std::make_unique<velora::detail::ThemeSourceFollower>(
+    new PointerFollower(this, d_ptr.get());
+    d_ptr->themeFollower = std::make_unique<velora::detail::ThemeSourceFollower>(
         [this]() -> QObject * { return isVisible() ? parentWidget() : nullptr; },
         [this] { followOwnersThemeOverride(this); });
 
-    setFont(themeFont(d->fontStyle).toQFont());
+    setFont(themeFont(d_ptr->fontStyle).toQFont());
     onThemeUpdated();
 }
 
@@ -292,23 +292,23 @@ VeloraMenu::~VeloraMenu() = default;
 
 Typography::FontRole VeloraMenu::fontStyle() const
 {
-    return d->fontStyle;
+    return d_ptr->fontStyle;
 }
 
 void VeloraMenu::setFontStyle(Typography::FontRole role)
 {
-    if (d->fontStyle == role)
+    if (d_ptr->fontStyle == role)
         return;
-    d->fontStyle = role;
+    d_ptr->fontStyle = role;
     onThemeUpdated();
     Q_EMIT fontStyleChanged();
 }
 
 void VeloraMenu::setItemLayoutMetrics(int verticalPadding, int separatorHeight)
 {
-    d->itemVerticalPadding = velora::detail::boundedExtent(verticalPadding);
-    d->separatorHeight = velora::detail::boundedExtent(separatorHeight, 1);
-    setStyleSheet(kStyleSheetFormat.arg(d->itemVerticalPadding).arg(d->separatorHeight));
+    d_ptr->itemVerticalPadding = velora::detail::boundedExtent(verticalPadding);
+    d_ptr->separatorHeight = velora::detail::boundedExtent(separatorHeight, 1);
+    setStyleSheet(kStyleSheetFormat.arg(d_ptr->itemVerticalPadding).arg(d_ptr->separatorHeight));
 }
 
 QString VeloraMenu::shortcutTextForAction(QAction *action) const
@@ -340,7 +340,7 @@ QRect VeloraMenu::itemShortcutGeometry(QAction *action) const
     const Columns columns = columnsOf(this, spacing);
     if (columns.shortcut == 0)
         return {};
-    const QRect row = logicalRow(this, geometry, d->shadowMargin, wrapsIntoColumns(this));
+    const QRect row = logicalRow(this, geometry, d_ptr->shadowMargin, wrapsIntoColumns(this));
     const int left = std::max(
         row.right() + 1 - spacing.padding.controlH - columns.trailing - columns.shortcut, row.left());
     return velora::detail::visualRect(
@@ -354,7 +354,7 @@ QRect VeloraMenu::itemSubmenuIndicatorGeometry(QAction *action) const
     const QRect geometry = actionGeometry(action);
     if (!geometry.isValid())
         return {};
-    const QRect row = logicalRow(this, geometry, d->shadowMargin, wrapsIntoColumns(this));
+    const QRect row = logicalRow(this, geometry, d_ptr->shadowMargin, wrapsIntoColumns(this));
     const Spacing spacing = themeSpacing();
     const int side = spacing.controlHeight.small;
     const int right = row.right() - spacing.padding.controlH;
@@ -380,7 +380,7 @@ int VeloraMenu::columnWidth() const
     if (columns.shortcut > 0)
         width += columns.shortcut + spacing.gap.section;
     width += columns.trailing;
-    return width + 2 * d->shadowMargin;
+    return width + 2 * d_ptr->shadowMargin;
 }
 
 void VeloraMenu::updateMinimumWidth()
@@ -401,13 +401,14 @@ QSize VeloraMenu::sizeHint() const
     }
 
     const QFontMetrics metrics(font());
-    const int rowHeight = std::max(std::max(metrics.height(), kMinimumTextHeight) + 2 * d->itemVerticalPadding,
-        themeSpacing().controlHeight.small);
+    const int rowHeight
+        = std::max(std::max(metrics.height(), kMinimumTextHeight) + 2 * d_ptr->itemVerticalPadding,
+            themeSpacing().controlHeight.small);
     const QMargins margins = contentsMargins();
     int height = margins.top() + margins.bottom();
     for (QAction *action : actions()) {
         if (action->isVisible())
-            height += action->isSeparator() ? d->separatorHeight : rowHeight;
+            height += action->isSeparator() ? d_ptr->separatorHeight : rowHeight;
     }
 
     return QSize(std::max(width, base.width()), std::max(height, base.height()));
@@ -435,8 +436,8 @@ void VeloraMenu::mouseReleaseEvent(QMouseEvent *event)
 
 void VeloraMenu::keyPressEvent(QKeyEvent *event)
 {
-    if (d->pointerCurrent) {
-        d->pointerCurrent = false;
+    if (d_ptr->pointerCurrent) {
+        d_ptr->pointerCurrent = false;
         update();
     }
     if (event->key() != Qt::Key_unknown) {
@@ -465,11 +466,11 @@ void VeloraMenu::paintEvent(QPaintEvent *)
 
     const Colors colors = themeColors();
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(rect(), d->translucentSurface ? QColor(Qt::transparent) : colors.bgLayer);
+    painter.fillRect(rect(), d_ptr->translucentSurface ? QColor(Qt::transparent) : colors.bgLayer);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 
-    const double progress = std::clamp(d->entranceProgress, 0.0, 1.0);
-    painter.setOpacity(d->translucentSurface ? progress : 1.0);
+    const double progress = std::clamp(d_ptr->entranceProgress, 0.0, 1.0);
+    painter.setOpacity(d_ptr->translucentSurface ? progress : 1.0);
 
     const auto actionList = actions();
     QRect rows;
@@ -481,8 +482,8 @@ void VeloraMenu::paintEvent(QPaintEvent *)
         return;
 
     const QRect surface = rect().marginsRemoved(
-        QMargins(d->shadowMargin, d->shadowMargin, d->shadowMargin, d->shadowMargin));
-    if (d->translucentSurface) {
+        QMargins(d_ptr->shadowMargin, d_ptr->shadowMargin, d_ptr->shadowMargin, d_ptr->shadowMargin));
+    if (d_ptr->translucentSurface) {
         // The entrance reveals the shadow from the top; the surface itself only fades in.
         if (progress < 1.0)
             painter.setClipRect(QRectF(0, 0, width(), height() * progress));
@@ -509,12 +510,13 @@ void VeloraMenu::paintEvent(QPaintEvent *)
     QAction *active = activeAction();
     // The row keys made current shows the focus indicator: in a menu it is the only sign of the row
     // Enter chooses, and the hover fill alone barely stands out from the surface.
-    const bool keyboardCurrent = isVisible() && !d->pointerCurrent && velora::detail::isKeyboardInteraction();
+    const bool keyboardCurrent
+        = isVisible() && !d_ptr->pointerCurrent && velora::detail::isKeyboardInteraction();
 
     for (QAction *action : actionList) {
         if (!action->isVisible())
             continue;
-        const QRect row = logicalRow(this, actionGeometry(action), d->shadowMargin, inColumns);
+        const QRect row = logicalRow(this, actionGeometry(action), d_ptr->shadowMargin, inColumns);
         // Where the row is on the screen; the logical row's insets below are mirrored right to left.
         const QRect shown = velora::detail::visualRect(direction, rect(), row);
         if (!shown.intersects(surface))
@@ -628,10 +630,10 @@ void VeloraMenu::updateSurfaceMask()
 {
     const int w = width();
     const int h = height();
-    if (d->translucentSurface || w <= 0 || h <= 0) {
-        if (d->surfaceMaskApplied) {
+    if (d_ptr->translucentSurface || w <= 0 || h <= 0) {
+        if (d_ptr->surfaceMaskApplied) {
             clearMask();
-            d->surfaceMaskApplied = false;
+            d_ptr->surfaceMaskApplied = false;
         }
         return;
     }
@@ -654,7 +656,7 @@ void VeloraMenu::updateSurfaceMask()
     }
     if (mask() != region)
         setMask(region);
-    d->surfaceMaskApplied = true;
+    d_ptr->surfaceMaskApplied = true;
 }
 
 void VeloraMenu::normalizePopupLayering()
@@ -682,14 +684,14 @@ void VeloraMenu::actionEvent(QActionEvent *event)
     QAction *action = event->action();
     switch (event->type()) {
     case QEvent::ActionAdded:
-        if (action && !action->isSeparator() && !d->triggerConnections.contains(action)) {
-            d->triggerConnections.insert(action,
+        if (action && !action->isSeparator() && !d_ptr->triggerConnections.contains(action)) {
+            d_ptr->triggerConnections.insert(action,
                 connect(action, &QAction::triggered, this, [this, action] { closeChainAfterTrigger(action); }));
         }
         break;
     case QEvent::ActionRemoved:
         if (action)
-            disconnect(d->triggerConnections.take(action));
+            disconnect(d_ptr->triggerConnections.take(action));
         break;
     default:
         break;
@@ -727,7 +729,7 @@ void VeloraMenu::setVisible(bool visible)
         placeForShowing();
         if (!alive)
             return;
-        d->placedForShowing = true;
+        d_ptr->placedForShowing = true;
     }
     QMenu::setVisible(visible);
 }
@@ -743,9 +745,9 @@ void VeloraMenu::placeForShowing()
     }
 
     // Qt places the window's corner; the surface sits inside the shadow margin and a little below.
-    const int dy = d->shadowMargin - themeSpacing().gap.tight;
+    const int dy = d_ptr->shadowMargin - themeSpacing().gap.tight;
     const bool submenu = qobject_cast<QMenu *>(parentWidget());
-    const int dx = submenu ? dy : d->shadowMargin;
+    const int dx = submenu ? dy : d_ptr->shadowMargin;
     // A library opener that hangs the menu from its top-right corner says so whatever the menu's own
     // direction: the menu takes the application's, and its opener may stand in a right-to-left window
     // of a left-to-right application. Right to left, Qt places a submenu, and a menu at the pointer, by
@@ -763,8 +765,8 @@ void VeloraMenu::placeForShowing()
 void VeloraMenu::showEvent(QShowEvent *event)
 {
     QMenu::showEvent(event);
-    d->pointerCurrent = false;
-    d->lastPointer = QCursor::pos();
+    d_ptr->pointerCurrent = false;
+    d_ptr->lastPointer = QCursor::pos();
 
     if (property(detail::kRestoreNativeMenuAnimationsProperty).toBool()) {
         setProperty(detail::kRestoreNativeMenuAnimationsProperty, false);
@@ -772,9 +774,9 @@ void VeloraMenu::showEvent(QShowEvent *event)
     }
 
     // A showing that bypassed setVisible() still takes its theme and place.
-    if (!d->placedForShowing)
+    if (!d_ptr->placedForShowing)
         placeForShowing();
-    d->placedForShowing = false;
+    d_ptr->placedForShowing = false;
     updateSurfaceMask();
 
     normalizePopupLayering();
@@ -786,8 +788,8 @@ void VeloraMenu::showEvent(QShowEvent *event)
         delete previous;
     }
 
-    if (d->translucentSurface) {
-        d->entranceProgress = 0.0;
+    if (d_ptr->translucentSurface) {
+        d_ptr->entranceProgress = 0.0;
         const Animation motion = themeAnimation();
         auto *animation = new QVariantAnimation(this);
         animation->setObjectName(QLatin1String(detail::kMenuEntranceAnimationName));
@@ -795,12 +797,12 @@ void VeloraMenu::showEvent(QShowEvent *event)
         animation->setEndValue(1.0);
         animation->setEasingCurve(motion.decelerate);
         connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-            d->entranceProgress = value.toDouble();
+            d_ptr->entranceProgress = value.toDouble();
             update();
         });
         velora::detail::startMotionTransition(animation, motion.fast, true, QAbstractAnimation::DeleteWhenStopped);
     } else {
-        d->entranceProgress = 1.0;
+        d_ptr->entranceProgress = 1.0;
         update();
     }
 }
@@ -826,17 +828,17 @@ void VeloraMenu::relayoutAfterShow()
 
 void VeloraMenu::onThemeUpdated()
 {
-    if (!d)
+    if (!d_ptr)
         return;
-    setFont(themeFont(d->fontStyle).toQFont());
+    setFont(themeFont(d_ptr->fontStyle).toQFont());
     const Spacing spacing = themeSpacing();
-    const int m = d->shadowMargin;
+    const int m = d_ptr->shadowMargin;
     setContentsMargins(m, m + spacing.gap.tight, m, m + spacing.gap.tight);
     setItemLayoutMetrics(spacing.padding.listItemV, spacing.gap.normal + 1);
     updateMinimumWidth();
     // Polishing with the transparent style sheet marks the widget as not opaque; an opaque surface
     // paints every pixel itself.
-    setAttribute(Qt::WA_OpaquePaintEvent, !d->translucentSurface);
+    setAttribute(Qt::WA_OpaquePaintEvent, !d_ptr->translucentSurface);
     updateSurfaceMask();
     updateGeometry();
     update();

@@ -98,7 +98,7 @@ private:
     void updateMinimumWidth();
     void closeChainAfterTrigger(QAction *action);
 
-    std::unique_ptr<VeloraMenuPrivate> const d;
+    std::unique_ptr<VeloraMenuPrivate> const d_ptr;
 };
 
 } // namespace velora::menus_toolbars

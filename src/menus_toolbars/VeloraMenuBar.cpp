@@ -216,7 +216,7 @@ VeloraMenuBarPrivate::Metrics VeloraMenuBarPrivate::metrics(const VeloraMenuBar 
 
 VeloraMenuBar::VeloraMenuBar(QWidget *parent)
     : QMenuBar(parent)
-    , d(std::make_unique<VeloraMenuBarPrivate>())
+    , d_ptr(std::make_unique<VeloraMenuBarPrivate>())
 {
     // A desktop with a global menu would take the menus and hide this widget, and the painted bar
     // with it; the bar stays in the window everywhere.
@@ -233,33 +233,33 @@ VeloraMenuBar::~VeloraMenuBar() = default;
 
 Typography::FontRole VeloraMenuBar::fontStyle() const
 {
-    return d->fontStyle;
+    return d_ptr->fontStyle;
 }
 
 void VeloraMenuBar::setFontStyle(Typography::FontRole role)
 {
-    if (d->fontStyle == role)
+    if (d_ptr->fontStyle == role)
         return;
-    d->fontStyle = role;
+    d_ptr->fontStyle = role;
     onThemeUpdated();
     Q_EMIT fontStyleChanged();
 }
 
 bool VeloraMenuBar::backgroundVisible() const
 {
-    return d->backgroundVisible;
+    return d_ptr->backgroundVisible;
 }
 
 bool VeloraMenuBar::isBackgroundVisible() const
 {
-    return d->backgroundVisible;
+    return d_ptr->backgroundVisible;
 }
 
 void VeloraMenuBar::setBackgroundVisible(bool visible)
 {
-    if (d->backgroundVisible == visible)
+    if (d_ptr->backgroundVisible == visible)
         return;
-    d->backgroundVisible = visible;
+    d_ptr->backgroundVisible = visible;
     update();
     Q_EMIT backgroundVisibleChanged(visible);
 }
@@ -267,29 +267,29 @@ void VeloraMenuBar::setBackgroundVisible(bool visible)
 QRect VeloraMenuBar::veloraActionGeometry(QAction *action) const
 {
     ensureLayout();
-    return d->itemLayout.value(action);
+    return d_ptr->itemLayout.value(action);
 }
 
 QAction *VeloraMenuBar::hoveredAction() const
 {
-    return d->hoveredAction;
+    return d_ptr->hoveredAction;
 }
 
 QAction *VeloraMenuBar::focusedAction() const
 {
-    return d->focusedAction;
+    return d_ptr->focusedAction;
 }
 
 QAction *VeloraMenuBar::openAction() const
 {
-    return d->openAction;
+    return d_ptr->openAction;
 }
 
 void VeloraMenuBar::onThemeUpdated()
 {
-    if (!d)
+    if (!d_ptr)
         return;
-    setFont(themeFont(d->fontStyle).toQFont());
+    setFont(themeFont(d_ptr->fontStyle).toQFont());
     invalidateLayout();
     updateGeometry();
     update();
@@ -297,14 +297,14 @@ void VeloraMenuBar::onThemeUpdated()
 
 void VeloraMenuBar::invalidateLayout()
 {
-    d->layoutDirty = true;
+    d_ptr->layoutDirty = true;
 }
 
 void VeloraMenuBar::ensureLayout() const
 {
-    if (!d->layoutDirty)
+    if (!d_ptr->layoutDirty)
         return;
-    d->itemLayout.clear();
+    d_ptr->itemLayout.clear();
     const VeloraMenuBarPrivate::Metrics metrics = VeloraMenuBarPrivate::metrics(this);
     const QFontMetrics fontMetrics(font());
     const QRect contents = contentsRect();
@@ -316,11 +316,11 @@ void VeloraMenuBar::ensureLayout() const
         const int width = std::max(
             fontMetrics.horizontalAdvance(detail::menuBarDisplayText(action->text())) + 2 * metrics.itemPadding,
             metrics.itemHeight);
-        d->itemLayout.insert(action,
+        d_ptr->itemLayout.insert(action,
             velora::detail::visualRect(layoutDirection(), contents, QRect(x, y, width, metrics.itemHeight)));
         x += width + metrics.itemSpacing;
     }
-    d->layoutDirty = false;
+    d_ptr->layoutDirty = false;
 }
 
 QSize VeloraMenuBar::sizeHint() const
@@ -332,8 +332,8 @@ QSize VeloraMenuBar::sizeHint() const
     for (QAction *action : actions()) {
         if (!action->isVisible())
             continue;
-        const auto found = d->itemLayout.constFind(action);
-        if (found != d->itemLayout.cend())
+        const auto found = d_ptr->itemLayout.constFind(action);
+        if (found != d_ptr->itemLayout.cend())
             right = std::max(
                 right, velora::detail::visualRect(layoutDirection(), contents, *found).right() + 1);
     }
@@ -352,8 +352,8 @@ QAction *VeloraMenuBar::actionAt(const QPoint &pos, bool enabledOnly) const
     for (QAction *action : actions()) {
         if (!action->isVisible() || (enabledOnly && !action->isEnabled()))
             continue;
-        const auto found = d->itemLayout.constFind(action);
-        if (found != d->itemLayout.cend() && found->contains(pos))
+        const auto found = d_ptr->itemLayout.constFind(action);
+        if (found != d_ptr->itemLayout.cend() && found->contains(pos))
             return action;
     }
     return nullptr;
@@ -361,29 +361,29 @@ QAction *VeloraMenuBar::actionAt(const QPoint &pos, bool enabledOnly) const
 
 void VeloraMenuBar::setHoveredAction(QAction *action)
 {
-    if (d->hoveredAction == action)
+    if (d_ptr->hoveredAction == action)
         return;
-    d->hoveredAction = action;
+    d_ptr->hoveredAction = action;
     update();
 }
 
 void VeloraMenuBar::clearPressedAction()
 {
-    if (!d->pressedAction)
+    if (!d_ptr->pressedAction)
         return;
-    d->pressedAction = nullptr;
+    d_ptr->pressedAction = nullptr;
     update();
 }
 
 void VeloraMenuBar::closeOpenMenu()
 {
-    if (d->openAction) {
-        if (QMenu *menu = d->openAction->menu())
+    if (d_ptr->openAction) {
+        if (QMenu *menu = d_ptr->openAction->menu())
             menu->hide();
     }
-    d->openAction = nullptr;
-    d->hoveredAction = nullptr;
-    d->pressedAction = nullptr;
+    d_ptr->openAction = nullptr;
+    d_ptr->hoveredAction = nullptr;
+    d_ptr->pressedAction = nullptr;
     update();
 }
 
@@ -398,9 +398,9 @@ void VeloraMenuBar::setFocusedAction(QAction *action)
 {
     if (!isUsable(action))
         action = firstEnabledAction();
-    if (d->focusedAction == action)
+    if (d_ptr->focusedAction == action)
         return;
-    d->focusedAction = action;
+    d_ptr->focusedAction = action;
     update();
 }
 
@@ -427,19 +427,19 @@ void VeloraMenuBar::openMenuForAction(QAction *action)
     QMenu *menu = action->menu();
     if (!menu)
         return;
-    if (d->openAction && d->openAction != action) {
-        if (QMenu *open = d->openAction->menu())
+    if (d_ptr->openAction && d_ptr->openAction != action) {
+        if (QMenu *open = d_ptr->openAction->menu())
             open->hide();
     }
     // Opening an open menu again would move it by Qt's placement without the menu's own adjustment.
-    if (d->openAction == action && menu->isVisible())
+    if (d_ptr->openAction == action && menu->isVisible())
         return;
     ensureLayout();
-    const QRect item = d->itemLayout.value(action);
+    const QRect item = d_ptr->itemLayout.value(action);
     if (!item.isValid())
         return;
     menu->installEventFilter(this);
-    d->openAction = action;
+    d_ptr->openAction = action;
     setHoveredAction(action);
     update();
     // The menu hangs from the item's leading corner.
@@ -494,7 +494,7 @@ bool VeloraMenuBar::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::MouseMove:
     case QEvent::MouseButtonPress:
-        if (d->openAction && d->openAction->menu() == menu && isEnabled()) {
+        if (d_ptr->openAction && d_ptr->openAction->menu() == menu && isEnabled()) {
             // The open menu holds the pointer grab: the bar learns of the pointer through it.
             const auto *mouse = static_cast<QMouseEvent *>(event);
             const QPoint pos = mapFromGlobal(mouse->globalPosition().toPoint());
@@ -502,11 +502,11 @@ bool VeloraMenuBar::eventFilter(QObject *watched, QEvent *event)
                 break;
             if (event->type() == QEvent::MouseMove) {
                 trackPointer(pos);
-            } else if (actionAt(pos, true) == d->openAction) {
+            } else if (actionAt(pos, true) == d_ptr->openAction) {
                 // The menu closes on this press; Qt must not hand it on to the bar, which would
                 // open the same menu again.
                 menu->setAttribute(Qt::WA_NoMouseReplay);
-                d->noReplayMenu = menu;
+                d_ptr->noReplayMenu = menu;
             }
         }
         break;
@@ -515,7 +515,7 @@ bool VeloraMenuBar::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Show:
         for (QAction *action : actions()) {
             if (action->menu() == menu) {
-                d->openAction = action;
+                d_ptr->openAction = action;
                 setFocusedAction(action);
                 setHoveredAction(action);
                 update();
@@ -527,14 +527,14 @@ bool VeloraMenuBar::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Hide:
     case QEvent::Close:
         // Qt decides about handing the press on while hiding, after Close and before Hide.
-        if (event->type() == QEvent::Hide && d->noReplayMenu == menu) {
+        if (event->type() == QEvent::Hide && d_ptr->noReplayMenu == menu) {
             menu->setAttribute(Qt::WA_NoMouseReplay, false);
-            d->noReplayMenu = nullptr;
+            d_ptr->noReplayMenu = nullptr;
         }
-        if (d->openAction && d->openAction->menu() == menu) {
-            d->openAction = nullptr;
-            d->hoveredAction = nullptr;
-            d->pressedAction = nullptr;
+        if (d_ptr->openAction && d_ptr->openAction->menu() == menu) {
+            d_ptr->openAction = nullptr;
+            d_ptr->hoveredAction = nullptr;
+            d_ptr->pressedAction = nullptr;
             update();
         }
         break;
@@ -552,7 +552,8 @@ bool VeloraMenuBar::event(QEvent *event)
     // own bar never takes the focus, so there such a row is live only in its open menu; this bar is a
     // tab stop, and the closed menus' rows would take the key from the window's own shortcuts.
     if (event->type() == QEvent::ShortcutOverride && QApplication::focusWidget() == this)
-        d->closedMenuShortcuts.hold(detail::barFocusOnlyShortcutRows(this, *static_cast<QKeyEvent *>(event)));
+        d_ptr->closedMenuShortcuts.hold(
+            detail::barFocusOnlyShortcutRows(this, *static_cast<QKeyEvent *>(event)));
     // Qt's menu bar registers the text mnemonics of its items as window shortcuts and would open the
     // menu at its own item geometry, ignoring "accessKey"; they go through the bar's access keys.
     if (event->type() == QEvent::Shortcut && isEnabled()) {
@@ -560,7 +561,7 @@ bool VeloraMenuBar::event(QEvent *event)
         if (!shortcut->key().isEmpty()) {
             const QChar typed = typedAccessKey(QString(), shortcut->key()[0].key());
             if (!typed.isNull() && activateAccessKey(typed))
-                enterOpenMenu(d->openAction);
+                enterOpenMenu(d_ptr->openAction);
         }
         event->accept();
         return true;
@@ -577,7 +578,7 @@ void VeloraMenuBar::mousePressEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton) {
         setFocus(Qt::MouseFocusReason);
         if (QAction *action = actionAt(event->position().toPoint(), true)) {
-            d->pressedAction = action;
+            d_ptr->pressedAction = action;
             setHoveredAction(action);
             setFocusedAction(action);
             update();
@@ -594,7 +595,7 @@ void VeloraMenuBar::mouseReleaseEvent(QMouseEvent *event)
         QMenuBar::mouseReleaseEvent(event);
         return;
     }
-    QAction *pressed = d->pressedAction;
+    QAction *pressed = d_ptr->pressedAction;
     QAction *released = actionAt(event->position().toPoint(), true);
     clearPressedAction();
     if (pressed && pressed == released)
@@ -615,9 +616,9 @@ void VeloraMenuBar::mouseMoveEvent(QMouseEvent *event)
 bool VeloraMenuBar::moveFromOpenMenu(QMenu *menu, const QKeyEvent *key)
 {
     if ((key->key() != Qt::Key_Left && key->key() != Qt::Key_Right)
-        || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || !d->openAction || !isEnabled())
+        || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || !d_ptr->openAction || !isEnabled())
         return false;
-    QMenu *open = d->openAction->menu();
+    QMenu *open = d_ptr->openAction->menu();
     if (!open || !open->isVisible() || !isShownFrom(menu, open))
         return false;
     // The menu mirrors the arrows itself: towards its submenus is Right, or Left right to left. That key
@@ -632,25 +633,26 @@ bool VeloraMenuBar::moveFromOpenMenu(QMenu *menu, const QKeyEvent *key)
     }
     // Otherwise the arrow moves along the bar as it is shown, to the next item with a menu.
     const int step = (key->key() == Qt::Key_Right) != isRightToLeft() ? 1 : -1;
-    QAction *next = d->openAction;
+    QAction *next = d_ptr->openAction;
     do {
         next = nextEnabledAction(next, step);
-    } while (next && next != d->openAction && !next->menu());
-    if (!next || next == d->openAction)
+    } while (next && next != d_ptr->openAction && !next->menu());
+    if (!next || next == d_ptr->openAction)
         return false;
     const QPointer<VeloraMenuBar> self(this);
     setFocusedAction(next);
     openMenuForAction(next);
     if (self)
-        enterOpenMenu(d->openAction);
+        enterOpenMenu(d_ptr->openAction);
     return true;
 }
 
 void VeloraMenuBar::trackPointer(const QPoint &pos)
 {
     setHoveredAction(actionAt(pos, false));
-    QAction *hovered = d->hoveredAction;
-    if (d->openAction && hovered && hovered != d->openAction && hovered->isEnabled() && hovered->menu()) {
+    QAction *hovered = d_ptr->hoveredAction;
+    if (d_ptr->openAction && hovered && hovered != d_ptr->openAction && hovered->isEnabled()
+        && hovered->menu()) {
         setFocusedAction(hovered);
         openMenuForAction(hovered);
     }
@@ -659,18 +661,18 @@ void VeloraMenuBar::trackPointer(const QPoint &pos)
 void VeloraMenuBar::leaveEvent(QEvent *event)
 {
     QMenuBar::leaveEvent(event);
-    if (!d->openAction)
+    if (!d_ptr->openAction)
         setHoveredAction(nullptr);
 }
 
 void VeloraMenuBar::focusInEvent(QFocusEvent *event)
 {
     QMenuBar::focusInEvent(event);
-    if (!d->focusedAction)
-        d->focusedAction = firstEnabledAction();
+    if (!d_ptr->focusedAction)
+        d_ptr->focusedAction = firstEnabledAction();
     update();
     // Also when a menu closed and gave the focus back: the keyboard is on the bar's item again.
-    detail::notifyMenuBarItemFocus(this, d->focusedAction);
+    detail::notifyMenuBarItemFocus(this, d_ptr->focusedAction);
 }
 
 void VeloraMenuBar::focusOutEvent(QFocusEvent *event)
@@ -689,7 +691,7 @@ void VeloraMenuBar::keyPressEvent(QKeyEvent *event)
     if (event->modifiers().testFlag(Qt::AltModifier)) {
         const QChar typed = typedAccessKey(event->text(), event->key());
         if (!typed.isNull() && activateAccessKey(typed)) {
-            enterOpenMenu(d->openAction);
+            enterOpenMenu(d_ptr->openAction);
             event->accept();
             return;
         }
@@ -700,10 +702,10 @@ void VeloraMenuBar::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Down:
-        if (!d->focusedAction)
+        if (!d_ptr->focusedAction)
             break;
-        activateAction(d->focusedAction);
-        enterOpenMenu(d->openAction);
+        activateAction(d_ptr->focusedAction);
+        enterOpenMenu(d_ptr->openAction);
         event->accept();
         return;
     case Qt::Key_Escape:
@@ -712,20 +714,20 @@ void VeloraMenuBar::keyPressEvent(QKeyEvent *event)
         return;
     case Qt::Key_Home:
         setFocusedAction(firstEnabledAction());
-        detail::notifyMenuBarItemFocus(this, d->focusedAction);
+        detail::notifyMenuBarItemFocus(this, d_ptr->focusedAction);
         event->accept();
         return;
     case Qt::Key_End:
         setFocusedAction(nextEnabledAction(firstEnabledAction(), -1));
-        detail::notifyMenuBarItemFocus(this, d->focusedAction);
+        detail::notifyMenuBarItemFocus(this, d_ptr->focusedAction);
         event->accept();
         return;
     case Qt::Key_Left:
     case Qt::Key_Right: {
         // The arrows go along the row as it is shown: right to left the next item stands on the left.
         const int step = (event->key() == Qt::Key_Right) != isRightToLeft() ? 1 : -1;
-        setFocusedAction(nextEnabledAction(d->focusedAction, step));
-        detail::notifyMenuBarItemFocus(this, d->focusedAction);
+        setFocusedAction(nextEnabledAction(d_ptr->focusedAction, step));
+        detail::notifyMenuBarItemFocus(this, d_ptr->focusedAction);
         event->accept();
         return;
     }
@@ -742,7 +744,7 @@ void VeloraMenuBar::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const Colors colors = themeColors();
-    if (d->backgroundVisible)
+    if (d_ptr->backgroundVisible)
         painter.fillRect(rect(), colors.bgCanvas);
     painter.setFont(font());
     // A painter starts with the application's direction; item texts read by the bar's.
@@ -754,15 +756,15 @@ void VeloraMenuBar::paintEvent(QPaintEvent *)
     for (QAction *action : actions()) {
         if (!action->isVisible())
             continue;
-        const QRect item = d->itemLayout.value(action);
+        const QRect item = d_ptr->itemLayout.value(action);
         if (!item.isValid() || !item.intersects(rect()))
             continue;
         QColor background;
         QColor text = colors.textDisabled;
         if (action->isEnabled()) {
-            if (action == d->pressedAction)
+            if (action == d_ptr->pressedAction)
                 background = colors.subtleTertiary;
-            else if (action == d->openAction || action == d->hoveredAction)
+            else if (action == d_ptr->openAction || action == d_ptr->hoveredAction)
                 background = colors.subtleSecondary;
             text = colors.textPrimary;
         }
@@ -782,7 +784,7 @@ void VeloraMenuBar::paintEvent(QPaintEvent *)
         painter.setPen(text);
         painter.drawText(item.adjusted(metrics.itemPadding, 0, -metrics.itemPadding, 0),
             textAlignment | Qt::TextSingleLine, detail::menuBarDisplayText(action->text()));
-        if (action == d->focusedAction && velora::detail::showsKeyboardFocus(this)) {
+        if (action == d_ptr->focusedAction && velora::detail::showsKeyboardFocus(this)) {
             painting::detail::paintFocusIndicator(painter, QRectF(item), metrics.cornerRadius,
                 colors.strokeFocusOuter, colors.strokeFocusInner);
         }
@@ -801,8 +803,8 @@ void VeloraMenuBar::actionEvent(QActionEvent *event)
     if (event->type() == QEvent::ActionAdded && action) {
         if (QMenu *menu = action->menu())
             menu->installEventFilter(this);
-        if (!d->changeConnections.contains(action)) {
-            d->changeConnections.insert(action, connect(action, &QAction::changed, this, [this, action] {
+        if (!d_ptr->changeConnections.contains(action)) {
+            d_ptr->changeConnections.insert(action, connect(action, &QAction::changed, this, [this, action] {
                 if (QMenu *menu = action->menu())
                     menu->installEventFilter(this);
                 invalidateLayout();
@@ -811,11 +813,12 @@ void VeloraMenuBar::actionEvent(QActionEvent *event)
             }));
         }
     } else if (event->type() == QEvent::ActionRemoved && action) {
-        disconnect(d->changeConnections.take(action));
+        disconnect(d_ptr->changeConnections.take(action));
         if (QMenu *menu = action->menu())
             menu->removeEventFilter(this);
-        d->itemLayout.remove(action);
-        for (QAction **state : { &d->hoveredAction, &d->pressedAction, &d->focusedAction, &d->openAction }) {
+        d_ptr->itemLayout.remove(action);
+        for (QAction **state :
+            { &d_ptr->hoveredAction, &d_ptr->pressedAction, &d_ptr->focusedAction, &d_ptr->openAction }) {
             if (*state == action)
                 *state = nullptr;
         }

@@ -109,7 +109,7 @@ private:
     void trackPointer(const QPoint &pos);
     bool moveFromOpenMenu(QMenu *menu, const QKeyEvent *key);
 
-    std::unique_ptr<VeloraMenuBarPrivate> const d;
+    std::unique_ptr<VeloraMenuBarPrivate> const d_ptr;
 };
 
 } // namespace velora::menus_toolbars

@@ -11,31 +11,31 @@ public:
 
 VeloraMenuItem::VeloraMenuItem(const QString &text, QObject *parent)
     : QWidgetAction(parent)
-    , d(std::make_unique<VeloraMenuItemPrivate>())
+    , d_ptr(std::make_unique<VeloraMenuItemPrivate>())
 {
     setText(text);
-    setFont(themeFont(d->fontStyle).toQFont());
+    setFont(themeFont(d_ptr->fontStyle).toQFont());
 }
 
 VeloraMenuItem::~VeloraMenuItem() = default;
 
 Typography::FontRole VeloraMenuItem::fontStyle() const
 {
-    return d->fontStyle;
+    return d_ptr->fontStyle;
 }
 
 void VeloraMenuItem::setFontStyle(Typography::FontRole role)
 {
-    if (d->fontStyle == role)
+    if (d_ptr->fontStyle == role)
         return;
-    d->fontStyle = role;
+    d_ptr->fontStyle = role;
     onThemeUpdated();
     Q_EMIT fontStyleChanged();
 }
 
 void VeloraMenuItem::onThemeUpdated()
 {
-    setFont(themeFont(d->fontStyle).toQFont());
+    setFont(themeFont(d_ptr->fontStyle).toQFont());
 }
 
 } // namespace velora::menus_toolbars

@@ -39,7 +39,7 @@ private:
 
     void onThemeUpdated() override;
 
-    std::unique_ptr<VeloraMenuItemPrivate> const d;
+    std::unique_ptr<VeloraMenuItemPrivate> const d_ptr;
 };
 
 } // namespace velora::menus_toolbars

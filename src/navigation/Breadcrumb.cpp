@@ -515,39 +515,39 @@ void BreadcrumbPrivate::applyContentFont()
 
 Breadcrumb::Breadcrumb(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<BreadcrumbPrivate>(this))
+    , d_ptr(std::make_unique<BreadcrumbPrivate>(this))
 {
     detail::ensureNavigationSelectionAccessibilityFactory();
     setAttribute(Qt::WA_Hover);
     setAttribute(Qt::WA_MouseTracking);
     setMouseTracking(true);
-    setFocusPolicy(d->ownFocusPolicy);
-    d->applyContentFont();
-    d->updateAccessibleText();
-    d->updateFocusPolicy();
+    setFocusPolicy(d_ptr->ownFocusPolicy);
+    d_ptr->applyContentFont();
+    d_ptr->updateAccessibleText();
+    d_ptr->updateFocusPolicy();
 }
 
 Breadcrumb::~Breadcrumb() = default;
 
 QList<BreadcrumbItem> Breadcrumb::items() const
 {
-    return d->items;
+    return d_ptr->items;
 }
 
 int Breadcrumb::itemCount() const
 {
-    return d->items.size();
+    return d_ptr->items.size();
 }
 
 BreadcrumbItem Breadcrumb::itemAt(int index) const
 {
-    return d->items.value(index);
+    return d_ptr->items.value(index);
 }
 
 void Breadcrumb::setItems(const QList<BreadcrumbItem> &items)
 {
-    d->items = items;
-    d->itemsReplaced(true);
+    d_ptr->items = items;
+    d_ptr->itemsReplaced(true);
 }
 
 void Breadcrumb::setItems(const QList<QString> &texts)
@@ -561,15 +561,15 @@ void Breadcrumb::setItems(const QList<QString> &texts)
 
 void Breadcrumb::insertItem(int index, const BreadcrumbItem &item)
 {
-    if (index < 0 || index > d->items.size())
+    if (index < 0 || index > d_ptr->items.size())
         return;
-    d->items.insert(index, item);
-    d->itemsReplaced(false);
+    d_ptr->items.insert(index, item);
+    d_ptr->itemsReplaced(false);
 }
 
 void Breadcrumb::appendItem(const BreadcrumbItem &item)
 {
-    insertItem(d->items.size(), item);
+    insertItem(d_ptr->items.size(), item);
 }
 
 void Breadcrumb::appendItem(const QString &text)
@@ -579,116 +579,116 @@ void Breadcrumb::appendItem(const QString &text)
 
 bool Breadcrumb::removeItemAt(int index)
 {
-    if (!d->isValidIndex(index))
+    if (!d_ptr->isValidIndex(index))
         return false;
-    d->items.removeAt(index);
-    d->itemsReplaced(false);
+    d_ptr->items.removeAt(index);
+    d_ptr->itemsReplaced(false);
     return true;
 }
 
 void Breadcrumb::clearItems()
 {
-    if (d->items.isEmpty())
+    if (d_ptr->items.isEmpty())
         return;
-    d->items.clear();
-    d->itemsReplaced(true);
+    d_ptr->items.clear();
+    d_ptr->itemsReplaced(true);
 }
 
 Breadcrumb::BreadcrumbSize Breadcrumb::breadcrumbSize() const
 {
-    return d->breadcrumbSize;
+    return d_ptr->breadcrumbSize;
 }
 
 void Breadcrumb::setBreadcrumbSize(BreadcrumbSize size)
 {
     if (!velora::detail::acceptEnumValue(size, velora::logging::layoutCategory())
-        || size == d->breadcrumbSize)
+        || size == d_ptr->breadcrumbSize)
         return;
-    d->breadcrumbSize = size;
-    d->applyContentFont();
-    d->invalidateWidths(true);
+    d_ptr->breadcrumbSize = size;
+    d_ptr->applyContentFont();
+    d_ptr->invalidateWidths(true);
     Q_EMIT breadcrumbSizeChanged(size);
 }
 
 Breadcrumb::OverflowMode Breadcrumb::overflowMode() const
 {
-    return d->overflowMode;
+    return d_ptr->overflowMode;
 }
 
 void Breadcrumb::setOverflowMode(OverflowMode mode)
 {
     if (!velora::detail::acceptEnumValue(mode, velora::logging::layoutCategory())
-        || mode == d->overflowMode)
+        || mode == d_ptr->overflowMode)
         return;
-    d->overflowMode = mode;
-    d->invalidateLayout(true);
+    d_ptr->overflowMode = mode;
+    d_ptr->invalidateLayout(true);
     Q_EMIT overflowModeChanged(mode);
 }
 
 bool Breadcrumb::autoTruncateOnItemClick() const
 {
-    return d->autoTruncateOnItemClick;
+    return d_ptr->autoTruncateOnItemClick;
 }
 
 void Breadcrumb::setAutoTruncateOnItemClick(bool enabled)
 {
-    if (enabled == d->autoTruncateOnItemClick)
+    if (enabled == d_ptr->autoTruncateOnItemClick)
         return;
-    d->autoTruncateOnItemClick = enabled;
+    d_ptr->autoTruncateOnItemClick = enabled;
     Q_EMIT autoTruncateOnItemClickChanged(enabled);
 }
 
 Typography::FontRole Breadcrumb::standardFontRole() const
 {
-    return d->standardFontRole;
+    return d_ptr->standardFontRole;
 }
 
 void Breadcrumb::setStandardFontRole(Typography::FontRole role)
 {
-    if (role == d->standardFontRole)
+    if (role == d_ptr->standardFontRole)
         return;
-    d->standardFontRole = role;
-    if (d->breadcrumbSize == Standard)
-        d->applyContentFont();
-    d->invalidateWidths(true);
+    d_ptr->standardFontRole = role;
+    if (d_ptr->breadcrumbSize == Standard)
+        d_ptr->applyContentFont();
+    d_ptr->invalidateWidths(true);
     Q_EMIT standardFontRoleChanged(role);
 }
 
 Typography::FontRole Breadcrumb::largeFontRole() const
 {
-    return d->largeFontRole;
+    return d_ptr->largeFontRole;
 }
 
 void Breadcrumb::setLargeFontRole(Typography::FontRole role)
 {
-    if (role == d->largeFontRole)
+    if (role == d_ptr->largeFontRole)
         return;
-    d->largeFontRole = role;
-    if (d->breadcrumbSize == Large)
-        d->applyContentFont();
-    d->invalidateWidths(true);
+    d_ptr->largeFontRole = role;
+    if (d_ptr->breadcrumbSize == Large)
+        d_ptr->applyContentFont();
+    d_ptr->invalidateWidths(true);
     Q_EMIT largeFontRoleChanged(role);
 }
 
 QList<int> Breadcrumb::hiddenItemIndexes() const
 {
-    d->ensureLayout();
-    return d->hiddenIndexes;
+    d_ptr->ensureLayout();
+    return d_ptr->hiddenIndexes;
 }
 
 int Breadcrumb::visibleItemCount() const
 {
-    d->ensureLayout();
+    d_ptr->ensureLayout();
     return int(std::count_if(
-        d->records.cbegin(), d->records.cend(), [](const BreadcrumbPrivate::DisplayRecord &record) {
+        d_ptr->records.cbegin(), d_ptr->records.cend(), [](const BreadcrumbPrivate::DisplayRecord &record) {
             return record.type == BreadcrumbPrivate::Item;
         }));
 }
 
 QRect Breadcrumb::itemGeometry(int itemIndex) const
 {
-    d->ensureLayout();
-    for (const BreadcrumbPrivate::DisplayRecord &record : std::as_const(d->records)) {
+    d_ptr->ensureLayout();
+    for (const BreadcrumbPrivate::DisplayRecord &record : std::as_const(d_ptr->records)) {
         if (record.type == BreadcrumbPrivate::Item && record.itemIndex == itemIndex)
             return record.rect;
     }
@@ -697,9 +697,9 @@ QRect Breadcrumb::itemGeometry(int itemIndex) const
 
 QRect Breadcrumb::separatorGeometry(int separatorIndex) const
 {
-    d->ensureLayout();
+    d_ptr->ensureLayout();
     int seen = 0;
-    for (const BreadcrumbPrivate::DisplayRecord &record : std::as_const(d->records)) {
+    for (const BreadcrumbPrivate::DisplayRecord &record : std::as_const(d_ptr->records)) {
         if (record.type != BreadcrumbPrivate::Separator)
             continue;
         if (seen++ == separatorIndex)
@@ -710,8 +710,8 @@ QRect Breadcrumb::separatorGeometry(int separatorIndex) const
 
 QRect Breadcrumb::overflowGeometry() const
 {
-    d->ensureLayout();
-    for (const BreadcrumbPrivate::DisplayRecord &record : std::as_const(d->records)) {
+    d_ptr->ensureLayout();
+    for (const BreadcrumbPrivate::DisplayRecord &record : std::as_const(d_ptr->records)) {
         if (record.type == BreadcrumbPrivate::Overflow)
             return record.rect;
     }
@@ -720,42 +720,42 @@ QRect Breadcrumb::overflowGeometry() const
 
 QSize Breadcrumb::sizeHint() const
 {
-    const BreadcrumbPrivate::Metrics m = d->metrics();
-    if (d->items.isEmpty())
+    const BreadcrumbPrivate::Metrics m = d_ptr->metrics();
+    if (d_ptr->items.isEmpty())
         return QSize(120, m.height);
     qint64 sum = 0;
-    for (const int width : d->naturalWidths())
+    for (const int width : d_ptr->naturalWidths())
         sum += width;
-    const qint64 width = sum + qint64(d->items.size() - 1) * m.separatorWidth;
+    const qint64 width = sum + qint64(d_ptr->items.size() - 1) * m.separatorWidth;
     return QSize(clampToInt(qMax<qint64>(m.height, width)), m.height);
 }
 
 QSize Breadcrumb::minimumSizeHint() const
 {
-    const int height = d->metrics().height;
+    const int height = d_ptr->metrics().height;
     return QSize(height, height);
 }
 
 void Breadcrumb::onThemeUpdated()
 {
     // Theme broadcasts may arrive while the control is still being built.
-    if (!d)
+    if (!d_ptr)
         return;
-    d->applyContentFont();
-    d->invalidateWidths(false);
+    d_ptr->applyContentFont();
+    d_ptr->invalidateWidths(false);
 }
 
 void Breadcrumb::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    d->invalidateLayout(false);
+    d_ptr->invalidateLayout(false);
 }
 
 void Breadcrumb::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (d && event->type() == QEvent::LayoutDirectionChange)
-        d->invalidateLayout(false);
+    if (d_ptr && event->type() == QEvent::LayoutDirectionChange)
+        d_ptr->invalidateLayout(false);
 }
 
 } // namespace velora::navigation

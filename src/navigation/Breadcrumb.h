@@ -157,7 +157,7 @@ private:
 
     friend class BreadcrumbPrivate;
     friend class detail::BreadcrumbAccessible;
-    std::unique_ptr<BreadcrumbPrivate> const d;
+    std::unique_ptr<BreadcrumbPrivate> const d_ptr;
 };
 
 } // namespace velora::navigation

@@ -133,20 +133,20 @@ void BreadcrumbPrivate::setFocusedRecordNotifying(int record)
 
 void Breadcrumb::paintEvent(QPaintEvent *)
 {
-    d->ensureLayout();
+    d_ptr->ensureLayout();
     QPainter painter(this);
     velora::detail::followWidgetDirection(painter, *this);
     painter.setRenderHint(QPainter::Antialiasing);
-    for (int i = 0; i < d->records.size(); ++i) {
-        const BreadcrumbPrivate::DisplayRecord &record = d->records.at(i);
+    for (int i = 0; i < d_ptr->records.size(); ++i) {
+        const BreadcrumbPrivate::DisplayRecord &record = d_ptr->records.at(i);
         if (record.type == BreadcrumbPrivate::Item)
-            d->paintItem(painter, record, i);
+            d_ptr->paintItem(painter, record, i);
         else
-            d->paintIconRecord(painter, record, i);
+            d_ptr->paintIconRecord(painter, record, i);
     }
-    if (velora::detail::showsKeyboardFocus(this) && d->isRecordInteractive(d->focusedRecord)) {
+    if (velora::detail::showsKeyboardFocus(this) && d_ptr->isRecordInteractive(d_ptr->focusedRecord)) {
         const Colors &colors = themeColorsRef();
-        painting::detail::paintFocusIndicator(painter, QRectF(d->records.at(d->focusedRecord).rect),
+        painting::detail::paintFocusIndicator(painter, QRectF(d_ptr->records.at(d_ptr->focusedRecord).rect),
             themeRadius().control, colors.strokeFocusOuter, colors.strokeFocusInner);
     }
 }
@@ -158,13 +158,13 @@ void Breadcrumb::mousePressEvent(QMouseEvent *event)
         return;
     }
     setFocus(Qt::MouseFocusReason);
-    const int record = d->recordAt(snapped(event->position()));
-    if (!d->isRecordInteractive(record)) {
+    const int record = d_ptr->recordAt(snapped(event->position()));
+    if (!d_ptr->isRecordInteractive(record)) {
         QWidget::mousePressEvent(event);
         return;
     }
-    d->pressedRecord = record;
-    d->setFocusedRecordNotifying(record);
+    d_ptr->pressedRecord = record;
+    d_ptr->setFocusedRecordNotifying(record);
     update();
     event->accept();
 }
@@ -175,7 +175,7 @@ void Breadcrumb::mouseMoveEvent(QMouseEvent *event)
         QWidget::mouseMoveEvent(event);
         return;
     }
-    d->setHoveredRecord(d->recordAt(snapped(event->position())));
+    d_ptr->setHoveredRecord(d_ptr->recordAt(snapped(event->position())));
     event->accept();
 }
 
@@ -186,13 +186,13 @@ void Breadcrumb::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     // Record indexes of the row as it is now: a press on a row rebuilt since then may not match.
-    const int record = d->recordAt(snapped(event->position()));
-    const int pressed = d->pressedRecord;
-    d->resetPressedRecord();
-    if (pressed >= 0 && pressed == record && d->isRecordInteractive(record)) {
+    const int record = d_ptr->recordAt(snapped(event->position()));
+    const int pressed = d_ptr->pressedRecord;
+    d_ptr->resetPressedRecord();
+    if (pressed >= 0 && pressed == record && d_ptr->isRecordInteractive(record)) {
         event->accept();
         // The activation may delete this control; nothing is touched afterwards.
-        d->activateRecord(record);
+        d_ptr->activateRecord(record);
         return;
     }
     update();
@@ -202,14 +202,14 @@ void Breadcrumb::mouseReleaseEvent(QMouseEvent *event)
 void Breadcrumb::enterEvent(QEnterEvent *event)
 {
     QWidget::enterEvent(event);
-    d->setHoveredRecord(-1);
+    d_ptr->setHoveredRecord(-1);
 }
 
 void Breadcrumb::leaveEvent(QEvent *event)
 {
     QWidget::leaveEvent(event);
-    d->setHoveredRecord(-1);
-    d->resetPressedRecord();
+    d_ptr->setHoveredRecord(-1);
+    d_ptr->resetPressedRecord();
 }
 
 void Breadcrumb::keyPressEvent(QKeyEvent *event)
@@ -218,11 +218,11 @@ void Breadcrumb::keyPressEvent(QKeyEvent *event)
         QWidget::keyPressEvent(event);
         return;
     }
-    d->ensureLayout();
-    if (d->focusedRecord < 0) {
-        d->focusedRecord = d->firstInteractiveRecord();
-        if (d->focusedItemIndex() >= 0)
-            notifyLogicalItemAccessibilityFocus(this, d->focusedItemIndex());
+    d_ptr->ensureLayout();
+    if (d_ptr->focusedRecord < 0) {
+        d_ptr->focusedRecord = d_ptr->firstInteractiveRecord();
+        if (d_ptr->focusedItemIndex() >= 0)
+            notifyLogicalItemAccessibilityFocus(this, d_ptr->focusedItemIndex());
     }
     const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
     int target = 0;
@@ -230,30 +230,30 @@ void Breadcrumb::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Space:
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (d->isRecordInteractive(d->focusedRecord)) {
+        if (d_ptr->isRecordInteractive(d_ptr->focusedRecord)) {
             event->accept();
-            d->activateRecord(d->focusedRecord);
+            d_ptr->activateRecord(d_ptr->focusedRecord);
         } else {
             QWidget::keyPressEvent(event);
         }
         return;
     case Qt::Key_Home:
-        target = d->firstInteractiveRecord();
+        target = d_ptr->firstInteractiveRecord();
         break;
     case Qt::Key_End:
-        target = d->lastInteractiveRecord();
+        target = d_ptr->lastInteractiveRecord();
         break;
     case Qt::Key_Left:
-        target = d->nextInteractiveRecord(d->focusedRecord, rightToLeft ? 1 : -1);
+        target = d_ptr->nextInteractiveRecord(d_ptr->focusedRecord, rightToLeft ? 1 : -1);
         break;
     case Qt::Key_Right:
-        target = d->nextInteractiveRecord(d->focusedRecord, rightToLeft ? -1 : 1);
+        target = d_ptr->nextInteractiveRecord(d_ptr->focusedRecord, rightToLeft ? -1 : 1);
         break;
     default:
         QWidget::keyPressEvent(event);
         return;
     }
-    d->setFocusedRecordNotifying(target);
+    d_ptr->setFocusedRecordNotifying(target);
     update();
     event->accept();
 }
@@ -261,9 +261,9 @@ void Breadcrumb::keyPressEvent(QKeyEvent *event)
 void Breadcrumb::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
-    d->ensureLayout();
-    if (d->focusedRecord < 0)
-        d->focusedRecord = d->firstInteractiveRecord();
+    d_ptr->ensureLayout();
+    if (d_ptr->focusedRecord < 0)
+        d_ptr->focusedRecord = d_ptr->firstInteractiveRecord();
     accessibility::detail::notifyAccessibilityFocusedPartLater(this);
     update();
 }
@@ -271,7 +271,7 @@ void Breadcrumb::focusInEvent(QFocusEvent *event)
 void Breadcrumb::focusOutEvent(QFocusEvent *event)
 {
     QWidget::focusOutEvent(event);
-    d->resetPressedRecord();
+    d_ptr->resetPressedRecord();
     update();
 }
 

@@ -127,7 +127,7 @@ int BreadcrumbAccessible::logicalFocusChild() const
     const Breadcrumb *crumb = breadcrumb();
     if (!crumb || !crumb->hasFocus())
         return -1;
-    return crumb->d->focusedItemIndex();
+    return crumb->d_ptr->focusedItemIndex();
 }
 
 QStringList BreadcrumbAccessible::logicalChildActions(int index) const
@@ -144,7 +144,7 @@ void BreadcrumbAccessible::performLogicalChildAction(int index, const QString &a
     // The activation refuses the current location and disabled items; its slots may delete the control,
     // so nothing of this interface is touched afterwards.
     if (crumb && actionName == QAccessibleActionInterface::pressAction())
-        crumb->d->activateItem(index);
+        crumb->d_ptr->activateItem(index);
 }
 
 bool BreadcrumbAccessible::logicalSelectionSupported() const

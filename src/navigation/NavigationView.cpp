@@ -549,39 +549,42 @@ void NavigationViewPrivate::notifyChromeWidgetChanged(ChromeSlot slot)
 
 NavigationView::NavigationView(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<NavigationViewPrivate>(this))
+    , d_ptr(std::make_unique<NavigationViewPrivate>(this))
 {
-    d->layoutAnimation = new QPropertyAnimation(this, "layoutTransitionProgress", this);
-    d->contentHost = new StackContentHost(this);
-    d->innerWidgets.add(d->contentHost, WidgetOwnership::Owned);
+    d_ptr->layoutAnimation = new QPropertyAnimation(this, "layoutTransitionProgress", this);
+    d_ptr->contentHost = new StackContentHost(this);
+    d_ptr->innerWidgets.add(d_ptr->contentHost, WidgetOwnership::Owned);
     setAttribute(Qt::WA_Hover);
     // A frame around the pane and the page: it has no keys of its own, so Tab goes past it to them.
     setFocusPolicy(Qt::NoFocus);
     // The minimum follows the pane and the current page from here on, as long as the application sets
     // none of its own.
-    d->appliedMinimumSize = minimumSizeHint();
-    setMinimumSize(d->appliedMinimumSize);
-    connect(
-        d->contentHost, &StackContentHost::currentIndexChanged, this, [this] { d->refreshMinimumSize(); });
-    d->contentHost->setTransitionAnimationEnabled(true);
+    d_ptr->appliedMinimumSize = minimumSizeHint();
+    setMinimumSize(d_ptr->appliedMinimumSize);
+    connect(d_ptr->contentHost, &StackContentHost::currentIndexChanged, this,
+        [this] { d_ptr->refreshMinimumSize(); });
+    d_ptr->contentHost->setTransitionAnimationEnabled(true);
     // Under the content lies the view's own backdrop colour: the host paints over it opaquely, so that
     // a page switch repaints the page alone.
-    StackContentHostPrivate::get(d->contentHost)->setUnderlayProvider(this, [this] { return d->backdropFill(); });
-    d->watchWindow();
-    connect(d->layoutAnimation, &QAbstractAnimation::finished, this, [this] { d->finishLayoutTransition(); });
+    StackContentHostPrivate::get(d_ptr->contentHost)->setUnderlayProvider(this, [this] {
+        return d_ptr->backdropFill();
+    });
+    d_ptr->watchWindow();
+    connect(d_ptr->layoutAnimation, &QAbstractAnimation::finished, this,
+        [this] { d_ptr->finishLayoutTransition(); });
 }
 
 NavigationView::~NavigationView()
 {
-    d->setPaneFlyoutEscFilter(false);
-    if (d->watchedWindow)
-        d->watchedWindow->removeEventFilter(this);
-    if (d->layoutAnimation) {
-        d->layoutAnimation->disconnect(this);
-        d->layoutAnimation->stop();
+    d_ptr->setPaneFlyoutEscFilter(false);
+    if (d_ptr->watchedWindow)
+        d_ptr->watchedWindow->removeEventFilter(this);
+    if (d_ptr->layoutAnimation) {
+        d_ptr->layoutAnimation->disconnect(this);
+        d_ptr->layoutAnimation->stop();
     }
-    for (NavigationViewPrivate::ChromeRecord &record : d->chrome) {
-        if (QWidget *widget = d->hostedChrome.forget(record.widget)) {
+    for (NavigationViewPrivate::ChromeRecord &record : d_ptr->chrome) {
+        if (QWidget *widget = d_ptr->hostedChrome.forget(record.widget)) {
             widget->setProperty(kFloatingProperty, false);
             if (record.ownership == WidgetOwnership::Borrowed)
                 widget->setParent(nullptr);
@@ -592,301 +595,302 @@ NavigationView::~NavigationView()
     }
     // The host goes before the private part so that page signals never reach a half-destroyed view;
     // one the application has moved elsewhere is no longer the view's to delete.
-    if (StackContentHost *host = std::exchange(d->contentHost, nullptr)) {
-        d->innerWidgets.forget(host);
+    if (StackContentHost *host = std::exchange(d_ptr->contentHost, nullptr)) {
+        d_ptr->innerWidgets.forget(host);
         delete host;
     }
 }
 
 NavigationView::DisplayMode NavigationView::displayMode() const
 {
-    return d->displayMode;
+    return d_ptr->displayMode;
 }
 
 void NavigationView::setDisplayMode(DisplayMode mode)
 {
-    if (d->displayMode == mode)
+    if (d_ptr->displayMode == mode)
         return;
-    d->displayMode = mode;
+    d_ptr->displayMode = mode;
     QPointer<NavigationView> guard(this);
-    d->invalidateLayout(true);
+    d_ptr->invalidateLayout(true);
     if (guard)
         Q_EMIT displayModeChanged(mode);
 }
 
 NavigationView::DisplayMode NavigationView::effectiveDisplayMode() const
 {
-    return d->resolveDisplayMode(d->modeWidth());
+    return d_ptr->resolveDisplayMode(d_ptr->modeWidth());
 }
 
 bool NavigationView::isPaneOpen() const
 {
-    return d->paneOpen;
+    return d_ptr->paneOpen;
 }
 
 void NavigationView::setPaneOpen(bool open)
 {
-    if (d->paneOpen == open)
+    if (d_ptr->paneOpen == open)
         return;
-    d->paneOpen = open;
+    d_ptr->paneOpen = open;
     QPointer<NavigationView> guard(this);
-    d->invalidateLayout(false);
+    d_ptr->invalidateLayout(false);
     if (guard)
         Q_EMIT paneOpenChanged(open);
 }
 
 int NavigationView::compactModeThresholdWidth() const
 {
-    return d->compactModeThresholdWidth;
+    return d_ptr->compactModeThresholdWidth;
 }
 
 void NavigationView::setCompactModeThresholdWidth(int width)
 {
-    width = std::min(width, d->expandedModeThresholdWidth - 1);
+    width = std::min(width, d_ptr->expandedModeThresholdWidth - 1);
     if (width <= 0)
         width = 1;
-    if (d->compactModeThresholdWidth == width)
+    if (d_ptr->compactModeThresholdWidth == width)
         return;
-    d->compactModeThresholdWidth = width;
+    d_ptr->compactModeThresholdWidth = width;
     QPointer<NavigationView> guard(this);
-    d->invalidateLayout(true);
+    d_ptr->invalidateLayout(true);
     if (guard)
         Q_EMIT compactModeThresholdWidthChanged(width);
 }
 
 int NavigationView::expandedModeThresholdWidth() const
 {
-    return d->expandedModeThresholdWidth;
+    return d_ptr->expandedModeThresholdWidth;
 }
 
 void NavigationView::setExpandedModeThresholdWidth(int width)
 {
-    width = std::max(velora::detail::boundedExtent(width), d->compactModeThresholdWidth + 1);
-    if (d->expandedModeThresholdWidth == width)
+    width = std::max(velora::detail::boundedExtent(width), d_ptr->compactModeThresholdWidth + 1);
+    if (d_ptr->expandedModeThresholdWidth == width)
         return;
-    d->expandedModeThresholdWidth = width;
+    d_ptr->expandedModeThresholdWidth = width;
     QPointer<NavigationView> guard(this);
-    d->invalidateLayout(true);
+    d_ptr->invalidateLayout(true);
     if (guard)
         Q_EMIT expandedModeThresholdWidthChanged(width);
 }
 
 int NavigationView::expandedPaneWidth() const
 {
-    return d->expandedPaneWidth;
+    return d_ptr->expandedPaneWidth;
 }
 
 void NavigationView::setExpandedPaneWidth(int width)
 {
-    width = std::max(velora::detail::boundedExtent(width), d->compactPaneWidth);
-    if (d->expandedPaneWidth == width)
+    width = std::max(velora::detail::boundedExtent(width), d_ptr->compactPaneWidth);
+    if (d_ptr->expandedPaneWidth == width)
         return;
-    d->expandedPaneWidth = width;
+    d_ptr->expandedPaneWidth = width;
     QPointer<NavigationView> guard(this);
-    d->invalidateLayout(true);
+    d_ptr->invalidateLayout(true);
     if (guard)
         Q_EMIT expandedPaneWidthChanged(width);
 }
 
 int NavigationView::compactPaneWidth() const
 {
-    return d->compactPaneWidth;
+    return d_ptr->compactPaneWidth;
 }
 
 void NavigationView::setCompactPaneWidth(int width)
 {
-    width = std::max(1, std::min(width, d->expandedPaneWidth));
-    if (d->compactPaneWidth == width)
+    width = std::max(1, std::min(width, d_ptr->expandedPaneWidth));
+    if (d_ptr->compactPaneWidth == width)
         return;
-    d->compactPaneWidth = width;
+    d_ptr->compactPaneWidth = width;
     QPointer<NavigationView> guard(this);
-    d->invalidateLayout(true);
+    d_ptr->invalidateLayout(true);
     if (guard)
         Q_EMIT compactPaneWidthChanged(width);
 }
 
 int NavigationView::topBarHeight() const
 {
-    return d->topBarHeight;
+    return d_ptr->topBarHeight;
 }
 
 void NavigationView::setTopBarHeight(int height)
 {
     height = velora::detail::boundedExtent(height, 40);
-    if (d->topBarHeight == height)
+    if (d_ptr->topBarHeight == height)
         return;
-    d->topBarHeight = height;
+    d_ptr->topBarHeight = height;
     QPointer<NavigationView> guard(this);
-    d->invalidateLayout(true);
+    d_ptr->invalidateLayout(true);
     if (guard)
         Q_EMIT topBarHeightChanged(height);
 }
 
 bool NavigationView::isAnimationEnabled() const
 {
-    return d->animationEnabled;
+    return d_ptr->animationEnabled;
 }
 
 void NavigationView::setAnimationEnabled(bool enabled)
 {
-    if (d->animationEnabled == enabled)
+    if (d_ptr->animationEnabled == enabled)
         return;
-    d->animationEnabled = enabled;
+    d_ptr->animationEnabled = enabled;
     QPointer<NavigationView> guard(this);
     if (!enabled)
-        d->stopLayoutTransition();
+        d_ptr->stopLayoutTransition();
     if (guard)
         Q_EMIT animationEnabledChanged(enabled);
 }
 
 StackContentHost *NavigationView::contentHost() const
 {
-    return d->contentHost;
+    return d_ptr->contentHost;
 }
 
 QRect NavigationView::chromeGeometry() const
 {
-    if (!d->ensureLayout())
+    if (!d_ptr->ensureLayout())
         return {};
-    return d->currentLayout.chrome;
+    return d_ptr->currentLayout.chrome;
 }
 
 QRect NavigationView::paneGeometry() const
 {
-    if (!d->ensureLayout())
+    if (!d_ptr->ensureLayout())
         return {};
-    return NavigationViewPrivate::isSideMode(d->currentLayout.mode) ? d->currentLayout.chrome : QRect();
+    return NavigationViewPrivate::isSideMode(d_ptr->currentLayout.mode) ? d_ptr->currentLayout.chrome
+                                                                        : QRect();
 }
 
 QRect NavigationView::topBarGeometry() const
 {
-    if (!d->ensureLayout())
+    if (!d_ptr->ensureLayout())
         return {};
-    return d->currentLayout.mode == DisplayMode::Top ? d->currentLayout.chrome : QRect();
+    return d_ptr->currentLayout.mode == DisplayMode::Top ? d_ptr->currentLayout.chrome : QRect();
 }
 
 QRect NavigationView::contentGeometry() const
 {
-    if (!d->ensureLayout())
+    if (!d_ptr->ensureLayout())
         return {};
-    return d->currentLayout.content;
+    return d_ptr->currentLayout.content;
 }
 
 QRect NavigationView::headerChromeGeometry() const
 {
-    if (!d->ensureLayout())
+    if (!d_ptr->ensureLayout())
         return {};
-    return d->currentLayout.headerChrome;
+    return d_ptr->currentLayout.headerChrome;
 }
 
 QRect NavigationView::mainChromeGeometry() const
 {
-    if (!d->ensureLayout())
+    if (!d_ptr->ensureLayout())
         return {};
-    return d->currentLayout.mainChrome;
+    return d_ptr->currentLayout.mainChrome;
 }
 
 QRect NavigationView::footerChromeGeometry() const
 {
-    if (!d->ensureLayout())
+    if (!d_ptr->ensureLayout())
         return {};
-    return d->currentLayout.footerChrome;
+    return d_ptr->currentLayout.footerChrome;
 }
 
 QWidget *NavigationView::headerChromeWidget() const
 {
-    return d->chromeRecord(ChromeSlot::Header).widget;
+    return d_ptr->chromeRecord(ChromeSlot::Header).widget;
 }
 
 WidgetOwnership NavigationView::headerChromeWidgetOwnership() const
 {
-    return d->chromeRecord(ChromeSlot::Header).ownership;
+    return d_ptr->chromeRecord(ChromeSlot::Header).ownership;
 }
 
 void NavigationView::setHeaderChromeWidget(QWidget *widget)
 {
-    if (widget == d->chromeRecord(ChromeSlot::Header).widgetIdentity)
+    if (widget == d_ptr->chromeRecord(ChromeSlot::Header).widgetIdentity)
         return;
-    d->assignChromeWidget(ChromeSlot::Header, widget, WidgetOwnership::Owned, false);
+    d_ptr->assignChromeWidget(ChromeSlot::Header, widget, WidgetOwnership::Owned, false);
 }
 
 bool NavigationView::setHeaderChromeWidget(QWidget *widget, WidgetOwnership ownership)
 {
-    return d->assignChromeWidget(ChromeSlot::Header, widget, ownership, true);
+    return d_ptr->assignChromeWidget(ChromeSlot::Header, widget, ownership, true);
 }
 
 QWidget *NavigationView::takeHeaderChromeWidget()
 {
-    return d->takeChromeWidget(ChromeSlot::Header);
+    return d_ptr->takeChromeWidget(ChromeSlot::Header);
 }
 
 bool NavigationView::releaseHeaderChromeWidget()
 {
-    return d->releaseChromeWidget(ChromeSlot::Header);
+    return d_ptr->releaseChromeWidget(ChromeSlot::Header);
 }
 
 QWidget *NavigationView::mainChromeWidget() const
 {
-    return d->chromeRecord(ChromeSlot::Main).widget;
+    return d_ptr->chromeRecord(ChromeSlot::Main).widget;
 }
 
 WidgetOwnership NavigationView::mainChromeWidgetOwnership() const
 {
-    return d->chromeRecord(ChromeSlot::Main).ownership;
+    return d_ptr->chromeRecord(ChromeSlot::Main).ownership;
 }
 
 void NavigationView::setMainChromeWidget(QWidget *widget)
 {
-    if (widget == d->chromeRecord(ChromeSlot::Main).widgetIdentity)
+    if (widget == d_ptr->chromeRecord(ChromeSlot::Main).widgetIdentity)
         return;
-    d->assignChromeWidget(ChromeSlot::Main, widget, WidgetOwnership::Owned, false);
+    d_ptr->assignChromeWidget(ChromeSlot::Main, widget, WidgetOwnership::Owned, false);
 }
 
 bool NavigationView::setMainChromeWidget(QWidget *widget, WidgetOwnership ownership)
 {
-    return d->assignChromeWidget(ChromeSlot::Main, widget, ownership, true);
+    return d_ptr->assignChromeWidget(ChromeSlot::Main, widget, ownership, true);
 }
 
 QWidget *NavigationView::takeMainChromeWidget()
 {
-    return d->takeChromeWidget(ChromeSlot::Main);
+    return d_ptr->takeChromeWidget(ChromeSlot::Main);
 }
 
 bool NavigationView::releaseMainChromeWidget()
 {
-    return d->releaseChromeWidget(ChromeSlot::Main);
+    return d_ptr->releaseChromeWidget(ChromeSlot::Main);
 }
 
 QWidget *NavigationView::footerChromeWidget() const
 {
-    return d->chromeRecord(ChromeSlot::Footer).widget;
+    return d_ptr->chromeRecord(ChromeSlot::Footer).widget;
 }
 
 WidgetOwnership NavigationView::footerChromeWidgetOwnership() const
 {
-    return d->chromeRecord(ChromeSlot::Footer).ownership;
+    return d_ptr->chromeRecord(ChromeSlot::Footer).ownership;
 }
 
 void NavigationView::setFooterChromeWidget(QWidget *widget)
 {
-    if (widget == d->chromeRecord(ChromeSlot::Footer).widgetIdentity)
+    if (widget == d_ptr->chromeRecord(ChromeSlot::Footer).widgetIdentity)
         return;
-    d->assignChromeWidget(ChromeSlot::Footer, widget, WidgetOwnership::Owned, false);
+    d_ptr->assignChromeWidget(ChromeSlot::Footer, widget, WidgetOwnership::Owned, false);
 }
 
 bool NavigationView::setFooterChromeWidget(QWidget *widget, WidgetOwnership ownership)
 {
-    return d->assignChromeWidget(ChromeSlot::Footer, widget, ownership, true);
+    return d_ptr->assignChromeWidget(ChromeSlot::Footer, widget, ownership, true);
 }
 
 QWidget *NavigationView::takeFooterChromeWidget()
 {
-    return d->takeChromeWidget(ChromeSlot::Footer);
+    return d_ptr->takeChromeWidget(ChromeSlot::Footer);
 }
 
 bool NavigationView::releaseFooterChromeWidget()
 {
-    return d->releaseChromeWidget(ChromeSlot::Footer);
+    return d_ptr->releaseChromeWidget(ChromeSlot::Footer);
 }
 
 QSize NavigationView::sizeHint() const
@@ -896,42 +900,42 @@ QSize NavigationView::sizeHint() const
 
 QSize NavigationView::minimumSizeHint() const
 {
-    return d->minimumSizeForPage();
+    return d_ptr->minimumSizeForPage();
 }
 
 void NavigationView::onThemeUpdated()
 {
     // Called while the bases are built, before the private part exists.
-    if (!d)
+    if (!d_ptr)
         return;
-    if (d->contentHost)
-        d->contentHost->onThemeUpdated();
-    for (const NavigationViewPrivate::ChromeRecord &record : d->chrome) {
+    if (d_ptr->contentHost)
+        d_ptr->contentHost->onThemeUpdated();
+    for (const NavigationViewPrivate::ChromeRecord &record : d_ptr->chrome) {
         if (record.widget)
             record.widget->update();
     }
-    d->invalidateLayout(false);
+    d_ptr->invalidateLayout(false);
 }
 
 bool NavigationView::event(QEvent *event)
 {
     switch (event->type()) {
     case QEvent::LayoutRequest:
-        if (!d->relayoutForChildren())
+        if (!d_ptr->relayoutForChildren())
             return true;
         break;
     case QEvent::WindowActivate:
     case QEvent::WindowDeactivate:
         update();
         // The colour under the content follows the activation too.
-        if (d->contentHost)
-            d->contentHost->update();
+        if (d_ptr->contentHost)
+            d_ptr->contentHost->update();
         break;
     case QEvent::ParentChange:
-        d->watchWindow();
+        d_ptr->watchWindow();
         break;
     case QEvent::LayoutDirectionChange:
-        d->invalidateLayout(false);
+        d_ptr->invalidateLayout(false);
         break;
     case QEvent::FocusIn:
         // The frame has no keys of its own: focus the application hands to it goes on to the first
@@ -945,8 +949,8 @@ bool NavigationView::event(QEvent *event)
         break;
     case QEvent::DynamicPropertyChange:
         // A view that is its own window carries the backdrop properties itself.
-        if (isWindow() && d->contentHost)
-            d->contentHost->update();
+        if (isWindow() && d_ptr->contentHost)
+            d_ptr->contentHost->update();
         break;
     default:
         break;
@@ -957,16 +961,16 @@ bool NavigationView::event(QEvent *event)
 void NavigationView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    d->inResize = true;
-    if (d->invalidateLayout(false))
-        d->inResize = false;
+    d_ptr->inResize = true;
+    if (d_ptr->invalidateLayout(false))
+        d_ptr->inResize = false;
 }
 
 void NavigationView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    d->watchWindow();
-    d->invalidateLayout(false);
+    d_ptr->watchWindow();
+    d_ptr->invalidateLayout(false);
 }
 
 } // namespace velora::navigation

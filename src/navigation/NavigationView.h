@@ -221,7 +221,7 @@ private:
     Q_DISABLE_COPY_MOVE(NavigationView)
 
     friend class NavigationViewPrivate;
-    std::unique_ptr<NavigationViewPrivate> const d;
+    std::unique_ptr<NavigationViewPrivate> const d_ptr;
     friend class PaneFlyoutOverlay;
 };
 

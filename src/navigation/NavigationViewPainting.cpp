@@ -277,21 +277,22 @@ bool NavigationViewPrivate::isInsidePane(const QWidget *widget) const
 
 bool NavigationView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == d->watchedWindow && event->type() == QEvent::DynamicPropertyChange && d->contentHost)
-        d->contentHost->update();
-    if (d->paneFlyoutEscFilterInstalled && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && d->paneOpen
-        && d->escapeBelongsToView(watched)) {
+    if (watched == d_ptr->watchedWindow && event->type() == QEvent::DynamicPropertyChange
+        && d_ptr->contentHost)
+        d_ptr->contentHost->update();
+    if (d_ptr->paneFlyoutEscFilterInstalled && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && d_ptr->paneOpen
+        && d_ptr->escapeBelongsToView(watched)) {
         setPaneOpen(false);
         return true;
     }
     // The floating pane is dismissed lightly: focus leaving it for the window behind (Tab past its
     // last widget, for one) closes it, as a press beside it does, instead of moving under it. Focus
     // going to another window, a menu or a flyout opened from the pane leaves it open.
-    if (d->paneFlyoutEscFilterInstalled && event->type() == QEvent::FocusOut && d->paneOpen
-        && watched->isWidgetType() && d->isInsidePane(static_cast<QWidget *>(watched))) {
+    if (d_ptr->paneFlyoutEscFilterInstalled && event->type() == QEvent::FocusOut && d_ptr->paneOpen
+        && watched->isWidgetType() && d_ptr->isInsidePane(static_cast<QWidget *>(watched))) {
         const QWidget *now = QApplication::focusWidget();
-        if (now && now->window() == window() && !d->isInsidePane(now) && !insideLibrarySurface(now)) {
+        if (now && now->window() == window() && !d_ptr->isInsidePane(now) && !insideLibrarySurface(now)) {
             // After the focus change has been delivered: closing lays the view out again.
             QMetaObject::invokeMethod(
                 this, [this] { setPaneOpen(false); }, Qt::QueuedConnection);
@@ -324,13 +325,13 @@ void NavigationViewPrivate::watchWindow()
 
 void NavigationView::paintEvent(QPaintEvent *)
 {
-    if (!d->ensureLayout())
+    if (!d_ptr->ensureLayout())
         return;
-    const NavigationViewPrivate::LayoutState layout = d->currentVisualLayout();
+    const NavigationViewPrivate::LayoutState layout = d_ptr->currentVisualLayout();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QWidget *win = window();
-    if (const QColor fill = d->backdropFill(); fill.isValid()) {
+    if (const QColor fill = d_ptr->backdropFill(); fill.isValid()) {
         painter.fillRect(rect(), fill);
         if (layout.chrome.isValid())
             painter.fillRect(layout.chrome, fill);

@@ -168,16 +168,16 @@ NavigationViewPrivate::LayoutState NavigationViewPrivate::interpolatedLayout(
 
 double NavigationView::layoutTransitionProgress() const
 {
-    return d->layoutTransitionProgress;
+    return d_ptr->layoutTransitionProgress;
 }
 
 void NavigationView::setLayoutTransitionProgress(double progress)
 {
     progress = std::isnan(progress) ? 0.0 : std::clamp(progress, 0.0, 1.0);
-    if (std::abs(progress - d->layoutTransitionProgress) <= 1e-4)
+    if (std::abs(progress - d_ptr->layoutTransitionProgress) <= 1e-4)
         return;
-    d->layoutTransitionProgress = progress;
-    d->applyChildGeometries();
+    d_ptr->layoutTransitionProgress = progress;
+    d_ptr->applyChildGeometries();
     update();
     Q_EMIT layoutTransitionProgressChanged(progress);
 }

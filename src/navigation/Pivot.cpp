@@ -98,47 +98,47 @@ QRect PivotPrivate::indicatorRectForCell(const QRect &cell) const
 
 Pivot::Pivot(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<PivotPrivate>(this))
+    , d_ptr(std::make_unique<PivotPrivate>(this))
 {
     detail::ensureNavigationSelectionAccessibilityFactory();
     setAttribute(Qt::WA_Hover);
     setAttribute(Qt::WA_MouseTracking);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    d->updateAccessibleText();
+    d_ptr->updateAccessibleText();
 }
 
 Pivot::~Pivot() = default;
 
 QList<PivotItem> Pivot::items() const
 {
-    return d->items;
+    return d_ptr->items;
 }
 
 int Pivot::itemCount() const
 {
-    return d->itemCount();
+    return d_ptr->itemCount();
 }
 
 PivotItem Pivot::itemAt(int index) const
 {
-    return d->isValidIndex(index) ? d->items.at(index) : PivotItem();
+    return d_ptr->isValidIndex(index) ? d_ptr->items.at(index) : PivotItem();
 }
 
 int Pivot::selectedIndex() const
 {
-    return d->selectedIndex;
+    return d_ptr->selectedIndex;
 }
 
 void Pivot::setSelectedIndex(int index)
 {
-    if (d->isSelectableIndex(index))
-        d->setSelectedIndexInternal(index, true);
+    if (d_ptr->isSelectableIndex(index))
+        d_ptr->setSelectedIndexInternal(index, true);
 }
 
 void Pivot::clearSelection()
 {
-    d->setSelectedIndexInternal(-1, true);
+    d_ptr->setSelectedIndexInternal(-1, true);
 }
 
 int Pivot::addItem(const PivotItem &item)
@@ -155,22 +155,22 @@ int Pivot::addItem(const QString &header)
 
 bool Pivot::insertItem(int index, const PivotItem &item)
 {
-    if (index < 0 || index > d->items.size())
+    if (index < 0 || index > d_ptr->items.size())
         return false;
-    const int before = d->selectedIndex;
-    d->items.insert(index, item);
+    const int before = d_ptr->selectedIndex;
+    d_ptr->items.insert(index, item);
 
     // A pivot without a selection gets one as soon as any header is enabled: the new one when it is.
-    int selected = d->selectedIndex;
+    int selected = d_ptr->selectedIndex;
     if (selected >= index)
         ++selected;
     else if (selected == -1 && item.enabled)
         selected = index;
-    d->selectedIndex = d->isSelectableIndex(selected) ? selected : d->firstSelectableIndex();
-    if (d->focusedItem() >= index)
-        d->setFocusedItem(d->focusedItem() + 1);
-    d->repairFocus();
-    d->finishListChange(d->selectedIndex != before);
+    d_ptr->selectedIndex = d_ptr->isSelectableIndex(selected) ? selected : d_ptr->firstSelectableIndex();
+    if (d_ptr->focusedItem() >= index)
+        d_ptr->setFocusedItem(d_ptr->focusedItem() + 1);
+    d_ptr->repairFocus();
+    d_ptr->finishListChange(d_ptr->selectedIndex != before);
     return true;
 }
 
@@ -181,190 +181,193 @@ bool Pivot::insertItem(int index, const QString &header)
 
 bool Pivot::removeItem(int index)
 {
-    if (!d->isValidIndex(index))
+    if (!d_ptr->isValidIndex(index))
         return false;
-    const int before = d->selectedIndex;
+    const int before = d_ptr->selectedIndex;
     const bool removedSelected = before == index;
-    d->items.removeAt(index);
+    d_ptr->items.removeAt(index);
 
-    if (d->selectedIndex > index)
-        --d->selectedIndex;
-    d->clampSelectedIndexAfterMutation(std::min(index, itemCount() - 1));
-    const int focused = d->focusedItem();
+    if (d_ptr->selectedIndex > index)
+        --d_ptr->selectedIndex;
+    d_ptr->clampSelectedIndexAfterMutation(std::min(index, itemCount() - 1));
+    const int focused = d_ptr->focusedItem();
     if (focused == index)
-        d->setFocusedItem(d->selectedIndex >= 0 ? d->selectedIndex : d->firstSelectableIndex());
+        d_ptr->setFocusedItem(
+            d_ptr->selectedIndex >= 0 ? d_ptr->selectedIndex : d_ptr->firstSelectableIndex());
     else if (focused > index)
-        d->setFocusedItem(focused - 1);
-    if (d->hoveredHit.index >= index || d->pressedHit.index >= index) {
-        d->hoveredHit = {};
-        d->pressedHit = {};
+        d_ptr->setFocusedItem(focused - 1);
+    if (d_ptr->hoveredHit.index >= index || d_ptr->pressedHit.index >= index) {
+        d_ptr->hoveredHit = {};
+        d_ptr->pressedHit = {};
     }
     // The item that takes the place of a removed selected one is a new selection even at the same index:
     // the application has to show its page.
-    d->finishListChange(removedSelected || d->selectedIndex != before);
+    d_ptr->finishListChange(removedSelected || d_ptr->selectedIndex != before);
     return true;
 }
 
 void Pivot::clearItems()
 {
-    if (d->items.isEmpty())
+    if (d_ptr->items.isEmpty())
         return;
-    const bool hadSelection = d->selectedIndex >= 0;
-    d->items.clear();
-    d->finishClear(hadSelection);
+    const bool hadSelection = d_ptr->selectedIndex >= 0;
+    d_ptr->items.clear();
+    d_ptr->finishClear(hadSelection);
 }
 
 bool Pivot::setItemHeader(int index, const QString &header)
 {
-    return d->setItemField(index, &PivotItem::header, header, PivotPrivate::ItemField::Label);
+    return d_ptr->setItemField(index, &PivotItem::header, header, PivotPrivate::ItemField::Label);
 }
 
 bool Pivot::setItemIconGlyph(int index, const QString &glyph)
 {
-    return d->setItemField(index, &PivotItem::iconGlyph, glyph, PivotPrivate::ItemField::IconGlyph);
+    return d_ptr->setItemField(index, &PivotItem::iconGlyph, glyph, PivotPrivate::ItemField::IconGlyph);
 }
 
 bool Pivot::setItemEnabled(int index, bool enabled)
 {
-    if (!d->isValidIndex(index) || d->items.at(index).enabled == enabled)
+    if (!d_ptr->isValidIndex(index) || d_ptr->items.at(index).enabled == enabled)
         return false;
-    const int before = d->selectedIndex;
-    d->items[index].enabled = enabled;
-    if (enabled && d->selectedIndex == -1)
-        d->selectedIndex = index;
-    else if (!enabled && d->selectedIndex == index)
-        d->clampSelectedIndexAfterMutation(d->isValidIndex(index + 1) ? index + 1 : index - 1);
-    d->repairFocus();
-    if (!enabled && (d->hoveredHit.index == index || d->pressedHit.index == index)) {
-        d->hoveredHit = {};
-        d->pressedHit = {};
+    const int before = d_ptr->selectedIndex;
+    d_ptr->items[index].enabled = enabled;
+    if (enabled && d_ptr->selectedIndex == -1)
+        d_ptr->selectedIndex = index;
+    else if (!enabled && d_ptr->selectedIndex == index)
+        d_ptr->clampSelectedIndexAfterMutation(d_ptr->isValidIndex(index + 1) ? index + 1 : index - 1);
+    d_ptr->repairFocus();
+    if (!enabled && (d_ptr->hoveredHit.index == index || d_ptr->pressedHit.index == index)) {
+        d_ptr->hoveredHit = {};
+        d_ptr->pressedHit = {};
     }
-    d->finishItemStateChange(index, d->selectedIndex != before, true);
+    d_ptr->finishItemStateChange(index, d_ptr->selectedIndex != before, true);
     return true;
 }
 
 bool Pivot::setItemData(int index, const QVariant &data)
 {
-    return d->setItemField(index, &PivotItem::data, data, PivotPrivate::ItemField::Data);
+    return d_ptr->setItemField(index, &PivotItem::data, data, PivotPrivate::ItemField::Data);
 }
 
 bool Pivot::setItemAccessibleName(int index, const QString &name)
 {
-    return d->setItemField(index, &PivotItem::accessibleName, name, PivotPrivate::ItemField::AccessibleName);
+    return d_ptr->setItemField(
+        index, &PivotItem::accessibleName, name, PivotPrivate::ItemField::AccessibleName);
 }
 
 Pivot::OverflowBehavior Pivot::overflowBehavior() const
 {
-    return OverflowBehavior(d->overflowBehavior);
+    return OverflowBehavior(d_ptr->overflowBehavior);
 }
 
 void Pivot::setOverflowBehavior(OverflowBehavior behavior)
 {
     if (velora::detail::acceptEnumValue(behavior, velora::logging::layoutCategory())
-        && d->setOverflowBehavior(behavior))
+        && d_ptr->setOverflowBehavior(behavior))
         Q_EMIT overflowBehaviorChanged(behavior);
 }
 
 Typography::FontRole Pivot::itemFontRole() const
 {
-    return d->itemFontRole;
+    return d_ptr->itemFontRole;
 }
 
 void Pivot::setItemFontRole(Typography::FontRole role)
 {
-    if (d->setItemFontRole(role))
+    if (d_ptr->setItemFontRole(role))
         Q_EMIT itemFontRoleChanged(role);
 }
 
 QString Pivot::iconFontFamily() const
 {
-    return d->iconFontFamily;
+    return d_ptr->iconFontFamily;
 }
 
 void Pivot::setIconFontFamily(const QString &family)
 {
-    if (d->setIconFontFamily(family))
-        Q_EMIT iconFontFamilyChanged(d->iconFontFamily);
+    if (d_ptr->setIconFontFamily(family))
+        Q_EMIT iconFontFamilyChanged(d_ptr->iconFontFamily);
 }
 
 QList<int> Pivot::visibleItemIndexes() const
 {
-    d->ensureLayout();
-    return d->shownIndexes;
+    d_ptr->ensureLayout();
+    return d_ptr->shownIndexes;
 }
 
 QList<int> Pivot::hiddenItemIndexes() const
 {
-    d->ensureLayout();
-    return d->hiddenIndexes;
+    d_ptr->ensureLayout();
+    return d_ptr->hiddenIndexes;
 }
 
 QRect Pivot::headerRowGeometry() const
 {
-    d->ensureLayout();
-    return d->rowRect;
+    d_ptr->ensureLayout();
+    return d_ptr->rowRect;
 }
 
 QRect Pivot::overflowBackGeometry() const
 {
-    d->ensureLayout();
-    return d->backRect;
+    d_ptr->ensureLayout();
+    return d_ptr->backRect;
 }
 
 QRect Pivot::overflowForwardGeometry() const
 {
-    d->ensureLayout();
-    return d->forwardRect;
+    d_ptr->ensureLayout();
+    return d_ptr->forwardRect;
 }
 
 QRect Pivot::overflowGeometry() const
 {
-    d->ensureLayout();
-    return d->moreRect;
+    d_ptr->ensureLayout();
+    return d_ptr->moreRect;
 }
 
 QRect Pivot::itemHeaderGeometry(int index) const
 {
-    return d->itemGeometry(index);
+    return d_ptr->itemGeometry(index);
 }
 
 QRect Pivot::selectedIndicatorGeometry(int index) const
 {
-    d->ensureLayout();
-    return d->indicatorRectForItem(index);
+    d_ptr->ensureLayout();
+    return d_ptr->indicatorRectForItem(index);
 }
 
 QSize Pivot::sizeHint() const
 {
-    return QSize(640, d->rowHeight());
+    return QSize(640, d_ptr->rowHeight());
 }
 
 QSize Pivot::minimumSizeHint() const
 {
-    return QSize(3 * metrics::ButtonWidth, d->rowHeight());
+    return QSize(3 * metrics::ButtonWidth, d_ptr->rowHeight());
 }
 
 void Pivot::onThemeUpdated()
 {
     // Theme broadcasts may arrive while the control is still being built.
-    if (!d)
+    if (!d_ptr)
         return;
     // A new font scale makes the row higher or lower.
-    d->invalidateLayout(d->rowRect.height() != d->rowHeight());
+    d_ptr->invalidateLayout(d_ptr->rowRect.height() != d_ptr->rowHeight());
 }
 
 void Pivot::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    d->invalidateLayout(false);
+    d_ptr->invalidateLayout(false);
 }
 
 void Pivot::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     // New contents margins move the row as much as a new direction mirrors it.
-    if (d && (event->type() == QEvent::LayoutDirectionChange || event->type() == QEvent::ContentsRectChange))
-        d->invalidateLayout(false);
+    if (d_ptr
+        && (event->type() == QEvent::LayoutDirectionChange || event->type() == QEvent::ContentsRectChange))
+        d_ptr->invalidateLayout(false);
 }
 
 } // namespace velora::navigation

@@ -160,7 +160,7 @@ private:
     Q_DISABLE_COPY_MOVE(Pivot)
 
     friend class PivotPrivate;
-    std::unique_ptr<PivotPrivate> const d;
+    std::unique_ptr<PivotPrivate> const d_ptr;
 };
 
 } // namespace velora::navigation

@@ -13,25 +13,25 @@ void Pivot::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     velora::detail::followWidgetDirection(painter, *this);
-    d->paint(painter);
+    d_ptr->paint(painter);
 }
 
 void Pivot::mousePressEvent(QMouseEvent *event)
 {
-    if (!d->mousePress(event))
+    if (!d_ptr->mousePress(event))
         QWidget::mousePressEvent(event);
 }
 
 void Pivot::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!d->mouseMove(event))
+    if (!d_ptr->mouseMove(event))
         QWidget::mouseMoveEvent(event);
 }
 
 void Pivot::mouseReleaseEvent(QMouseEvent *event)
 {
     // The activation may delete this control; nothing is touched afterwards.
-    if (!d->mouseRelease(event))
+    if (!d_ptr->mouseRelease(event))
         QWidget::mouseReleaseEvent(event);
 }
 
@@ -43,26 +43,26 @@ void Pivot::enterEvent(QEnterEvent *event)
 void Pivot::leaveEvent(QEvent *event)
 {
     QWidget::leaveEvent(event);
-    d->leave();
+    d_ptr->leave();
 }
 
 void Pivot::keyPressEvent(QKeyEvent *event)
 {
     // Tab without Control, Up, Down, Escape and every other key go on to the parent.
-    if (!d->keyPress(event))
+    if (!d_ptr->keyPress(event))
         QWidget::keyPressEvent(event);
 }
 
 void Pivot::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
-    d->focusIn(event);
+    d_ptr->focusIn(event);
 }
 
 void Pivot::focusOutEvent(QFocusEvent *event)
 {
     QWidget::focusOutEvent(event);
-    d->focusOut();
+    d_ptr->focusOut();
 }
 
 } // namespace velora::navigation

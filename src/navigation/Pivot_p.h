@@ -34,7 +34,7 @@ public:
     explicit PivotPrivate(Pivot *owner);
 
     // The layout is a cache: the const queries of the control bring it up to date as well.
-    static PivotPrivate *get(const Pivot *pivot) { return pivot->d.get(); }
+    static PivotPrivate *get(const Pivot *pivot) { return pivot->d_ptr.get(); }
 
     bool isSelectableIndex(int index) const override;
     void emitSelectionSignals() override;

@@ -118,16 +118,16 @@ bool SelectorBarPrivate::setItemFlag(int index, bool on, bool SelectorBarItem::*
 
 SelectorBar::SelectorBar(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<SelectorBarPrivate>(this))
+    , d_ptr(std::make_unique<SelectorBarPrivate>(this))
 {
     detail::ensureNavigationSelectionAccessibilityFactory();
     setAttribute(Qt::WA_Hover);
     setAttribute(Qt::WA_MouseTracking);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    d->createIndicatorAnimation(SelectorBarPrivate::IndicatorMotion::Pill);
-    d->invalidateLayout(false);
-    d->updateAccessibleText();
+    d_ptr->createIndicatorAnimation(SelectorBarPrivate::IndicatorMotion::Pill);
+    d_ptr->invalidateLayout(false);
+    d_ptr->updateAccessibleText();
 }
 
 SelectorBar::~SelectorBar() = default;
@@ -146,25 +146,25 @@ int SelectorBar::addItem(const QString &text)
 
 bool SelectorBar::insertItem(int index, const SelectorBarItem &item)
 {
-    if (index < 0 || index > d->items.size())
+    if (index < 0 || index > d_ptr->items.size())
         return false;
-    const int old = d->selectedIndex;
+    const int old = d_ptr->selectedIndex;
     SelectorBarItem stored = item;
     stored.selected = false;
-    d->items.insert(index, stored);
-    if (d->focusedItem() >= index)
-        d->setFocusedItem(d->focusedItem() + 1);
+    d_ptr->items.insert(index, stored);
+    if (d_ptr->focusedItem() >= index)
+        d_ptr->setFocusedItem(d_ptr->focusedItem() + 1);
     if (old >= index)
-        ++d->selectedIndex;
-    else if (old == -1 && d->isSelectableIndex(index))
-        d->selectedIndex = index;
+        ++d_ptr->selectedIndex;
+    else if (old == -1 && d_ptr->isSelectableIndex(index))
+        d_ptr->selectedIndex = index;
     // A bar without a selection gains one as soon as a selectable segment exists.
-    if (!d->isSelectableIndex(d->selectedIndex))
-        d->selectedIndex = d->nearestSelectableIndex(index);
-    d->repairFocus();
-    d->syncSelectedFlags();
+    if (!d_ptr->isSelectableIndex(d_ptr->selectedIndex))
+        d_ptr->selectedIndex = d_ptr->nearestSelectableIndex(index);
+    d_ptr->repairFocus();
+    d_ptr->syncSelectedFlags();
     // The same segment stays selected when it only moved up, but its index changed all the same.
-    d->finishListChange(d->selectedIndex != old);
+    d_ptr->finishListChange(d_ptr->selectedIndex != old);
     return true;
 }
 
@@ -175,145 +175,146 @@ bool SelectorBar::insertItem(int index, const QString &text)
 
 bool SelectorBar::removeItem(int index)
 {
-    if (!d->isValidIndex(index))
+    if (!d_ptr->isValidIndex(index))
         return false;
-    const int old = d->selectedIndex;
-    d->items.removeAt(index);
+    const int old = d_ptr->selectedIndex;
+    d_ptr->items.removeAt(index);
     const int count = itemCount();
     if (index == old)
-        d->selectedIndex = count > 0 ? d->nearestSelectableIndex(qMin(index, count - 1)) : -1;
+        d_ptr->selectedIndex = count > 0 ? d_ptr->nearestSelectableIndex(qMin(index, count - 1)) : -1;
     else if (index < old)
-        --d->selectedIndex;
-    const int focused = d->focusedItem();
+        --d_ptr->selectedIndex;
+    const int focused = d_ptr->focusedItem();
     if (index == focused)
-        d->setFocusedItem(d->selectedIndex != -1 ? d->selectedIndex : d->firstSelectableIndex());
+        d_ptr->setFocusedItem(
+            d_ptr->selectedIndex != -1 ? d_ptr->selectedIndex : d_ptr->firstSelectableIndex());
     else if (index < focused)
-        d->setFocusedItem(focused - 1);
-    d->repairFocus();
-    d->syncSelectedFlags();
+        d_ptr->setFocusedItem(focused - 1);
+    d_ptr->repairFocus();
+    d_ptr->syncSelectedFlags();
     // A neighbour that moved into the removed item's index is a new selection all the same.
-    d->finishListChange(d->selectedIndex != old || (index == old && d->selectedIndex != -1));
+    d_ptr->finishListChange(d_ptr->selectedIndex != old || (index == old && d_ptr->selectedIndex != -1));
     return true;
 }
 
 void SelectorBar::clearItems()
 {
-    if (d->items.isEmpty())
+    if (d_ptr->items.isEmpty())
         return;
-    const bool hadSelection = d->selectedIndex != -1;
-    d->items.clear();
-    d->finishClear(hadSelection);
+    const bool hadSelection = d_ptr->selectedIndex != -1;
+    d_ptr->items.clear();
+    d_ptr->finishClear(hadSelection);
 }
 
 QList<SelectorBarItem> SelectorBar::items() const
 {
-    return d->items;
+    return d_ptr->items;
 }
 
 SelectorBarItem SelectorBar::itemAt(int index) const
 {
-    return d->items.value(index);
+    return d_ptr->items.value(index);
 }
 
 SelectorBarItem SelectorBar::selectedItem() const
 {
-    return d->items.value(d->selectedIndex);
+    return d_ptr->items.value(d_ptr->selectedIndex);
 }
 
 bool SelectorBar::setItemText(int index, const QString &text)
 {
-    return d->setItemField(index, &SelectorBarItem::text, text, SelectorBarPrivate::ItemField::Label);
+    return d_ptr->setItemField(index, &SelectorBarItem::text, text, SelectorBarPrivate::ItemField::Label);
 }
 
 bool SelectorBar::setItemIconGlyph(int index, const QString &glyph)
 {
-    return d->setItemField(
+    return d_ptr->setItemField(
         index, &SelectorBarItem::iconGlyph, glyph, SelectorBarPrivate::ItemField::IconGlyph);
 }
 
 bool SelectorBar::setItemAccessibleName(int index, const QString &name)
 {
-    return d->setItemField(
+    return d_ptr->setItemField(
         index, &SelectorBarItem::accessibleName, name, SelectorBarPrivate::ItemField::AccessibleName);
 }
 
 bool SelectorBar::setItemData(int index, const QVariant &data)
 {
-    return d->setItemField(index, &SelectorBarItem::data, data, SelectorBarPrivate::ItemField::Data);
+    return d_ptr->setItemField(index, &SelectorBarItem::data, data, SelectorBarPrivate::ItemField::Data);
 }
 
 bool SelectorBar::setItemEnabled(int index, bool enabled)
 {
-    return d->setItemFlag(index, enabled, &SelectorBarItem::enabled);
+    return d_ptr->setItemFlag(index, enabled, &SelectorBarItem::enabled);
 }
 
 bool SelectorBar::setItemVisible(int index, bool visible)
 {
-    return d->setItemFlag(index, visible, &SelectorBarItem::visible);
+    return d_ptr->setItemFlag(index, visible, &SelectorBarItem::visible);
 }
 
 bool SelectorBar::setItemSelected(int index, bool selected)
 {
     if (selected)
-        return d->isSelectableIndex(index) && d->setSelectedIndexInternal(index, true);
-    if (index == -1 || index != d->selectedIndex)
+        return d_ptr->isSelectableIndex(index) && d_ptr->setSelectedIndexInternal(index, true);
+    if (index == -1 || index != d_ptr->selectedIndex)
         return false;
-    d->setSelectedIndexInternal(-1, true);
+    d_ptr->setSelectedIndexInternal(-1, true);
     return true;
 }
 
 int SelectorBar::itemCount() const
 {
-    return d->itemCount();
+    return d_ptr->itemCount();
 }
 
 int SelectorBar::selectedIndex() const
 {
-    return d->selectedIndex;
+    return d_ptr->selectedIndex;
 }
 
 void SelectorBar::setSelectedIndex(int index)
 {
-    if (d->isSelectableIndex(index))
-        d->setSelectedIndexInternal(index, true);
+    if (d_ptr->isSelectableIndex(index))
+        d_ptr->setSelectedIndexInternal(index, true);
 }
 
 void SelectorBar::clearSelection()
 {
-    d->setSelectedIndexInternal(-1, true);
+    d_ptr->setSelectedIndexInternal(-1, true);
 }
 
 SelectorBar::OverflowBehavior SelectorBar::overflowBehavior() const
 {
-    return OverflowBehavior(d->overflowBehavior);
+    return OverflowBehavior(d_ptr->overflowBehavior);
 }
 
 void SelectorBar::setOverflowBehavior(OverflowBehavior behavior)
 {
-    if (d->setOverflowBehavior(int(behavior)))
+    if (d_ptr->setOverflowBehavior(int(behavior)))
         Q_EMIT overflowBehaviorChanged(behavior);
 }
 
 Typography::FontRole SelectorBar::itemFontRole() const
 {
-    return d->itemFontRole;
+    return d_ptr->itemFontRole;
 }
 
 void SelectorBar::setItemFontRole(Typography::FontRole role)
 {
-    if (d->setItemFontRole(role))
+    if (d_ptr->setItemFontRole(role))
         Q_EMIT itemFontRoleChanged(role);
 }
 
 QString SelectorBar::iconFontFamily() const
 {
-    return d->iconFontFamily;
+    return d_ptr->iconFontFamily;
 }
 
 void SelectorBar::setIconFontFamily(const QString &family)
 {
-    if (d->setIconFontFamily(family))
-        Q_EMIT iconFontFamilyChanged(d->iconFontFamily);
+    if (d_ptr->setIconFontFamily(family))
+        Q_EMIT iconFontFamilyChanged(d_ptr->iconFontFamily);
 }
 
 } // namespace velora::navigation

@@ -171,7 +171,7 @@ private:
     Q_DISABLE_COPY_MOVE(SelectorBar)
 
     friend class SelectorBarPrivate;
-    std::unique_ptr<SelectorBarPrivate> const d;
+    std::unique_ptr<SelectorBarPrivate> const d_ptr;
 };
 
 } // namespace velora::navigation

@@ -8,20 +8,20 @@ namespace velora::navigation {
 
 void SelectorBar::mousePressEvent(QMouseEvent *event)
 {
-    if (!d->mousePress(event))
+    if (!d_ptr->mousePress(event))
         QWidget::mousePressEvent(event);
 }
 
 void SelectorBar::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!d->mouseMove(event))
+    if (!d_ptr->mouseMove(event))
         QWidget::mouseMoveEvent(event);
 }
 
 void SelectorBar::mouseReleaseEvent(QMouseEvent *event)
 {
     // The activation may delete the bar; nothing is touched afterwards.
-    if (!d->mouseRelease(event))
+    if (!d_ptr->mouseRelease(event))
         QWidget::mouseReleaseEvent(event);
 }
 
@@ -33,25 +33,25 @@ void SelectorBar::enterEvent(QEnterEvent *event)
 void SelectorBar::leaveEvent(QEvent *event)
 {
     QWidget::leaveEvent(event);
-    d->leave();
+    d_ptr->leave();
 }
 
 void SelectorBar::keyPressEvent(QKeyEvent *event)
 {
-    if (!d->keyPress(event))
+    if (!d_ptr->keyPress(event))
         QWidget::keyPressEvent(event);
 }
 
 void SelectorBar::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
-    d->focusIn(event);
+    d_ptr->focusIn(event);
 }
 
 void SelectorBar::focusOutEvent(QFocusEvent *event)
 {
     QWidget::focusOutEvent(event);
-    d->focusOut();
+    d_ptr->focusOut();
 }
 
 } // namespace velora::navigation

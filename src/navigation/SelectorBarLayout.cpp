@@ -27,72 +27,72 @@ QRect SelectorBarPrivate::indicatorRectForCell(const QRect &cell) const
 
 QList<int> SelectorBar::visibleItemIndexes() const
 {
-    d->ensureLayout();
-    return d->shownIndexes;
+    d_ptr->ensureLayout();
+    return d_ptr->shownIndexes;
 }
 
 QList<int> SelectorBar::hiddenItemIndexes() const
 {
-    d->ensureLayout();
-    return d->hiddenIndexes;
+    d_ptr->ensureLayout();
+    return d_ptr->hiddenIndexes;
 }
 
 QRect SelectorBar::itemGeometry(int index) const
 {
-    return d->itemGeometry(index);
+    return d_ptr->itemGeometry(index);
 }
 
 QRect SelectorBar::selectedIndicatorGeometry(int index) const
 {
-    d->ensureLayout();
-    return d->indicatorRectForItem(index);
+    d_ptr->ensureLayout();
+    return d_ptr->indicatorRectForItem(index);
 }
 
 QRect SelectorBar::selectorRowGeometry() const
 {
-    d->ensureLayout();
-    return d->rowRect;
+    d_ptr->ensureLayout();
+    return d_ptr->rowRect;
 }
 
 QRect SelectorBar::overflowBackGeometry() const
 {
-    d->ensureLayout();
-    return d->backRect;
+    d_ptr->ensureLayout();
+    return d_ptr->backRect;
 }
 
 QRect SelectorBar::overflowForwardGeometry() const
 {
-    d->ensureLayout();
-    return d->forwardRect;
+    d_ptr->ensureLayout();
+    return d_ptr->forwardRect;
 }
 
 QRect SelectorBar::overflowGeometry() const
 {
-    d->ensureLayout();
-    return d->moreRect;
+    d_ptr->ensureLayout();
+    return d_ptr->moreRect;
 }
 
 QSize SelectorBar::sizeHint() const
 {
-    return QSize(520, d->rowHeight());
+    return QSize(520, d_ptr->rowHeight());
 }
 
 QSize SelectorBar::minimumSizeHint() const
 {
-    return QSize(3 * metrics::ButtonWidth, d->rowHeight());
+    return QSize(3 * metrics::ButtonWidth, d_ptr->rowHeight());
 }
 
 void SelectorBar::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    d->invalidateLayout(false);
+    d_ptr->invalidateLayout(false);
 }
 
 void SelectorBar::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (d && event->type() == QEvent::LayoutDirectionChange)
-        d->invalidateLayout(false);
+    if (d_ptr && event->type() == QEvent::LayoutDirectionChange)
+        d_ptr->invalidateLayout(false);
 }
 
 } // namespace velora::navigation

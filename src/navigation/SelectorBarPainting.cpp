@@ -26,17 +26,17 @@ void SelectorBar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     velora::detail::followWidgetDirection(painter, *this);
-    d->paint(painter);
+    d_ptr->paint(painter);
 }
 
 void SelectorBar::onThemeUpdated()
 {
     // Theme broadcasts may arrive while the bar is still being built.
-    if (!d || !d->indicatorAnimation)
+    if (!d_ptr || !d_ptr->indicatorAnimation)
         return;
-    d->configureIndicatorAnimation();
+    d_ptr->configureIndicatorAnimation();
     // A new font scale makes the row higher or lower.
-    d->invalidateLayout(d->rowRect.height() != d->rowHeight());
+    d_ptr->invalidateLayout(d_ptr->rowRect.height() != d_ptr->rowHeight());
 }
 
 } // namespace velora::navigation

@@ -17,7 +17,7 @@ class SelectorBarPrivate final : public HeaderRowItems<SelectorBar, SelectorBarI
 public:
     explicit SelectorBarPrivate(SelectorBar *owner);
 
-    static SelectorBarPrivate *get(const SelectorBar *bar) { return bar->d.get(); }
+    static SelectorBarPrivate *get(const SelectorBar *bar) { return bar->d_ptr.get(); }
 
     bool isSelectableIndex(int index) const override;
     bool isItemInRow(int index) const override;

@@ -394,37 +394,37 @@ bool StackContentHostPrivate::replacePageImpl(
 
 StackContentHost::StackContentHost(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<StackContentHostPrivate>(this))
+    , d_ptr(std::make_unique<StackContentHostPrivate>(this))
 {
-    d->stackLayout = new QStackedLayout;
-    d->stackLayout->setStackingMode(QStackedLayout::StackOne);
-    d->stackLayout->setContentsMargins(0, 0, 0, 0);
+    d_ptr->stackLayout = new QStackedLayout;
+    d_ptr->stackLayout->setStackingMode(QStackedLayout::StackOne);
+    d_ptr->stackLayout->setContentsMargins(0, 0, 0, 0);
     // Only one page shows at a time; the style's spacing would only read as an off-grid value.
-    d->stackLayout->setSpacing(0);
-    setLayout(d->stackLayout);
+    d_ptr->stackLayout->setSpacing(0);
+    setLayout(d_ptr->stackLayout);
     onThemeUpdated();
 }
 
 StackContentHost::~StackContentHost()
 {
-    if (QParallelAnimationGroup *group = std::exchange(d->transitionGroup, nullptr)) {
+    if (QParallelAnimationGroup *group = std::exchange(d_ptr->transitionGroup, nullptr)) {
         group->disconnect(this);
         group->stop();
     }
-    const QList<StackContentHostPrivate::PageRecord> records = std::exchange(d->pages, {});
+    const QList<StackContentHostPrivate::PageRecord> records = std::exchange(d_ptr->pages, {});
     for (const StackContentHostPrivate::PageRecord &record : records) {
         if (record.placeholder)
             continue;
-        QWidget *page = d->hosted.forget(record.page);
+        QWidget *page = d_ptr->hosted.forget(record.page);
         if (!page)
             continue;
         switch (record.ownership) {
         case WidgetOwnership::Borrowed:
-            d->stackLayout->removeWidget(page);
+            d_ptr->stackLayout->removeWidget(page);
             page->setParent(nullptr);
             break;
         case WidgetOwnership::Reparented:
-            d->stackLayout->removeWidget(page);
+            d_ptr->stackLayout->removeWidget(page);
             page->setParent(record.previousParent ? record.previousParent.data() : nullptr);
             break;
         case WidgetOwnership::Owned:
@@ -435,59 +435,59 @@ StackContentHost::~StackContentHost()
 
 int StackContentHost::count() const
 {
-    return int(d->pages.size());
+    return int(d_ptr->pages.size());
 }
 
 int StackContentHost::currentIndex() const
 {
-    return d->currentIndex;
+    return d_ptr->currentIndex;
 }
 
 bool StackContentHost::busy() const
 {
-    return d->busy;
+    return d_ptr->busy;
 }
 
 StackContentHost::TransitionEffect StackContentHost::transitionEffect() const
 {
-    return d->transitionEffect;
+    return d_ptr->transitionEffect;
 }
 
 void StackContentHost::setTransitionEffect(TransitionEffect effect)
 {
-    if (d->transitionEffect == effect)
+    if (d_ptr->transitionEffect == effect)
         return;
-    d->transitionEffect = effect;
+    d_ptr->transitionEffect = effect;
     Q_EMIT transitionEffectChanged(effect);
 }
 
 bool StackContentHost::transitionAnimationEnabled() const
 {
-    return d->transitionAnimationEnabled;
+    return d_ptr->transitionAnimationEnabled;
 }
 
 void StackContentHost::setTransitionAnimationEnabled(bool enabled)
 {
-    if (d->transitionAnimationEnabled == enabled)
+    if (d_ptr->transitionAnimationEnabled == enabled)
         return;
-    d->transitionAnimationEnabled = enabled;
-    if (!enabled && d->transitionGroup)
-        d->finishTransition(d->currentIndex, d->stackWidgetAt(d->currentIndex));
+    d_ptr->transitionAnimationEnabled = enabled;
+    if (!enabled && d_ptr->transitionGroup)
+        d_ptr->finishTransition(d_ptr->currentIndex, d_ptr->stackWidgetAt(d_ptr->currentIndex));
 }
 
 QWidget *StackContentHost::pageWidget(int index) const
 {
-    if (index < 0 || index >= d->pages.size())
+    if (index < 0 || index >= d_ptr->pages.size())
         return nullptr;
-    return d->pages.at(index).page;
+    return d_ptr->pages.at(index).page;
 }
 
 int StackContentHost::indexOf(QWidget *widget) const
 {
     if (!widget)
         return -1;
-    for (int i = 0; i < d->pages.size(); ++i) {
-        if (d->pages.at(i).pageIdentity == widget)
+    for (int i = 0; i < d_ptr->pages.size(); ++i) {
+        if (d_ptr->pages.at(i).pageIdentity == widget)
             return i;
     }
     return -1;
@@ -495,22 +495,22 @@ int StackContentHost::indexOf(QWidget *widget) const
 
 WidgetOwnership StackContentHost::pageOwnershipAt(int index) const
 {
-    if (index < 0 || index >= d->pages.size())
+    if (index < 0 || index >= d_ptr->pages.size())
         return WidgetOwnership::Borrowed;
-    return d->pages.at(index).ownership;
+    return d_ptr->pages.at(index).ownership;
 }
 
 bool StackContentHost::insertPage(int index, QWidget *widget, WidgetOwnership ownership)
 {
-    if (index < 0 || index > count() || !d->canHostPage(widget))
+    if (index < 0 || index > count() || !d_ptr->canHostPage(widget))
         return false;
-    const StackContentHostPrivate::PageRecord record = d->makePage(widget, ownership);
-    d->pages.insert(index, record);
-    d->stackLayout->insertWidget(index, record.stackWidget);
+    const StackContentHostPrivate::PageRecord record = d_ptr->makePage(widget, ownership);
+    d_ptr->pages.insert(index, record);
+    d_ptr->stackLayout->insertWidget(index, record.stackWidget);
     record.stackWidget->hide();
-    if (d->currentIndex >= index)
-        ++d->currentIndex;
-    d->syncLayoutCurrent();
+    if (d_ptr->currentIndex >= index)
+        ++d_ptr->currentIndex;
+    d_ptr->syncLayoutCurrent();
     return true;
 }
 
@@ -521,13 +521,13 @@ bool StackContentHost::insertPage(int index, QWidget *widget)
 
 bool StackContentHost::replacePage(int index, QWidget *widget, WidgetOwnership ownership)
 {
-    return d->replacePageImpl(index, widget, ownership, true, nullptr);
+    return d_ptr->replacePageImpl(index, widget, ownership, true, nullptr);
 }
 
 QWidget *StackContentHost::replacePage(int index, QWidget *widget)
 {
     QWidget *old = nullptr;
-    if (!d->replacePageImpl(index, widget, WidgetOwnership::Owned, false, &old))
+    if (!d_ptr->replacePageImpl(index, widget, WidgetOwnership::Owned, false, &old))
         return nullptr;
     return old;
 }
@@ -538,7 +538,7 @@ QWidget *StackContentHost::takePage(int index)
         return nullptr;
     QPointer<StackContentHost> guard(this);
     StackContentHostPrivate::PageRecord record;
-    if (!d->extractPage(index, &record))
+    if (!d_ptr->extractPage(index, &record))
         return nullptr;
     if (!guard) {
         // The host went away from a slot; the page is the caller's now.
@@ -548,7 +548,7 @@ QWidget *StackContentHost::takePage(int index)
         }
         return nullptr;
     }
-    return d->transferPage(record);
+    return d_ptr->transferPage(record);
 }
 
 bool StackContentHost::releasePage(int index)
@@ -557,10 +557,10 @@ bool StackContentHost::releasePage(int index)
         return false;
     QPointer<StackContentHost> guard(this);
     StackContentHostPrivate::PageRecord record;
-    if (!d->extractPage(index, &record))
+    if (!d_ptr->extractPage(index, &record))
         return false;
     if (guard)
-        d->releasePageRecord(record);
+        d_ptr->releasePageRecord(record);
     return true;
 }
 
@@ -568,66 +568,66 @@ bool StackContentHost::movePage(int from, int to)
 {
     if (from < 0 || from >= count() || to < 0 || to >= count() || from == to)
         return false;
-    d->pages.move(from, to);
-    QWidget *moved = d->pages.at(to).stackWidget;
-    d->stackLayout->removeWidget(moved);
-    d->stackLayout->insertWidget(to, moved);
-    int &current = d->currentIndex;
+    d_ptr->pages.move(from, to);
+    QWidget *moved = d_ptr->pages.at(to).stackWidget;
+    d_ptr->stackLayout->removeWidget(moved);
+    d_ptr->stackLayout->insertWidget(to, moved);
+    int &current = d_ptr->currentIndex;
     if (from == current)
         current = to;
     else if (from > current && to <= current)
         current = current + 1;
     else if (from < current && to >= current)
         current = current - 1;
-    d->syncLayoutCurrent();
+    d_ptr->syncLayoutCurrent();
     return true;
 }
 
 void StackContentHost::clearPages()
 {
-    d->clearPagesImpl(false);
+    d_ptr->clearPagesImpl(false);
 }
 
 void StackContentHost::releaseAllPages()
 {
-    d->clearPagesImpl(true);
+    d_ptr->clearPagesImpl(true);
 }
 
 void StackContentHost::setCurrentIndex(int index, int direction, bool animated)
 {
     if (index < 0 || index >= count())
         index = -1;
-    if (index == d->currentIndex)
+    if (index == d_ptr->currentIndex)
         return;
     QPointer<StackContentHost> guard(this);
-    if (d->transitionGroup) {
-        d->discardTransitionGroup();
-        d->setBusy(false);
+    if (d_ptr->transitionGroup) {
+        d_ptr->discardTransitionGroup();
+        d_ptr->setBusy(false);
         if (!guard)
             return;
-        d->showOnlyStackWidget(d->stackWidgetAt(d->currentIndex));
+        d_ptr->showOnlyStackWidget(d_ptr->stackWidgetAt(d_ptr->currentIndex));
         if (!guard)
             return;
         if (index >= count())
             index = -1;
     }
-    QPointer<QWidget> from = d->stackWidgetAt(d->currentIndex);
-    d->currentIndex = index;
+    QPointer<QWidget> from = d_ptr->stackWidgetAt(d_ptr->currentIndex);
+    d_ptr->currentIndex = index;
     Q_EMIT currentIndexChanged(index);
-    if (!guard || d->currentIndex != index)
+    if (!guard || d_ptr->currentIndex != index)
         return; // a slot deleted the host or moved on to another page
-    QPointer<QWidget> to = d->stackWidgetAt(index);
+    QPointer<QWidget> to = d_ptr->stackWidgetAt(index);
     if (!to) {
-        d->showOnlyStackWidget(nullptr);
+        d_ptr->showOnlyStackWidget(nullptr);
         return;
     }
-    if (!d->canAnimate(from, to, animated)) {
-        d->showOnlyStackWidget(to);
+    if (!d_ptr->canAnimate(from, to, animated)) {
+        d_ptr->showOnlyStackWidget(to);
         return;
     }
-    const QRect rect = d->pageRect();
-    const QPoint offset = d->transitionStartOffset(rect, direction);
-    d->showOnlyStackWidget(to);
+    const QRect rect = d_ptr->pageRect();
+    const QPoint offset = d_ptr->transitionStartOffset(rect, direction);
+    d_ptr->showOnlyStackWidget(to);
     if (!guard || !to)
         return;
     to->setGeometry(rect.translated(offset));
@@ -640,42 +640,42 @@ void StackContentHost::setCurrentIndex(int index, int direction, bool animated)
     slide->setEndValue(QPoint(0, 0));
     slide->setDuration(animation.normal);
     slide->setEasingCurve(animation.decelerate);
-    d->transitionGroup = group;
-    d->setBusy(true);
-    if (!guard || d->transitionGroup != group)
+    d_ptr->transitionGroup = group;
+    d_ptr->setBusy(true);
+    if (!guard || d_ptr->transitionGroup != group)
         return;
-    connect(
-        group, &QAbstractAnimation::finished, this, [this, index, to] { d->finishTransition(index, to); });
+    connect(group, &QAbstractAnimation::finished, this,
+        [this, index, to] { d_ptr->finishTransition(index, to); });
     velora::detail::startMotionTransitionGroup(
-        group, d->transitionAnimationEnabled, QAbstractAnimation::KeepWhenStopped);
+        group, d_ptr->transitionAnimationEnabled, QAbstractAnimation::KeepWhenStopped);
 }
 
 void StackContentHost::setContentSurface(const QColor &fill, double topLeftRadius, const QColor &border)
 {
     const double radius = std::isnan(topLeftRadius) ? 0.0 : std::max(0.0, topLeftRadius);
-    if (fill == d->contentFill && border == d->contentBorder
-        && qFuzzyCompare(1 + d->topLeftRadius, 1 + radius))
+    if (fill == d_ptr->contentFill && border == d_ptr->contentBorder
+        && qFuzzyCompare(1 + d_ptr->topLeftRadius, 1 + radius))
         return;
-    d->contentFill = fill;
-    d->contentBorder = border;
-    d->topLeftRadius = radius;
+    d_ptr->contentFill = fill;
+    d_ptr->contentBorder = border;
+    d_ptr->topLeftRadius = radius;
     setAutoFillBackground(false);
     update();
 }
 
 QColor StackContentHost::contentFill() const
 {
-    return d->contentFill;
+    return d_ptr->contentFill;
 }
 
 QColor StackContentHost::contentBorder() const
 {
-    return d->contentBorder;
+    return d_ptr->contentBorder;
 }
 
 double StackContentHost::topLeftRadius() const
 {
-    return d->topLeftRadius;
+    return d_ptr->topLeftRadius;
 }
 
 void StackContentHost::onThemeUpdated()
@@ -687,9 +687,9 @@ void StackContentHost::onThemeUpdated()
 void StackContentHost::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    const bool fillVisible = detail::isVisibleColor(d->contentFill);
+    const bool fillVisible = detail::isVisibleColor(d_ptr->contentFill);
     if (detail::windowClearsToTransparent(this)) {
-        d->settleOpaque(false);
+        d_ptr->settleOpaque(false);
         if (!fillVisible && !isWindow())
             return;
         painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -698,22 +698,22 @@ void StackContentHost::paintEvent(QPaintEvent *event)
         if (!fillVisible)
             return;
     } else if (!fillVisible) {
-        d->settleOpaque(false);
+        d_ptr->settleOpaque(false);
         if (!windowing::windowBackdropUsesPaintedMaterial(window()))
             painter.fillRect(rect(), themeColorsRef().bgLayer);
         return;
     }
-    QColor under = d->currentUnderlay();
-    d->settleOpaque(under.isValid());
+    QColor under = d_ptr->currentUnderlay();
+    d_ptr->settleOpaque(under.isValid());
     if (under.isValid())
-        d->lastUnderlay = under;
+        d_ptr->lastUnderlay = under;
     else if (testAttribute(Qt::WA_OpaquePaintEvent))
-        under = d->lastUnderlay;
+        under = d_ptr->lastUnderlay;
     painter.setRenderHint(QPainter::Antialiasing);
-    const bool borderVisible = detail::isVisibleColor(d->contentBorder);
+    const bool borderVisible = detail::isVisibleColor(d_ptr->contentBorder);
     const detail::CrispStroke stroke = detail::crispStroke(painter, QRectF(rect()), 1.0, borderVisible);
     const QRectF surface = stroke.rect;
-    const double k = std::min(d->topLeftRadius, std::min(surface.width(), surface.height()) / 2);
+    const double k = std::min(d_ptr->topLeftRadius, std::min(surface.width(), surface.height()) / 2);
     // The rounded corner is the leading one: top right in a right-to-left layout.
     const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
     const QPainterPath outline
@@ -728,7 +728,7 @@ void StackContentHost::paintEvent(QPaintEvent *event)
         // Nothing beneath was painted. The fill already blended over the colour beneath goes down in
         // one opaque pass; the corner, where the arc's edge blends, gets both layers as before, on
         // whole device pixels so that the clip's edge blends nothing.
-        painter.fillPath(outline, d->fillOver(under));
+        painter.fillPath(outline, d_ptr->fillOver(under));
         if (k > 0) {
             const QPointF origin = device.map(rightToLeft ? surface.topRight() : surface.topLeft());
             const double side = std::ceil((k + 2) * device.m11());
@@ -738,28 +738,28 @@ void StackContentHost::paintEvent(QPaintEvent *event)
             painter.save();
             painter.setClipRect(corner, Qt::IntersectClip);
             painter.fillRect(corner, under);
-            painter.fillPath(outline, d->contentFill);
+            painter.fillPath(outline, d_ptr->contentFill);
             painter.restore();
         }
     } else if (opaque) {
         // Nothing beneath was painted, and the border's outer half lies outside the fill.
         painter.fillRect(painting::DpiPaintMetrics(device).alignedOuterRect(QRectF(rect())), under);
-        painter.fillPath(outline, d->contentFill);
+        painter.fillPath(outline, d_ptr->contentFill);
     } else {
-        painter.fillPath(outline, d->contentFill);
+        painter.fillPath(outline, d_ptr->contentFill);
     }
     if (borderVisible)
         detail::strokeOutline(painter, surface, k, { !rightToLeft, rightToLeft, false, false },
-            d->contentBorder, stroke.penWidth);
+            d_ptr->contentBorder, stroke.penWidth);
 }
 
 void StackContentHost::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (d->busy)
+    if (d_ptr->busy)
         return;
-    if (QWidget *current = d->stackLayout->currentWidget())
-        current->setGeometry(d->pageRect());
+    if (QWidget *current = d_ptr->stackLayout->currentWidget())
+        current->setGeometry(d_ptr->pageRect());
 }
 
 } // namespace velora::navigation

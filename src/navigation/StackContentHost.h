@@ -126,7 +126,7 @@ private:
     Q_DISABLE_COPY_MOVE(StackContentHost)
 
     friend class StackContentHostPrivate;
-    std::unique_ptr<StackContentHostPrivate> const d;
+    std::unique_ptr<StackContentHostPrivate> const d_ptr;
 };
 
 } // namespace velora::navigation

@@ -61,7 +61,7 @@ public:
         int index, QWidget *widget, WidgetOwnership ownership, bool releaseOld, QWidget **out);
     QRect pageRect() const;
 
-    static StackContentHostPrivate *get(StackContentHost *host) { return host->d.get(); }
+    static StackContentHostPrivate *get(StackContentHost *host) { return host->d_ptr.get(); }
     /*!
         Lets @p owner, the host's parent, say which opaque colour it paints under the host (or an
         invalid one when it paints none). The host then blends its fill over that colour itself and

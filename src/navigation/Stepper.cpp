@@ -385,11 +385,11 @@ void StepperPrivate::emitStructureChanged(int previousCurrent)
 
 Stepper::Stepper(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<StepperPrivate>(this))
+    , d_ptr(std::make_unique<StepperPrivate>(this))
 {
-    d->textGrowth = detail::StepGrowth(*this);
+    d_ptr->textGrowth = detail::StepGrowth(*this);
     auto *scrollView = new detail::StepScrollView(this);
-    d->scrollView = scrollView;
+    d_ptr->scrollView = scrollView;
     scrollView->viewport()->setAutoFillBackground(false);
     scrollView->viewport()->setAttribute(Qt::WA_OpaquePaintEvent, false);
     scrollView->setFocusPolicy(Qt::NoFocus);
@@ -397,24 +397,24 @@ Stepper::Stepper(QWidget *parent)
     scrollView->setFrameShape(QFrame::NoFrame);
 
     auto *track = new detail::StepTrack(this);
-    d->track = track;
+    d_ptr->track = track;
     scrollView->setContentWidget(track);
     track->setAutoFillBackground(false);
     scrollView->viewport()->installEventFilter(this);
-    d->viewport = scrollView->viewport();
-    d->innerWidgets.add(scrollView, WidgetOwnership::Owned);
-    d->innerWidgets.add(track, WidgetOwnership::Owned);
+    d_ptr->viewport = scrollView->viewport();
+    d_ptr->innerWidgets.add(scrollView, WidgetOwnership::Owned);
+    d_ptr->innerWidgets.add(track, WidgetOwnership::Owned);
     detail::ensureStepperAccessibilityFactory();
-    connect(&MotionPolicy::instance(), &MotionPolicy::modeChanged, this, [this] { d->refresh(false); });
+    connect(&MotionPolicy::instance(), &MotionPolicy::modeChanged, this, [this] { d_ptr->refresh(false); });
     setFocusPolicy(Qt::NoFocus);
 }
 
 Stepper::~Stepper()
 {
     // Children outlive the private object; none of their events may reach the stepper meanwhile.
-    if (d->viewport)
-        d->viewport->removeEventFilter(this);
-    for (StepButton *button : d->buttons()) {
+    if (d_ptr->viewport)
+        d_ptr->viewport->removeEventFilter(this);
+    for (StepButton *button : d_ptr->buttons()) {
         if (button)
             button->removeEventFilter(this);
     }
@@ -433,19 +433,19 @@ int Stepper::addItem(const QString &text)
 
 bool Stepper::insertItem(int index, const StepperItem &item)
 {
-    if (index < 0 || index > d->items.size() || !isKnownState(item.state))
+    if (index < 0 || index > d_ptr->items.size() || !isKnownState(item.state))
         return false;
-    const int previousCurrent = d->currentIndex;
+    const int previousCurrent = d_ptr->currentIndex;
 
-    d->items.insert(index, item);
+    d_ptr->items.insert(index, item);
     // Without its track the stepper keeps the item and shows no step for it.
-    if (detail::StepTrack *track = d->track) {
+    if (detail::StepTrack *track = d_ptr->track) {
         auto *button = new StepButton(track, this);
         button->setObjectName(QStringLiteral("stepperStep"));
         button->installEventFilter(this);
-        connect(button, &QAbstractButton::clicked, this, [this, button] { d->activate(button); });
+        connect(button, &QAbstractButton::clicked, this, [this, button] { d_ptr->activate(button); });
         track->buttons.insert(index, button);
-        d->innerWidgets.add(button, WidgetOwnership::Owned);
+        d_ptr->innerWidgets.add(button, WidgetOwnership::Owned);
         // Qt puts a new widget last in its window's tab chain, after the widgets that follow the
         // stepper; Tab and Backtab must meet the steps in their order.
         const QList<StepButton *> &buttons = track->buttons;
@@ -458,21 +458,22 @@ bool Stepper::insertItem(int index, const StepperItem &item)
         button->show();
     }
     if (previousCurrent >= index)
-        ++d->currentIndex;
+        ++d_ptr->currentIndex;
 
-    d->refresh(false);
-    d->relayout();
+    d_ptr->refresh(false);
+    d_ptr->relayout();
     notifyLogicalItemAccessibilityStructure(this);
-    d->emitStructureChanged(previousCurrent);
+    d_ptr->emitStructureChanged(previousCurrent);
     return true;
 }
 
 bool Stepper::setItem(int index, const StepperItem &item)
 {
-    if (index < 0 || index >= d->items.size() || !isKnownState(item.state) || d->items.at(index) == item)
+    if (index < 0 || index >= d_ptr->items.size() || !isKnownState(item.state)
+        || d_ptr->items.at(index) == item)
         return false;
-    d->items[index] = item;
-    d->refresh(true);
+    d_ptr->items[index] = item;
+    d_ptr->refresh(true);
     notifyLogicalItemAccessibilityName(this, index);
     notifyLogicalItemAccessibilityState(this, index);
     Q_EMIT itemsChanged();
@@ -495,111 +496,111 @@ bool Stepper::setItemEnabled(int index, bool enabled)
 
 bool Stepper::removeItem(int index)
 {
-    if (index < 0 || index >= d->items.size())
+    if (index < 0 || index >= d_ptr->items.size())
         return false;
-    const int previousCurrent = d->currentIndex;
+    const int previousCurrent = d_ptr->currentIndex;
     // Destroyed at once, also when this runs inside the button's own click: Qt's click handling
     // checks for the button's deletion before touching it again.
-    if (d->track) {
-        StepButton *button = d->track->buttons.takeAt(index);
-        d->innerWidgets.forget(button);
+    if (d_ptr->track) {
+        StepButton *button = d_ptr->track->buttons.takeAt(index);
+        d_ptr->innerWidgets.forget(button);
         delete button;
     }
-    d->items.removeAt(index);
-    if (index == d->currentIndex)
-        d->currentIndex = -1;
-    else if (index < d->currentIndex)
-        --d->currentIndex;
+    d_ptr->items.removeAt(index);
+    if (index == d_ptr->currentIndex)
+        d_ptr->currentIndex = -1;
+    else if (index < d_ptr->currentIndex)
+        --d_ptr->currentIndex;
 
-    d->refresh(false);
-    d->relayout();
+    d_ptr->refresh(false);
+    d_ptr->relayout();
     notifyLogicalItemAccessibilityStructure(this);
-    d->emitStructureChanged(previousCurrent);
+    d_ptr->emitStructureChanged(previousCurrent);
     return true;
 }
 
 void Stepper::clearItems()
 {
-    if (d->items.isEmpty())
+    if (d_ptr->items.isEmpty())
         return;
-    if (d->track) {
-        const QList<StepButton *> buttons = std::exchange(d->track->buttons, {});
+    if (d_ptr->track) {
+        const QList<StepButton *> buttons = std::exchange(d_ptr->track->buttons, {});
         for (StepButton *button : buttons)
-            d->innerWidgets.forget(button);
+            d_ptr->innerWidgets.forget(button);
         qDeleteAll(buttons);
     }
-    d->items.clear();
-    const int previousCurrent = std::exchange(d->currentIndex, -1);
+    d_ptr->items.clear();
+    const int previousCurrent = std::exchange(d_ptr->currentIndex, -1);
 
-    d->refresh(false);
-    d->relayout();
+    d_ptr->refresh(false);
+    d_ptr->relayout();
     notifyLogicalItemAccessibilityStructure(this);
-    d->emitStructureChanged(previousCurrent);
+    d_ptr->emitStructureChanged(previousCurrent);
 }
 
 StepperItem Stepper::itemAt(int index) const
 {
-    return d->items.value(index);
+    return d_ptr->items.value(index);
 }
 
 QList<StepperItem> Stepper::items() const
 {
-    return d->items;
+    return d_ptr->items;
 }
 
 int Stepper::itemCount() const
 {
-    return d->items.size();
+    return d_ptr->items.size();
 }
 
 int Stepper::currentIndex() const
 {
-    return d->currentIndex;
+    return d_ptr->currentIndex;
 }
 
 void Stepper::setCurrentIndex(int index)
 {
-    if (index < -1 || index >= d->items.size() || index == d->currentIndex)
+    if (index < -1 || index >= d_ptr->items.size() || index == d_ptr->currentIndex)
         return;
-    d->currentIndex = index;
-    d->refresh(true);
+    d_ptr->currentIndex = index;
+    d_ptr->refresh(true);
     if (index >= 0)
-        d->ensureVisible(index);
+        d_ptr->ensureVisible(index);
     notifyLogicalItemAccessibilitySelection(this, index);
     Q_EMIT currentIndexChanged(index);
 }
 
 Qt::Orientation Stepper::orientation() const
 {
-    return d->orientation;
+    return d_ptr->orientation;
 }
 
 void Stepper::setOrientation(Qt::Orientation orientation)
 {
-    if ((orientation != Qt::Horizontal && orientation != Qt::Vertical) || orientation == d->orientation)
+    if ((orientation != Qt::Horizontal && orientation != Qt::Vertical) || orientation == d_ptr->orientation)
         return;
-    d->orientation = orientation;
-    d->relayout();
+    d_ptr->orientation = orientation;
+    d_ptr->relayout();
     Q_EMIT orientationChanged(orientation);
 }
 
 bool Stepper::isAnimationEnabled() const
 {
-    return d->animationEnabled;
+    return d_ptr->animationEnabled;
 }
 
 void Stepper::setAnimationEnabled(bool enabled)
 {
-    if (enabled == d->animationEnabled)
+    if (enabled == d_ptr->animationEnabled)
         return;
-    d->animationEnabled = enabled;
-    d->refresh(false);
+    d_ptr->animationEnabled = enabled;
+    d_ptr->refresh(false);
     Q_EMIT animationEnabledChanged(enabled);
 }
 
 QRect Stepper::itemGeometry(int index) const
 {
-    const StepButton *button = d->buttonAt(index);
+    const StepButton *button = d_ptr->buttonAt(index);
     if (!button)
         return QRect();
     return QRect(button->mapTo(this, QPoint(0, 0)), button->size());
@@ -607,11 +608,11 @@ QRect Stepper::itemGeometry(int index) const
 
 QSize Stepper::sizeHint() const
 {
-    const int n = d->items.size();
-    const int cell = d->horizontalCellMinimum();
-    const int step = d->verticalStepHeight();
-    if (d->orientation == Qt::Horizontal)
-        return QSize(qMax(cell, n * cell), kHorizontalHintHeight + d->horizontalGrowth());
+    const int n = d_ptr->items.size();
+    const int cell = d_ptr->horizontalCellMinimum();
+    const int step = d_ptr->verticalStepHeight();
+    if (d_ptr->orientation == Qt::Horizontal)
+        return QSize(qMax(cell, n * cell), kHorizontalHintHeight + d_ptr->horizontalGrowth());
     // Up to 360 px of steps at font scale 1, and as many steps as those hold above it.
     return QSize(velora::detail::grownWidth(320, *this, Typography::FontRole::BodyStrong),
         qMax(step, qMin(n * step, 360 * step / kVerticalStepHeight)));
@@ -619,28 +620,28 @@ QSize Stepper::sizeHint() const
 
 QSize Stepper::minimumSizeHint() const
 {
-    return d->orientation == Qt::Horizontal
-        ? QSize(kMinimumTrackWidth, kHorizontalHintHeight + d->horizontalGrowth())
-        : QSize(kMinimumTrackWidth, d->verticalStepHeight());
+    return d_ptr->orientation == Qt::Horizontal
+        ? QSize(kMinimumTrackWidth, kHorizontalHintHeight + d_ptr->horizontalGrowth())
+        : QSize(kMinimumTrackWidth, d_ptr->verticalStepHeight());
 }
 
 bool Stepper::eventFilter(QObject *watched, QEvent *event)
 {
-    if (d && d->viewport && watched == d->viewport && event->type() == QEvent::Resize) {
-        d->relayout();
+    if (d_ptr && d_ptr->viewport && watched == d_ptr->viewport && event->type() == QEvent::Resize) {
+        d_ptr->relayout();
     } else if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut
                    || event->type() == QEvent::KeyPress)
         && qobject_cast<basicinput::Button *>(watched)) {
         // Only focus and keys concern the stepper; the moves and resizes of a relayout pass by.
-        const int index = d->indexOfButton(watched);
+        const int index = d_ptr->indexOfButton(watched);
         if (index >= 0) {
             if (event->type() == QEvent::FocusIn) {
-                if (d->enterByTab(index, static_cast<QFocusEvent *>(event)->reason()))
+                if (d_ptr->enterByTab(index, static_cast<QFocusEvent *>(event)->reason()))
                     return true; // the step Tab entered at took the focus and announced it
                 notifyLogicalItemAccessibilityFocus(this, index);
             } else if (event->type() == QEvent::FocusOut) {
-                d->focusHandover = QApplication::focusWidget(); // already the widget receiving it
-            } else if (d->handleKey(index, static_cast<QKeyEvent *>(event))) {
+                d_ptr->focusHandover = QApplication::focusWidget(); // already the widget receiving it
+            } else if (d_ptr->handleKey(index, static_cast<QKeyEvent *>(event))) {
                 return true;
             }
         }
@@ -651,44 +652,44 @@ bool Stepper::eventFilter(QObject *watched, QEvent *event)
 void Stepper::onThemeUpdated()
 {
     // Theme broadcasts may reach the stepper while it is still being built.
-    if (!d)
+    if (!d_ptr)
         return;
-    d->refresh(false);
+    d_ptr->refresh(false);
     // A new font scale grows or shrinks the steps.
     const detail::StepGrowth growth(*this);
-    if (growth.marker != d->textGrowth.marker || growth.title != d->textGrowth.title
-        || growth.description != d->textGrowth.description) {
-        d->textGrowth = growth;
-        d->relayout();
+    if (growth.marker != d_ptr->textGrowth.marker || growth.title != d_ptr->textGrowth.title
+        || growth.description != d_ptr->textGrowth.description) {
+        d_ptr->textGrowth = growth;
+        d_ptr->relayout();
     }
 }
 
 void Stepper::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    d->relayout();
+    d_ptr->relayout();
 }
 
 void Stepper::hideEvent(QHideEvent *event)
 {
-    d->refresh(false);
+    d_ptr->refresh(false);
     QWidget::hideEvent(event);
 }
 
 void Stepper::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (!d)
+    if (!d_ptr)
         return;
     if (event->type() == QEvent::LayoutDirectionChange) {
-        d->relayout();
+        d_ptr->relayout();
         // A vertical step keeps its place but draws its marker on the other side.
-        for (StepButton *button : d->buttons()) {
+        for (StepButton *button : d_ptr->buttons()) {
             if (button)
                 button->update();
         }
     } else if (event->type() == QEvent::EnabledChange)
-        d->refresh(false);
+        d_ptr->refresh(false);
 }
 
 } // namespace velora::navigation

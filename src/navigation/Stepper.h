@@ -113,7 +113,7 @@ private:
 
     friend class StepperPrivate;
     friend class StepperAccessible;
-    std::unique_ptr<StepperPrivate> const d;
+    std::unique_ptr<StepperPrivate> const d_ptr;
 };
 
 } // namespace velora::navigation

@@ -26,7 +26,7 @@ Stepper *StepperAccessible::stepper() const
 StepButton *StepperAccessible::button(int index) const
 {
     const Stepper *s = stepper();
-    return s ? s->d->buttonAt(index) : nullptr;
+    return s ? s->d_ptr->buttonAt(index) : nullptr;
 }
 
 QAccessibleInterface *StepperAccessible::child(int index) const
@@ -40,7 +40,7 @@ int StepperAccessible::indexOfChild(const QAccessibleInterface *child) const
     const Stepper *s = stepper();
     if (!s || !child)
         return -1;
-    return s->d->indexOfButton(child->object());
+    return s->d_ptr->indexOfButton(child->object());
 }
 
 int StepperAccessible::logicalChildCount() const
@@ -108,7 +108,7 @@ LogicalChildState StepperAccessible::logicalChildState(int index) const
     state.selected = index == s->currentIndex();
     state.focused = b->hasFocus();
     state.invisible = !s->isVisible();
-    if (const QAbstractScrollArea *scrollView = s->d->scrollView) {
+    if (const QAbstractScrollArea *scrollView = s->d_ptr->scrollView) {
         const QWidget *viewport = scrollView->viewport();
         const QRect viewportRect(viewport->mapToGlobal(QPoint(0, 0)), viewport->size());
         state.offscreen = !toGlobalRect(s->itemGeometry(index)).intersects(viewportRect);
@@ -121,7 +121,7 @@ int StepperAccessible::logicalFocusChild() const
     const Stepper *s = stepper();
     if (!s)
         return -1;
-    const QList<StepButton *> &buttons = s->d->buttons();
+    const QList<StepButton *> &buttons = s->d_ptr->buttons();
     for (int i = 0; i < buttons.size(); ++i) {
         if (buttons.at(i) && buttons.at(i)->hasFocus())
             return i;

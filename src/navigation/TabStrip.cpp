@@ -132,7 +132,7 @@ bool TabStripPrivate::compactExpansionTarget(int index) const
 
 TabStrip::TabStrip(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<TabStripPrivate>(this))
+    , d_ptr(std::make_unique<TabStripPrivate>(this))
 {
     setObjectName(QStringLiteral("TabViewTabStrip"));
     setAttribute(Qt::WA_Hover);
@@ -141,52 +141,53 @@ TabStrip::TabStrip(QWidget *parent)
     QWidget::setFont(tabFont());
 
     // The scroll value is an index kept in a scroll bar that is never shown, for its range and clamping.
-    d->scrollBar = new QScrollBar(Qt::Horizontal, this);
-    d->scrollBar->setRange(0, 0);
-    d->scrollBar->setSingleStep(1);
-    d->scrollBar->setPageStep(1);
-    d->scrollBar->hide();
-    d->innerWidgets.add(d->scrollBar, WidgetOwnership::Owned);
-    connect(d->scrollBar, &QScrollBar::valueChanged, this, [this](int value) {
-        d->scrollValue = value;
-        if (!d->scrollBarSync)
+    d_ptr->scrollBar = new QScrollBar(Qt::Horizontal, this);
+    d_ptr->scrollBar->setRange(0, 0);
+    d_ptr->scrollBar->setSingleStep(1);
+    d_ptr->scrollBar->setPageStep(1);
+    d_ptr->scrollBar->hide();
+    d_ptr->innerWidgets.add(d_ptr->scrollBar, WidgetOwnership::Owned);
+    connect(d_ptr->scrollBar, &QScrollBar::valueChanged, this, [this](int value) {
+        d_ptr->scrollValue = value;
+        if (!d_ptr->scrollBarSync)
             invalidateLayout();
     });
 
-    d->createIndicatorAnimation(TabStripPrivate::IndicatorMotion::Slide);
+    d_ptr->createIndicatorAnimation(TabStripPrivate::IndicatorMotion::Slide);
 
-    d->addButton = d->createIconButton(Typography::Icons::Add, detail::tabmetrics::IconPixelSize);
-    d->backButton = d->createIconButton(Typography::Icons::ChevronLeftMed, detail::tabmetrics::IconPixelSize);
-    d->forwardButton
-        = d->createIconButton(Typography::Icons::ChevronRightMed, detail::tabmetrics::IconPixelSize);
-    d->addButton->setAccessibleName(tr("Add tab"));
-    d->backButton->setAccessibleName(tr("Scroll tabs backward"));
-    d->forwardButton->setAccessibleName(tr("Scroll tabs forward"));
-    connect(d->addButton, &basicinput::Button::clicked, this, [this] {
-        d->activateHit({ HitRecord::AddButton, -1 });
+    d_ptr->addButton = d_ptr->createIconButton(Typography::Icons::Add, detail::tabmetrics::IconPixelSize);
+    d_ptr->backButton
+        = d_ptr->createIconButton(Typography::Icons::ChevronLeftMed, detail::tabmetrics::IconPixelSize);
+    d_ptr->forwardButton
+        = d_ptr->createIconButton(Typography::Icons::ChevronRightMed, detail::tabmetrics::IconPixelSize);
+    d_ptr->addButton->setAccessibleName(tr("Add tab"));
+    d_ptr->backButton->setAccessibleName(tr("Scroll tabs backward"));
+    d_ptr->forwardButton->setAccessibleName(tr("Scroll tabs forward"));
+    connect(d_ptr->addButton, &basicinput::Button::clicked, this, [this] {
+        d_ptr->activateHit({ HitRecord::AddButton, -1 });
     });
-    connect(d->backButton, &basicinput::Button::clicked, this, [this] {
-        d->activateHit({ HitRecord::OverflowBack, -1 });
+    connect(d_ptr->backButton, &basicinput::Button::clicked, this, [this] {
+        d_ptr->activateHit({ HitRecord::OverflowBack, -1 });
     });
-    connect(d->forwardButton, &basicinput::Button::clicked, this, [this] {
-        d->activateHit({ HitRecord::OverflowForward, -1 });
+    connect(d_ptr->forwardButton, &basicinput::Button::clicked, this, [this] {
+        d_ptr->activateHit({ HitRecord::OverflowForward, -1 });
     });
 }
 
 TabStrip::~TabStrip()
 {
     // Children still reach the strip while QWidget tears them down: stop every animation first.
-    if (d->dragAnimation)
-        d->dragAnimation->stop();
-    for (const auto &animation : std::as_const(d->revealAnimations)) {
+    if (d_ptr->dragAnimation)
+        d_ptr->dragAnimation->stop();
+    for (const auto &animation : std::as_const(d_ptr->revealAnimations)) {
         if (animation)
             animation->stop();
     }
-    for (const auto &animation : std::as_const(d->expansionAnimations)) {
+    for (const auto &animation : std::as_const(d_ptr->expansionAnimations)) {
         if (animation)
             animation->stop();
     }
-    for (const auto &widgets : std::as_const(d->headerWidgets)) {
+    for (const auto &widgets : std::as_const(d_ptr->headerWidgets)) {
         if (widgets.closeButton)
             widgets.closeButton->removeEventFilter(this);
     }
@@ -194,142 +195,142 @@ TabStrip::~TabStrip()
 
 TabStrip::WidthMode TabStrip::widthMode() const
 {
-    return d->widthMode;
+    return d_ptr->widthMode;
 }
 
 void TabStrip::setWidthMode(WidthMode mode)
 {
     mode = checkedWidthMode(mode);
-    if (d->widthMode == mode)
+    if (d_ptr->widthMode == mode)
         return;
-    d->widthMode = mode;
+    d_ptr->widthMode = mode;
     invalidateLayout();
 }
 
 TabStrip::CloseButtonOverlayMode TabStrip::closeButtonOverlayMode() const
 {
-    return d->overlayMode;
+    return d_ptr->overlayMode;
 }
 
 void TabStrip::setCloseButtonOverlayMode(CloseButtonOverlayMode mode)
 {
     mode = checkedOverlayMode(mode);
-    if (d->overlayMode == mode)
+    if (d_ptr->overlayMode == mode)
         return;
-    d->overlayMode = mode;
+    d_ptr->overlayMode = mode;
     invalidateLayout();
 }
 
 bool TabStrip::tabsClosable() const
 {
-    return d->tabsClosable;
+    return d_ptr->tabsClosable;
 }
 
 void TabStrip::setTabsClosable(bool closable)
 {
-    if (d->tabsClosable == closable)
+    if (d_ptr->tabsClosable == closable)
         return;
-    d->tabsClosable = closable;
+    d_ptr->tabsClosable = closable;
     invalidateLayout();
 }
 
 bool TabStrip::addButtonVisible() const
 {
-    return d->addButtonVisible;
+    return d_ptr->addButtonVisible;
 }
 
 void TabStrip::setAddButtonVisible(bool visible)
 {
-    if (d->addButtonVisible == visible)
+    if (d_ptr->addButtonVisible == visible)
         return;
-    d->addButtonVisible = visible;
+    d_ptr->addButtonVisible = visible;
     invalidateLayout();
 }
 
 bool TabStrip::tabReorderEnabled() const
 {
-    return d->reorderEnabled;
+    return d_ptr->reorderEnabled;
 }
 
 void TabStrip::setTabReorderEnabled(bool enabled)
 {
-    if (d->reorderEnabled == enabled)
+    if (d_ptr->reorderEnabled == enabled)
         return;
-    d->reorderEnabled = enabled;
+    d_ptr->reorderEnabled = enabled;
     update();
 }
 
 bool TabStrip::keyboardAcceleratorsEnabled() const
 {
-    return d->acceleratorsEnabled;
+    return d_ptr->acceleratorsEnabled;
 }
 
 void TabStrip::setKeyboardAcceleratorsEnabled(bool enabled)
 {
-    d->acceleratorsEnabled = enabled;
+    d_ptr->acceleratorsEnabled = enabled;
 }
 
 Typography::FontRole TabStrip::tabFontRole() const
 {
-    return d->itemFontRole;
+    return d_ptr->itemFontRole;
 }
 
 void TabStrip::setTabFontRole(Typography::FontRole role)
 {
-    if (d->setItemFontRole(role))
+    if (d_ptr->setItemFontRole(role))
         QWidget::setFont(tabFont());
 }
 
 QString TabStrip::iconFontFamily() const
 {
-    return d->iconFontFamily;
+    return d_ptr->iconFontFamily;
 }
 
 void TabStrip::setIconFontFamily(const QString &family)
 {
-    d->setIconFontFamily(family);
+    d_ptr->setIconFontFamily(family);
 }
 
 const QList<TabViewItem> &TabStrip::items() const
 {
-    return d->items;
+    return d_ptr->items;
 }
 
 void TabStrip::setItems(const QList<TabViewItem> &items)
 {
-    d->items = items;
-    d->clearDragState();
-    d->draggedIndex = -1;
-    for (const int index : d->revealAnimations.keys()) {
-        if (!d->isValidIndex(index))
-            d->stopRevealAnimation(index);
+    d_ptr->items = items;
+    d_ptr->clearDragState();
+    d_ptr->draggedIndex = -1;
+    for (const int index : d_ptr->revealAnimations.keys()) {
+        if (!d_ptr->isValidIndex(index))
+            d_ptr->stopRevealAnimation(index);
     }
-    for (const int index : d->revealOpacity.keys()) {
-        if (!d->isValidIndex(index))
-            d->revealOpacity.remove(index);
+    for (const int index : d_ptr->revealOpacity.keys()) {
+        if (!d_ptr->isValidIndex(index))
+            d_ptr->revealOpacity.remove(index);
     }
-    for (const int index : d->expansionAnimations.keys()) {
-        if (!d->isValidIndex(index))
-            d->stopCompactExpansionAnimation(index);
+    for (const int index : d_ptr->expansionAnimations.keys()) {
+        if (!d_ptr->isValidIndex(index))
+            d_ptr->stopCompactExpansionAnimation(index);
     }
-    for (const int index : d->expansionProgress.keys()) {
-        if (!d->isValidIndex(index))
-            d->expansionProgress.remove(index);
+    for (const int index : d_ptr->expansionProgress.keys()) {
+        if (!d_ptr->isValidIndex(index))
+            d_ptr->expansionProgress.remove(index);
     }
-    if (!d->isSelectableIndex(d->selectedIndex))
-        d->selectedIndex = d->firstSelectableIndex();
-    if (d->scrollValue >= d->items.size())
-        d->scrollValue = std::max(0, int(d->items.size()) - 1);
-    d->hoveredHit = {};
-    d->pressedHit = {};
-    if (!d->isInteractiveHit(d->focusedHit))
-        d->setFocusedItem(d->selectedIndex);
+    if (!d_ptr->isSelectableIndex(d_ptr->selectedIndex))
+        d_ptr->selectedIndex = d_ptr->firstSelectableIndex();
+    if (d_ptr->scrollValue >= d_ptr->items.size())
+        d_ptr->scrollValue = std::max(0, int(d_ptr->items.size()) - 1);
+    d_ptr->hoveredHit = {};
+    d_ptr->pressedHit = {};
+    if (!d_ptr->isInteractiveHit(d_ptr->focusedHit))
+        d_ptr->setFocusedItem(d_ptr->selectedIndex);
     invalidateLayout();
 }
 
 int TabStrip::selectedIndex() const
 {
-    return d->selectedIndex;
+    return d_ptr->selectedIndex;
 }
 
 void TabStripPrivate::invalidateLayout(bool)
@@ -340,7 +341,7 @@ void TabStripPrivate::invalidateLayout(bool)
 
 void TabStrip::invalidateLayout()
 {
-    d->layoutDirty = true;
+    d_ptr->layoutDirty = true;
     updateGeometry();
     update();
 }
@@ -348,115 +349,115 @@ void TabStrip::invalidateLayout()
 void TabStrip::ensureLayout()
 {
     // A hidden strip hears of a resize only when it is shown, so its size is checked here too.
-    const bool resized = d->layoutRect != contentsRect();
-    if (!d->layoutDirty && !resized)
+    const bool resized = d_ptr->layoutRect != contentsRect();
+    if (!d_ptr->layoutDirty && !resized)
         return;
-    if (resized && d->laidOut)
-        d->followTarget = true;
-    d->updateLayout();
+    if (resized && d_ptr->laidOut)
+        d_ptr->followTarget = true;
+    d_ptr->updateLayout();
     // The run of tabs was chosen for another width or font: the tab the user works in is brought
     // back into it, whole, as a change of the selection would bring it.
-    if (d->followTarget && !d->followingTarget) {
-        d->followingTarget = true;
+    if (d_ptr->followTarget && !d_ptr->followingTarget) {
+        d_ptr->followingTarget = true;
         ensureSelectedTabVisible();
-        d->followingTarget = false;
+        d_ptr->followingTarget = false;
     }
 }
 
 int TabStrip::rowHeight() const
 {
-    return d->rowHeight();
+    return d_ptr->rowHeight();
 }
 
 QRect TabStrip::tabGeometry(int index)
 {
     ensureLayout();
-    const TabRecord *record = d->findRecord(index);
+    const TabRecord *record = d_ptr->findRecord(index);
     return record ? record->tabRect : QRect();
 }
 
 QRect TabStrip::closeButtonGeometry(int index)
 {
     ensureLayout();
-    const TabRecord *record = d->findRecord(index);
+    const TabRecord *record = d_ptr->findRecord(index);
     return record && record->closeVisible ? record->closeRect : QRect();
 }
 
 QRect TabStrip::addButtonGeometry()
 {
     ensureLayout();
-    return d->addRect;
+    return d_ptr->addRect;
 }
 
 QRect TabStrip::overflowBackGeometry()
 {
     ensureLayout();
-    return d->backRect;
+    return d_ptr->backRect;
 }
 
 QRect TabStrip::overflowForwardGeometry()
 {
     ensureLayout();
-    return d->forwardRect;
+    return d_ptr->forwardRect;
 }
 
 QList<int> TabStrip::visibleTabIndexes()
 {
     ensureLayout();
-    return d->visibleIndexes;
+    return d_ptr->visibleIndexes;
 }
 
 std::optional<TabStrip::TabRecord> TabStrip::recordForTab(int index)
 {
     ensureLayout();
-    const TabRecord *record = d->findRecord(index);
+    const TabRecord *record = d_ptr->findRecord(index);
     return record ? std::optional<TabRecord>(*record) : std::nullopt;
 }
 
 TabStrip::HitRecord TabStrip::hoveredHit() const
 {
-    return TabStripPrivate::toHitRecord(d->hoveredHit);
+    return TabStripPrivate::toHitRecord(d_ptr->hoveredHit);
 }
 
 TabStrip::HitRecord TabStrip::pressedHit() const
 {
-    return TabStripPrivate::toHitRecord(d->pressedHit);
+    return TabStripPrivate::toHitRecord(d_ptr->pressedHit);
 }
 
 TabStrip::HitRecord TabStrip::focusedHit() const
 {
-    return TabStripPrivate::toHitRecord(d->focusedHit);
+    return TabStripPrivate::toHitRecord(d_ptr->focusedHit);
 }
 
 bool TabStrip::isDragActive() const
 {
-    return d->dragActive;
+    return d_ptr->dragActive;
 }
 
 int TabStrip::draggedIndex() const
 {
-    return d->draggedIndex;
+    return d_ptr->draggedIndex;
 }
 
 int TabStrip::dropTargetIndex() const
 {
-    return d->dropTarget;
+    return d_ptr->dropTarget;
 }
 
 QRect TabStrip::dragInsertionIndicatorRect()
 {
     ensureLayout();
-    return d->insertionIndicatorRect();
+    return d_ptr->insertionIndicatorRect();
 }
 
 QSize TabStrip::sizeHint() const
 {
-    return QSize(640, d->rowHeight());
+    return QSize(640, d_ptr->rowHeight());
 }
 
 QSize TabStrip::minimumSizeHint() const
 {
-    return QSize(3 * detail::tabmetrics::ButtonWidth, d->rowHeight());
+    return QSize(3 * detail::tabmetrics::ButtonWidth, d_ptr->rowHeight());
 }
 
 } // namespace velora::navigation

@@ -190,7 +190,7 @@ private:
     Q_DISABLE_COPY_MOVE(TabStrip)
 
     friend class TabStripPrivate;
-    std::unique_ptr<TabStripPrivate> const d;
+    std::unique_ptr<TabStripPrivate> const d_ptr;
 };
 
 } // namespace velora::navigation

@@ -65,7 +65,7 @@ TabStripPrivate::Hit TabStripPrivate::hitTest(const QPoint &position)
 
 TabStrip::HitRecord TabStrip::hitTest(const QPoint &position)
 {
-    return TabStripPrivate::toHitRecord(d->hitTest(position));
+    return TabStripPrivate::toHitRecord(d_ptr->hitTest(position));
 }
 
 bool TabStripPrivate::isInteractiveHit(const Hit &hit)
@@ -374,28 +374,28 @@ void TabStrip::mousePressEvent(QMouseEvent *event)
         return;
     }
     // A new press ends whatever drag the last one left behind.
-    d->clearDragState();
-    if (!d->mousePress(event))
+    d_ptr->clearDragState();
+    if (!d_ptr->mousePress(event))
         QWidget::mousePressEvent(event);
 }
 
 void TabStrip::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!d->mouseMove(event)) {
+    if (!d_ptr->mouseMove(event)) {
         QWidget::mouseMoveEvent(event);
         return;
     }
     const QPoint position = dragPointInside(event->position(), rect());
-    if (d->reorderEnabled && d->draggedIndex >= 0 && (event->buttons() & Qt::LeftButton)) {
-        if (!d->dragActive) {
-            if ((position - d->pressPosition).manhattanLength() < QApplication::startDragDistance())
+    if (d_ptr->reorderEnabled && d_ptr->draggedIndex >= 0 && (event->buttons() & Qt::LeftButton)) {
+        if (!d_ptr->dragActive) {
+            if ((position - d_ptr->pressPosition).manhattanLength() < QApplication::startDragDistance())
                 return;
-            d->dragActive = true;
-            d->dragOffsets = d->dragOffsetMapForTarget(d->dropTarget);
+            d_ptr->dragActive = true;
+            d_ptr->dragOffsets = d_ptr->dragOffsetMapForTarget(d_ptr->dropTarget);
         }
-        d->dragPointer = position;
-        d->setDragTargetIndex(d->dropTargetIndexForPosition(position));
-        d->updateHeaderWidgets();
+        d_ptr->dragPointer = position;
+        d_ptr->setDragTargetIndex(d_ptr->dropTargetIndexForPosition(position));
+        d_ptr->updateHeaderWidgets();
         update();
     }
 }
@@ -406,52 +406,53 @@ void TabStrip::mouseReleaseEvent(QMouseEvent *event)
         QWidget::mouseReleaseEvent(event);
         return;
     }
-    if (!d->dragActive) {
-        d->clearDragState();
-        d->draggedIndex = -1;
+    if (!d_ptr->dragActive) {
+        d_ptr->clearDragState();
+        d_ptr->draggedIndex = -1;
         // A click acts on release over the part it pressed; a slot may delete the strip.
-        if (!d->mouseRelease(event)) {
+        if (!d_ptr->mouseRelease(event)) {
             update();
             QWidget::mouseReleaseEvent(event);
         }
         return;
     }
 
-    const int dragged = d->draggedIndex;
-    const int target = d->isValidIndex(d->dropTarget)
-        ? d->dropTarget
-        : d->dropTargetIndexForPosition(dragPointInside(event->position(), rect()));
-    d->clearPressedHit();
+    const int dragged = d_ptr->draggedIndex;
+    const int target = d_ptr->isValidIndex(d_ptr->dropTarget)
+        ? d_ptr->dropTarget
+        : d_ptr->dropTargetIndexForPosition(dragPointInside(event->position(), rect()));
+    d_ptr->clearPressedHit();
     event->accept();
-    if (d->reorderEnabled && d->isValidIndex(dragged) && d->isValidIndex(target) && dragged != target) {
+    if (d_ptr->reorderEnabled && d_ptr->isValidIndex(dragged) && d_ptr->isValidIndex(target)
+        && dragged != target) {
         const QPointer<TabStrip> guard(this);
         Q_EMIT tabMoveRequested(dragged, target);
         if (!guard)
             return;
     }
-    d->clearDragState();
-    d->draggedIndex = -1;
+    d_ptr->clearDragState();
+    d_ptr->draggedIndex = -1;
 }
 
 void TabStrip::leaveEvent(QEvent *event)
 {
     // A drag outlives the pointer leaving the strip.
-    d->setHoveredHit({});
-    if (!d->dragActive)
-        d->clearPressedHit();
+    d_ptr->setHoveredHit({});
+    if (!d_ptr->dragActive)
+        d_ptr->clearPressedHit();
     QWidget::leaveEvent(event);
 }
 
 void TabStrip::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
-    d->focusIn(event);
+    d_ptr->focusIn(event);
 }
 
 void TabStrip::focusOutEvent(QFocusEvent *event)
 {
     QWidget::focusOutEvent(event);
-    d->focusOut();
+    d_ptr->focusOut();
 }
 
 void TabStrip::keyPressEvent(QKeyEvent *event)
@@ -461,7 +462,7 @@ void TabStrip::keyPressEvent(QKeyEvent *event)
         return;
     }
     const int key = event->key();
-    if (d->acceleratorsEnabled) {
+    if (d_ptr->acceleratorsEnabled) {
         if (event->modifiers() & Qt::ControlModifier) {
             if (key == Qt::Key_T) {
                 event->accept();
@@ -470,38 +471,38 @@ void TabStrip::keyPressEvent(QKeyEvent *event)
             }
             if (key == Qt::Key_W) {
                 event->accept();
-                d->emitCloseRequested(d->selectedIndex);
+                d_ptr->emitCloseRequested(d_ptr->selectedIndex);
                 return;
             }
             if (key >= Qt::Key_1 && key <= Qt::Key_8) {
                 event->accept();
                 const int index = key - Qt::Key_1;
-                if (d->isSelectableIndex(index))
+                if (d_ptr->isSelectableIndex(index))
                     Q_EMIT selectedIndexRequested(index);
                 return;
             }
             if (key == Qt::Key_9) {
                 event->accept();
-                Q_EMIT selectedIndexRequested(d->lastSelectableIndex());
+                Q_EMIT selectedIndexRequested(d_ptr->lastSelectableIndex());
                 return;
             }
         }
         if (key == Qt::Key_Delete) {
             event->accept();
-            d->emitCloseRequested(d->selectedIndex);
+            d_ptr->emitCloseRequested(d_ptr->selectedIndex);
             return;
         }
     }
     // The arrows, Home and End move the focus ring only; the focused tab is selected through the view
     // when it is activated.
-    if (!d->keyPress(event))
+    if (!d_ptr->keyPress(event))
         QWidget::keyPressEvent(event);
 }
 
 void TabStrip::wheelEvent(QWheelEvent *event)
 {
-    if (!isEnabled() || d->scrollMinimum() == d->scrollMaximum()) {
-        d->wheelAccumulator = 0;
+    if (!isEnabled() || d_ptr->scrollMinimum() == d_ptr->scrollMaximum()) {
+        d_ptr->wheelAccumulator = 0;
         QWidget::wheelEvent(event);
         return;
     }
@@ -521,39 +522,39 @@ void TabStrip::wheelEvent(QWheelEvent *event)
             return;
         }
     }
-    d->wheelAccumulator = velora::detail::saturatedInt(d->wheelAccumulator + delta);
-    const int steps = d->wheelAccumulator / unit;
+    d_ptr->wheelAccumulator = velora::detail::saturatedInt(d_ptr->wheelAccumulator + delta);
+    const int steps = d_ptr->wheelAccumulator / unit;
     if (steps != 0) {
-        d->wheelAccumulator -= steps * unit;
-        const qint64 value = d->scrollBar->value() - qint64(d->scrollBar->singleStep()) * steps;
-        d->scrollBar->setValue(
-            int(std::clamp<qint64>(value, d->scrollBar->minimum(), d->scrollBar->maximum())));
+        d_ptr->wheelAccumulator -= steps * unit;
+        const qint64 value = d_ptr->scrollBar->value() - qint64(d_ptr->scrollBar->singleStep()) * steps;
+        d_ptr->scrollBar->setValue(
+            int(std::clamp<qint64>(value, d_ptr->scrollBar->minimum(), d_ptr->scrollBar->maximum())));
     }
     event->accept();
 }
 
 bool TabStrip::eventFilter(QObject *watched, QEvent *event)
 {
-    for (const TabStripPrivate::HeaderWidgets &widgets : std::as_const(d->headerWidgets)) {
+    for (const TabStripPrivate::HeaderWidgets &widgets : std::as_const(d_ptr->headerWidgets)) {
         if (static_cast<QObject *>(widgets.closeButton.data()) != watched)
             continue;
         const TabStripPrivate::Hit hit { HitRecord::CloseButton, widgets.tabIndex };
         switch (event->type()) {
         case QEvent::MouseButtonPress:
-            d->pressedHit = hit;
+            d_ptr->pressedHit = hit;
             update();
             break;
         case QEvent::MouseButtonRelease:
-            if (d->pressedHit == hit)
-                d->clearPressedHit();
+            if (d_ptr->pressedHit == hit)
+                d_ptr->clearPressedHit();
             break;
         case QEvent::MouseMove:
         case QEvent::Enter:
-            d->setHoveredHit(hit);
+            d_ptr->setHoveredHit(hit);
             break;
         case QEvent::Leave:
-            if (d->hoveredHit == hit)
-                d->setHoveredHit({});
+            if (d_ptr->hoveredHit == hit)
+                d_ptr->setHoveredHit({});
             break;
         default:
             break;

@@ -16,10 +16,10 @@ using namespace detail::tabmetrics;
 
 double TabStrip::compactExpansionProgress(int index) const
 {
-    const auto stored = d->expansionProgress.constFind(index);
-    if (stored != d->expansionProgress.constEnd())
+    const auto stored = d_ptr->expansionProgress.constFind(index);
+    if (stored != d_ptr->expansionProgress.constEnd())
         return std::clamp(*stored, 0.0, 1.0);
-    return d->compactExpansionTarget(index) ? 1.0 : 0.0;
+    return d_ptr->compactExpansionTarget(index) ? 1.0 : 0.0;
 }
 
 QRect TabStripPrivate::rowRect() const
@@ -265,7 +265,7 @@ int TabStripPrivate::visiblePosition(int index) const
 
 int TabStrip::overflowScrollValue() const
 {
-    return d->scrollValue;
+    return d_ptr->scrollValue;
 }
 
 void TabStripPrivate::setScrollValue(int value)
@@ -281,16 +281,17 @@ void TabStripPrivate::setScrollValue(int value)
 
 void TabStrip::setOverflowScrollValue(int value)
 {
-    d->followTarget = false;
-    d->setScrollValue(value);
+    d_ptr->followTarget = false;
+    d_ptr->setScrollValue(value);
 }
 
 void TabStrip::scrollOverflow(int direction)
 {
-    if (direction == 0 || !d->scrollBar)
+    if (direction == 0 || !d_ptr->scrollBar)
         return;
-    d->followTarget = false;
-    d->scrollBar->setValue(d->scrollBar->value() + (direction < 0 ? -1 : 1) * d->scrollBar->singleStep());
+    d_ptr->followTarget = false;
+    d_ptr->scrollBar->setValue(
+        d_ptr->scrollBar->value() + (direction < 0 ? -1 : 1) * d_ptr->scrollBar->singleStep());
 }
 
 bool TabStripPrivate::isItemShown(int index)
@@ -307,21 +308,23 @@ void TabStripPrivate::revealItem(int)
 
 void TabStrip::ensureSelectedTabVisible()
 {
-    d->followTarget = true;
-    const int target = d->isValidIndex(d->focusedItem()) ? d->focusedItem() : d->selectedIndex;
-    if (!d->isValidIndex(target))
+    d_ptr->followTarget = true;
+    const int target
+        = d_ptr->isValidIndex(d_ptr->focusedItem()) ? d_ptr->focusedItem() : d_ptr->selectedIndex;
+    if (!d_ptr->isValidIndex(target))
         return;
-    int value = d->scrollValue;
+    int value = d_ptr->scrollValue;
     if (target < value)
         value = target;
-    if (!d->visibleIndexes.isEmpty() && d->visibleIndexes.last() < target)
-        value = std::max(0, target - int(d->visibleIndexes.size()) + 1);
-    d->setScrollValue(value);
+    if (!d_ptr->visibleIndexes.isEmpty() && d_ptr->visibleIndexes.last() < target)
+        value = std::max(0, target - int(d_ptr->visibleIndexes.size()) + 1);
+    d_ptr->setScrollValue(value);
     // The step above counts tabs, not pixels: when the tabs before the target are wider than those of
     // the old run, the run from there still stops short of it. Step on until the target is in.
     ensureLayout();
-    while (d->scrollValue < target && !d->visibleIndexes.isEmpty() && d->visibleIndexes.last() < target) {
-        d->setScrollValue(d->scrollValue + 1);
+    while (d_ptr->scrollValue < target && !d_ptr->visibleIndexes.isEmpty()
+        && d_ptr->visibleIndexes.last() < target) {
+        d_ptr->setScrollValue(d_ptr->scrollValue + 1);
         ensureLayout();
     }
 }
@@ -336,7 +339,7 @@ void TabStrip::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LayoutDirectionChange) {
-        d->clearDragState();
+        d_ptr->clearDragState();
         invalidateLayout();
     } else if (event->type() == QEvent::EnabledChange) {
         invalidateLayout();

@@ -43,7 +43,7 @@ QList<QRect> tabSeparatorRects(const QList<TabSeparatorGeometryItem> &items)
 
 QFont TabStrip::tabFont() const
 {
-    return themeFont(d ? d->itemFontRole : Typography::FontRole::Body).toQFont();
+    return themeFont(d_ptr ? d_ptr->itemFontRole : Typography::FontRole::Body).toQFont();
 }
 
 basicinput::Button *TabStripPrivate::createIconButton(const QString &glyph, int pixelSize)
@@ -294,16 +294,16 @@ void TabStrip::paintEvent(QPaintEvent *)
     const VeloraElement::Colors &colors = themeColorsRef();
     const QRect contents = contentsRect();
     painter.setPen(Qt::NoPen);
-    const int rowHeight = d->rowHeight();
+    const int rowHeight = d_ptr->rowHeight();
     painter.fillRect(QRect(contents.left(), contents.top(), contents.width(), rowHeight), colors.bgCanvas);
 
-    if (!d->dragActive && d->records.size() >= 2) {
+    if (!d_ptr->dragActive && d_ptr->records.size() >= 2) {
         QList<detail::TabSeparatorGeometryItem> geometry;
-        geometry.reserve(d->records.size());
-        for (const TabRecord &record : std::as_const(d->records)) {
-            const TabRecord visual = d->visualRecordForRecord(record);
-            geometry.append(
-                { visual.tabRect, record.index == d->selectedIndex, d->tabFillColor(record).alpha() > 0 });
+        geometry.reserve(d_ptr->records.size());
+        for (const TabRecord &record : std::as_const(d_ptr->records)) {
+            const TabRecord visual = d_ptr->visualRecordForRecord(record);
+            geometry.append({ visual.tabRect, record.index == d_ptr->selectedIndex,
+                d_ptr->tabFillColor(record).alpha() > 0 });
         }
         for (const QRect &separator : detail::tabSeparatorRects(geometry))
             painter.fillRect(separator, colors.strokeDivider);
@@ -311,16 +311,16 @@ void TabStrip::paintEvent(QPaintEvent *)
 
     const TabRecord *selectedRecord = nullptr;
     const TabRecord *draggedRecord = nullptr;
-    for (const TabRecord &record : std::as_const(d->records)) {
-        if (record.index == d->selectedIndex) {
+    for (const TabRecord &record : std::as_const(d_ptr->records)) {
+        if (record.index == d_ptr->selectedIndex) {
             selectedRecord = &record;
             continue;
         }
-        if (d->dragActive && record.index == d->draggedIndex) {
+        if (d_ptr->dragActive && record.index == d_ptr->draggedIndex) {
             draggedRecord = &record;
             continue;
         }
-        d->paintTab(painter, record);
+        d_ptr->paintTab(painter, record);
     }
     // Where the selected tab has the strip's own colour (a high-contrast theme), its outline is all
     // that marks it, and its feet would curve out into nothing: a baseline along the strip's foot gives
@@ -330,14 +330,14 @@ void TabStrip::paintEvent(QPaintEvent *)
             = isEnabled() ? colors.strokeCard : velora::detail::disabledStroke(colors, colors.strokeCard);
         painter.fillRect(QRect(contents.left(), contents.top() + rowHeight - 1, contents.width(), 1), stroke);
     }
-    if (selectedRecord && !(d->dragActive && d->selectedIndex == d->draggedIndex))
-        d->paintTab(painter, *selectedRecord);
-    if (d->dragActive) {
-        if (d->selectedIndex == d->draggedIndex)
+    if (selectedRecord && !(d_ptr->dragActive && d_ptr->selectedIndex == d_ptr->draggedIndex))
+        d_ptr->paintTab(painter, *selectedRecord);
+    if (d_ptr->dragActive) {
+        if (d_ptr->selectedIndex == d_ptr->draggedIndex)
             draggedRecord = selectedRecord;
         if (draggedRecord)
-            d->paintTab(painter, *draggedRecord);
-        d->paintDragInsertionIndicator(painter);
+            d_ptr->paintTab(painter, *draggedRecord);
+        d_ptr->paintDragInsertionIndicator(painter);
     }
 }
 
@@ -355,12 +355,12 @@ void TabStripPrivate::paintDragInsertionIndicator(QPainter &painter)
 
 QRect TabStrip::animatedIndicatorRect() const
 {
-    return d->indicatorRect;
+    return d_ptr->indicatorRect;
 }
 
 void TabStrip::setAnimatedIndicatorRect(const QRect &rect)
 {
-    d->setIndicatorRect(rect);
+    d_ptr->setIndicatorRect(rect);
 }
 
 void TabStripPrivate::indicatorRectChanged()
@@ -370,22 +370,22 @@ void TabStripPrivate::indicatorRectChanged()
 
 void TabStrip::setSelectedIndex(int index)
 {
-    if (!d->isSelectableIndex(index))
+    if (!d_ptr->isSelectableIndex(index))
         index = -1;
-    if (index == d->selectedIndex)
+    if (index == d_ptr->selectedIndex)
         return;
     ensureLayout();
-    const QRect start = d->indicatorRectForTab(d->selectedIndex);
-    const int old = d->selectedIndex;
-    d->selectedIndex = index;
+    const QRect start = d_ptr->indicatorRectForTab(d_ptr->selectedIndex);
+    const int old = d_ptr->selectedIndex;
+    d_ptr->selectedIndex = index;
     // A focus ring that rested on the old selection, or nowhere, follows the new one.
-    if (d->focusedHit.kind == HitRecord::None || d->focusedHit.index == old)
-        d->setFocusedItem(index);
+    if (d_ptr->focusedHit.kind == HitRecord::None || d_ptr->focusedHit.index == old)
+        d_ptr->setFocusedItem(index);
     if (index >= 0)
         ensureSelectedTabVisible();
     invalidateLayout();
     ensureLayout();
-    d->moveIndicator(start, d->indicatorRectForTab(index));
+    d_ptr->moveIndicator(start, d_ptr->indicatorRectForTab(index));
 }
 
 void TabStripPrivate::stopRevealAnimation(int index)
@@ -408,17 +408,17 @@ void TabStripPrivate::stopCompactExpansionAnimation(int index)
 
 void TabStrip::revealTab(int index)
 {
-    if (!d->isValidIndex(index))
+    if (!d_ptr->isValidIndex(index))
         return;
-    d->stopRevealAnimation(index);
+    d_ptr->stopRevealAnimation(index);
     // Like the indicator, a hidden row jumps to its end state: tabs added before the view is shown
     // would otherwise fade in at the first sight of the window.
     if (!isVisible()) {
-        d->revealOpacity.remove(index);
+        d_ptr->revealOpacity.remove(index);
         invalidateLayout();
         return;
     }
-    d->revealOpacity.insert(index, 0.0);
+    d_ptr->revealOpacity.insert(index, 0.0);
     const VeloraElement::Animation timing = themeAnimation();
     auto *animation = new QVariantAnimation(this);
     animation->setStartValue(0.0);
@@ -428,52 +428,52 @@ void TabStrip::revealTab(int index)
     connect(animation, &QVariantAnimation::valueChanged, this,
         [this, index](const QVariant &value) { setTabRevealOpacity(index, value.toDouble()); });
     connect(animation, &QVariantAnimation::finished, this, [this, index, animation] {
-        if (d->revealAnimations.value(index) == animation)
-            d->revealAnimations.remove(index);
-        d->revealOpacity.remove(index);
-        if (TabStripPrivate::HeaderWidgets *widgets = d->widgetsForTabHeader(index))
-            d->setHeaderWidgetOpacity(*widgets, 1.0);
+        if (d_ptr->revealAnimations.value(index) == animation)
+            d_ptr->revealAnimations.remove(index);
+        d_ptr->revealOpacity.remove(index);
+        if (TabStripPrivate::HeaderWidgets *widgets = d_ptr->widgetsForTabHeader(index))
+            d_ptr->setHeaderWidgetOpacity(*widgets, 1.0);
         animation->deleteLater();
         update();
     });
-    d->revealAnimations.insert(index, animation);
+    d_ptr->revealAnimations.insert(index, animation);
     velora::detail::startMotionTransition(animation, timing.fast, true, QAbstractAnimation::KeepWhenStopped);
     invalidateLayout();
 }
 
 double TabStrip::tabRevealOpacity(int index) const
 {
-    const auto stored = d->revealOpacity.constFind(index);
-    return stored == d->revealOpacity.constEnd() ? 1.0 : std::clamp(*stored, 0.0, 1.0);
+    const auto stored = d_ptr->revealOpacity.constFind(index);
+    return stored == d_ptr->revealOpacity.constEnd() ? 1.0 : std::clamp(*stored, 0.0, 1.0);
 }
 
 void TabStrip::setTabRevealOpacity(int index, double opacity)
 {
-    if (!d->isValidIndex(index))
+    if (!d_ptr->isValidIndex(index))
         return;
     opacity = velora::detail::boundedReal(opacity, 0.0, 1.0);
-    d->revealOpacity.insert(index, opacity);
-    if (TabStripPrivate::HeaderWidgets *widgets = d->widgetsForTabHeader(index))
-        d->setHeaderWidgetOpacity(*widgets, opacity);
+    d_ptr->revealOpacity.insert(index, opacity);
+    if (TabStripPrivate::HeaderWidgets *widgets = d_ptr->widgetsForTabHeader(index))
+        d_ptr->setHeaderWidgetOpacity(*widgets, opacity);
     update();
 }
 
 void TabStrip::animateCompactExpansion(int index, double from, double to)
 {
-    if (!d->isValidIndex(index))
+    if (!d_ptr->isValidIndex(index))
         return;
-    d->stopCompactExpansionAnimation(index);
+    d_ptr->stopCompactExpansionAnimation(index);
     from = std::clamp(from, 0.0, 1.0);
     to = std::clamp(to, 0.0, 1.0);
     if (qFuzzyCompare(from + 1.0, to + 1.0)) {
         if (to <= 0.0)
-            d->expansionProgress.remove(index);
+            d_ptr->expansionProgress.remove(index);
         else
-            d->expansionProgress.insert(index, to);
+            d_ptr->expansionProgress.insert(index, to);
         invalidateLayout();
         return;
     }
-    d->expansionProgress.insert(index, from);
+    d_ptr->expansionProgress.insert(index, from);
     const VeloraElement::Animation timing = themeAnimation();
     auto *animation = new QVariantAnimation(this);
     animation->setStartValue(from);
@@ -481,37 +481,37 @@ void TabStrip::animateCompactExpansion(int index, double from, double to)
     animation->setDuration(timing.fast);
     animation->setEasingCurve(timing.decelerate);
     connect(animation, &QVariantAnimation::valueChanged, this, [this, index](const QVariant &value) {
-        d->expansionProgress.insert(index, std::clamp(value.toDouble(), 0.0, 1.0));
+        d_ptr->expansionProgress.insert(index, std::clamp(value.toDouble(), 0.0, 1.0));
         invalidateLayout();
     });
     connect(animation, &QVariantAnimation::finished, this, [this, index, to, animation] {
-        if (d->expansionAnimations.value(index) == animation)
-            d->expansionAnimations.remove(index);
+        if (d_ptr->expansionAnimations.value(index) == animation)
+            d_ptr->expansionAnimations.remove(index);
         if (to <= 0.0)
-            d->expansionProgress.remove(index);
+            d_ptr->expansionProgress.remove(index);
         else
-            d->expansionProgress.insert(index, 1.0);
+            d_ptr->expansionProgress.insert(index, 1.0);
         animation->deleteLater();
         invalidateLayout();
     });
-    d->expansionAnimations.insert(index, animation);
+    d_ptr->expansionAnimations.insert(index, animation);
     velora::detail::startMotionTransition(animation, timing.fast, true, QAbstractAnimation::KeepWhenStopped);
 }
 
 void TabStrip::onThemeUpdated()
 {
-    if (!d)
+    if (!d_ptr)
         return;
     QWidget::setFont(tabFont());
-    d->configureIndicatorAnimation();
-    for (const TabStripPrivate::HeaderWidgets &widgets : std::as_const(d->headerWidgets)) {
+    d_ptr->configureIndicatorAnimation();
+    for (const TabStripPrivate::HeaderWidgets &widgets : std::as_const(d_ptr->headerWidgets)) {
         if (widgets.label)
             widgets.label->onThemeUpdated();
         if (widgets.closeButton)
             widgets.closeButton->onThemeUpdated();
     }
     for (basicinput::Button *button :
-        { d->addButton.data(), d->backButton.data(), d->forwardButton.data() }) {
+        { d_ptr->addButton.data(), d_ptr->backButton.data(), d_ptr->forwardButton.data() }) {
         if (button)
             button->onThemeUpdated();
     }

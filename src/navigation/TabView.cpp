@@ -230,23 +230,23 @@ bool TabViewPrivate::forwardMouseEvent(QMouseEvent *event)
 
 TabView::TabView(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<TabViewPrivate>(this))
+    , d_ptr(std::make_unique<TabViewPrivate>(this))
 {
     detail::ensureNavigationSelectionAccessibilityFactory();
-    d->strip = new TabStrip(this);
-    d->innerWidgets.add(d->strip, WidgetOwnership::Owned);
+    d_ptr->strip = new TabStrip(this);
+    d_ptr->innerWidgets.add(d_ptr->strip, WidgetOwnership::Owned);
     setFocusPolicy(Qt::StrongFocus);
     if (QCoreApplication *application = QCoreApplication::instance())
         application->installEventFilter(this);
     if (!s_activeShortcutOwner)
-        d->setActiveShortcutOwner();
-    connect(d->strip, &TabStrip::selectedIndexRequested, this, &TabView::setSelectedIndex);
-    connect(d->strip, &TabStrip::tabCloseRequested, this, &TabView::tabCloseRequested);
-    connect(d->strip, &TabStrip::addTabRequested, this, &TabView::addTabRequested);
-    connect(d->strip, &TabStrip::tabMoveRequested, this, &TabView::moveTab);
-    d->syncTabStrip();
-    d->updateChildGeometry();
-    d->updateAccessibleText();
+        d_ptr->setActiveShortcutOwner();
+    connect(d_ptr->strip, &TabStrip::selectedIndexRequested, this, &TabView::setSelectedIndex);
+    connect(d_ptr->strip, &TabStrip::tabCloseRequested, this, &TabView::tabCloseRequested);
+    connect(d_ptr->strip, &TabStrip::addTabRequested, this, &TabView::addTabRequested);
+    connect(d_ptr->strip, &TabStrip::tabMoveRequested, this, &TabView::moveTab);
+    d_ptr->syncTabStrip();
+    d_ptr->updateChildGeometry();
+    d_ptr->updateAccessibleText();
 }
 
 TabView::~TabView()
@@ -259,32 +259,32 @@ TabView::~TabView()
 
 const QList<TabViewItem> &TabView::tabs() const
 {
-    return d->tabs;
+    return d_ptr->tabs;
 }
 
 int TabView::tabCount() const
 {
-    return int(d->tabs.size());
+    return int(d_ptr->tabs.size());
 }
 
 TabViewItem TabView::tabAt(int index) const
 {
-    return isValidIndex(index) ? d->tabs.at(index) : TabViewItem();
+    return isValidIndex(index) ? d_ptr->tabs.at(index) : TabViewItem();
 }
 
 bool TabView::isValidIndex(int index) const
 {
-    return index >= 0 && index < d->tabs.size();
+    return index >= 0 && index < d_ptr->tabs.size();
 }
 
 bool TabView::isSelectableIndex(int index) const
 {
-    return isValidIndex(index) && d->tabs.at(index).enabled;
+    return isValidIndex(index) && d_ptr->tabs.at(index).enabled;
 }
 
 bool TabView::isCloseableIndex(int index) const
 {
-    return isSelectableIndex(index) && d->tabs.at(index).closable && d->tabsClosable;
+    return isSelectableIndex(index) && d_ptr->tabs.at(index).closable && d_ptr->tabsClosable;
 }
 
 int TabView::addTab(const TabViewItem &item)
@@ -308,21 +308,21 @@ bool TabView::insertTab(int index, const TabViewItem &item)
 {
     if (index < 0 || index > tabCount())
         return false;
-    const int previous = d->selected;
-    d->tabs.insert(index, item);
-    if (d->selected >= index)
-        ++d->selected;
-    else if (d->selected < 0 && item.enabled)
-        d->selected = index;
-    d->clampSelectedIndex();
-    d->syncTabStrip();
-    if (d->strip)
-        d->strip->revealTab(index);
-    d->updateAccessibleText();
+    const int previous = d_ptr->selected;
+    d_ptr->tabs.insert(index, item);
+    if (d_ptr->selected >= index)
+        ++d_ptr->selected;
+    else if (d_ptr->selected < 0 && item.enabled)
+        d_ptr->selected = index;
+    d_ptr->clampSelectedIndex();
+    d_ptr->syncTabStrip();
+    if (d_ptr->strip)
+        d_ptr->strip->revealTab(index);
+    d_ptr->updateAccessibleText();
     notifyLogicalItemAccessibilityStructure(this);
-    if (d->selected != previous) {
-        notifyLogicalItemAccessibilitySelection(this, d->selected);
-        d->emitSelectionThenTabs();
+    if (d_ptr->selected != previous) {
+        notifyLogicalItemAccessibilitySelection(this, d_ptr->selected);
+        d_ptr->emitSelectionThenTabs();
     } else {
         Q_EMIT tabsChanged();
     }
@@ -333,21 +333,21 @@ bool TabView::removeTab(int index)
 {
     if (!isValidIndex(index))
         return false;
-    const int previous = d->selected;
-    const bool removedSelected = index == d->selected;
-    d->tabs.removeAt(index);
+    const int previous = d_ptr->selected;
+    const bool removedSelected = index == d_ptr->selected;
+    d_ptr->tabs.removeAt(index);
     if (removedSelected) {
         const int candidate = std::min(index, tabCount() - 1);
-        d->selected = isSelectableIndex(candidate) ? candidate : d->firstEnabledIndex();
-    } else if (d->selected > index) {
-        --d->selected;
+        d_ptr->selected = isSelectableIndex(candidate) ? candidate : d_ptr->firstEnabledIndex();
+    } else if (d_ptr->selected > index) {
+        --d_ptr->selected;
     }
-    d->syncTabStrip();
-    d->updateAccessibleText();
+    d_ptr->syncTabStrip();
+    d_ptr->updateAccessibleText();
     notifyLogicalItemAccessibilityStructure(this);
-    if (removedSelected || d->selected != previous) {
-        notifyLogicalItemAccessibilitySelection(this, d->selected);
-        d->emitSelectionThenTabs();
+    if (removedSelected || d_ptr->selected != previous) {
+        notifyLogicalItemAccessibilitySelection(this, d_ptr->selected);
+        d_ptr->emitSelectionThenTabs();
     } else {
         Q_EMIT tabsChanged();
     }
@@ -363,45 +363,45 @@ bool TabView::moveTab(int from, int to)
 {
     if (!isValidIndex(from) || !isValidIndex(to) || from == to)
         return false;
-    const int previous = d->selected;
-    d->tabs.move(from, to);
-    if (d->selected == from)
-        d->selected = to;
-    else if (d->selected > from && d->selected <= to)
-        --d->selected;
-    else if (d->selected >= to && d->selected < from)
-        ++d->selected;
-    const bool selectionChanged = d->selected != previous;
-    const int selected = d->selected;
-    d->syncTabStrip();
-    d->updateAccessibleText();
+    const int previous = d_ptr->selected;
+    d_ptr->tabs.move(from, to);
+    if (d_ptr->selected == from)
+        d_ptr->selected = to;
+    else if (d_ptr->selected > from && d_ptr->selected <= to)
+        --d_ptr->selected;
+    else if (d_ptr->selected >= to && d_ptr->selected < from)
+        ++d_ptr->selected;
+    const bool selectionChanged = d_ptr->selected != previous;
+    const int selected = d_ptr->selected;
+    d_ptr->syncTabStrip();
+    d_ptr->updateAccessibleText();
     notifyLogicalItemAccessibilityStructure(this);
     if (selectionChanged)
-        notifyLogicalItemAccessibilitySelection(this, d->selected);
+        notifyLogicalItemAccessibilitySelection(this, d_ptr->selected);
     const QPointer<TabView> guard(this);
     Q_EMIT tabMoved(from, to);
     if (!guard)
         return true;
     Q_EMIT tabsChanged();
     // A slot that selected another tab meanwhile has announced that selection itself.
-    if (guard && selectionChanged && d->selected == selected)
-        d->emitSelection(selected);
+    if (guard && selectionChanged && d_ptr->selected == selected)
+        d_ptr->emitSelection(selected);
     return true;
 }
 
 void TabView::clearTabs()
 {
-    if (d->tabs.isEmpty())
+    if (d_ptr->tabs.isEmpty())
         return;
-    const bool hadSelection = d->selected >= 0;
-    d->tabs.clear();
-    d->selected = -1;
-    d->syncTabStrip();
-    d->updateAccessibleText();
+    const bool hadSelection = d_ptr->selected >= 0;
+    d_ptr->tabs.clear();
+    d_ptr->selected = -1;
+    d_ptr->syncTabStrip();
+    d_ptr->updateAccessibleText();
     notifyLogicalItemAccessibilityStructure(this);
     if (hadSelection) {
         notifyLogicalItemAccessibilitySelection(this, -1);
-        d->emitSelectionThenTabs();
+        d_ptr->emitSelectionThenTabs();
     } else {
         Q_EMIT tabsChanged();
     }
@@ -409,29 +409,29 @@ void TabView::clearTabs()
 
 int TabView::selectedIndex() const
 {
-    return d->selected;
+    return d_ptr->selected;
 }
 
 void TabView::setSelectedIndex(int index)
 {
     if (!isSelectableIndex(index))
         index = -1;
-    if (index == d->selected)
+    if (index == d_ptr->selected)
         return;
-    d->selected = index;
-    d->syncTabStrip();
-    d->updateAccessibleText();
+    d_ptr->selected = index;
+    d_ptr->syncTabStrip();
+    d_ptr->updateAccessibleText();
     notifyLogicalItemAccessibilitySelection(this, index);
-    d->emitSelection(index);
+    d_ptr->emitSelection(index);
 }
 
 bool TabView::setTabText(int index, const QString &text)
 {
-    if (!isValidIndex(index) || d->tabs.at(index).text == text)
+    if (!isValidIndex(index) || d_ptr->tabs.at(index).text == text)
         return false;
-    d->tabs[index].text = text;
-    d->syncTabStrip();
-    d->updateAccessibleText();
+    d_ptr->tabs[index].text = text;
+    d_ptr->syncTabStrip();
+    d_ptr->updateAccessibleText();
     notifyLogicalItemAccessibilityName(this, index);
     Q_EMIT tabsChanged();
     return true;
@@ -439,11 +439,11 @@ bool TabView::setTabText(int index, const QString &text)
 
 bool TabView::setTabAccessibleName(int index, const QString &accessibleName)
 {
-    if (!isValidIndex(index) || d->tabs.at(index).accessibleName == accessibleName)
+    if (!isValidIndex(index) || d_ptr->tabs.at(index).accessibleName == accessibleName)
         return false;
-    d->tabs[index].accessibleName = accessibleName;
-    d->syncTabStrip();
-    d->updateAccessibleText();
+    d_ptr->tabs[index].accessibleName = accessibleName;
+    d_ptr->syncTabStrip();
+    d_ptr->updateAccessibleText();
     notifyLogicalItemAccessibilityName(this, index);
     Q_EMIT tabsChanged();
     return true;
@@ -451,21 +451,21 @@ bool TabView::setTabAccessibleName(int index, const QString &accessibleName)
 
 bool TabView::setTabIconGlyph(int index, const QString &glyph)
 {
-    if (!isValidIndex(index) || d->tabs.at(index).iconGlyph == glyph)
+    if (!isValidIndex(index) || d_ptr->tabs.at(index).iconGlyph == glyph)
         return false;
-    d->tabs[index].iconGlyph = glyph;
-    d->syncTabStrip();
+    d_ptr->tabs[index].iconGlyph = glyph;
+    d_ptr->syncTabStrip();
     Q_EMIT tabsChanged();
     return true;
 }
 
 bool TabView::setTabClosable(int index, bool closable)
 {
-    if (!isValidIndex(index) || d->tabs.at(index).closable == closable)
+    if (!isValidIndex(index) || d_ptr->tabs.at(index).closable == closable)
         return false;
-    d->tabs[index].closable = closable;
-    d->syncTabStrip();
-    d->updateAccessibleText();
+    d_ptr->tabs[index].closable = closable;
+    d_ptr->syncTabStrip();
+    d_ptr->updateAccessibleText();
     notifyLogicalItemAccessibilityState(this, index);
     Q_EMIT tabsChanged();
     return true;
@@ -473,31 +473,31 @@ bool TabView::setTabClosable(int index, bool closable)
 
 bool TabView::setTabData(int index, const QVariant &data)
 {
-    if (!isValidIndex(index) || d->tabs.at(index).data == data)
+    if (!isValidIndex(index) || d_ptr->tabs.at(index).data == data)
         return false;
-    d->tabs[index].data = data;
+    d_ptr->tabs[index].data = data;
     Q_EMIT tabsChanged();
     return true;
 }
 
 bool TabView::setTabEnabled(int index, bool enabled)
 {
-    if (!isValidIndex(index) || d->tabs.at(index).enabled == enabled)
+    if (!isValidIndex(index) || d_ptr->tabs.at(index).enabled == enabled)
         return false;
-    const int previous = d->selected;
-    d->tabs[index].enabled = enabled;
-    if (enabled && d->selected < 0) {
-        d->selected = index;
-    } else if (!enabled && d->selected == index) {
+    const int previous = d_ptr->selected;
+    d_ptr->tabs[index].enabled = enabled;
+    if (enabled && d_ptr->selected < 0) {
+        d_ptr->selected = index;
+    } else if (!enabled && d_ptr->selected == index) {
         const int neighbour = index + 1 < tabCount() ? index + 1 : index - 1;
-        d->selected = isSelectableIndex(neighbour) ? neighbour : d->firstEnabledIndex();
+        d_ptr->selected = isSelectableIndex(neighbour) ? neighbour : d_ptr->firstEnabledIndex();
     }
-    d->syncTabStrip();
-    d->updateAccessibleText();
+    d_ptr->syncTabStrip();
+    d_ptr->updateAccessibleText();
     notifyLogicalItemAccessibilityState(this, index);
-    if (d->selected != previous) {
-        notifyLogicalItemAccessibilitySelection(this, d->selected);
-        d->emitSelectionThenTabs();
+    if (d_ptr->selected != previous) {
+        notifyLogicalItemAccessibilitySelection(this, d_ptr->selected);
+        d_ptr->emitSelectionThenTabs();
     } else {
         Q_EMIT tabsChanged();
     }
@@ -506,127 +506,127 @@ bool TabView::setTabEnabled(int index, bool enabled)
 
 TabView::TabWidthMode TabView::tabWidthMode() const
 {
-    return d->widthMode;
+    return d_ptr->widthMode;
 }
 
 void TabView::setTabWidthMode(TabWidthMode mode)
 {
-    if (d->widthMode == mode)
+    if (d_ptr->widthMode == mode)
         return;
-    d->widthMode = mode;
-    d->syncTabStrip();
-    Q_EMIT tabWidthModeChanged(d->widthMode);
+    d_ptr->widthMode = mode;
+    d_ptr->syncTabStrip();
+    Q_EMIT tabWidthModeChanged(d_ptr->widthMode);
 }
 
 TabView::CloseButtonOverlayMode TabView::closeButtonOverlayMode() const
 {
-    return d->overlayMode;
+    return d_ptr->overlayMode;
 }
 
 void TabView::setCloseButtonOverlayMode(CloseButtonOverlayMode mode)
 {
-    if (d->overlayMode == mode)
+    if (d_ptr->overlayMode == mode)
         return;
-    d->overlayMode = mode;
-    d->syncTabStrip();
-    Q_EMIT closeButtonOverlayModeChanged(d->overlayMode);
+    d_ptr->overlayMode = mode;
+    d_ptr->syncTabStrip();
+    Q_EMIT closeButtonOverlayModeChanged(d_ptr->overlayMode);
 }
 
 bool TabView::tabsClosable() const
 {
-    return d->tabsClosable;
+    return d_ptr->tabsClosable;
 }
 
 bool TabView::areTabsClosable() const
 {
-    return d->tabsClosable;
+    return d_ptr->tabsClosable;
 }
 
 void TabView::setTabsClosable(bool closable)
 {
-    if (d->tabsClosable == closable)
+    if (d_ptr->tabsClosable == closable)
         return;
-    d->tabsClosable = closable;
-    d->syncTabStrip();
-    d->updateAccessibleText();
+    d_ptr->tabsClosable = closable;
+    d_ptr->syncTabStrip();
+    d_ptr->updateAccessibleText();
     notifyLogicalItemAccessibilityStructure(this);
-    Q_EMIT tabsClosableChanged(d->tabsClosable);
+    Q_EMIT tabsClosableChanged(d_ptr->tabsClosable);
 }
 
 bool TabView::addTabButtonVisible() const
 {
-    return d->addButtonVisible;
+    return d_ptr->addButtonVisible;
 }
 
 bool TabView::isAddTabButtonVisible() const
 {
-    return d->addButtonVisible;
+    return d_ptr->addButtonVisible;
 }
 
 void TabView::setAddTabButtonVisible(bool visible)
 {
-    if (d->addButtonVisible == visible)
+    if (d_ptr->addButtonVisible == visible)
         return;
-    d->addButtonVisible = visible;
-    d->syncTabStrip();
-    d->updateAccessibleText();
+    d_ptr->addButtonVisible = visible;
+    d_ptr->syncTabStrip();
+    d_ptr->updateAccessibleText();
     notifyLogicalItemAccessibilityState(this, tabCount());
-    Q_EMIT addTabButtonVisibleChanged(d->addButtonVisible);
+    Q_EMIT addTabButtonVisibleChanged(d_ptr->addButtonVisible);
 }
 
 bool TabView::tabReorderEnabled() const
 {
-    return d->reorderEnabled;
+    return d_ptr->reorderEnabled;
 }
 
 bool TabView::isTabReorderEnabled() const
 {
-    return d->reorderEnabled;
+    return d_ptr->reorderEnabled;
 }
 
 void TabView::setTabReorderEnabled(bool enabled)
 {
-    if (d->reorderEnabled == enabled)
+    if (d_ptr->reorderEnabled == enabled)
         return;
-    d->reorderEnabled = enabled;
-    d->syncTabStrip();
+    d_ptr->reorderEnabled = enabled;
+    d_ptr->syncTabStrip();
     notifyLogicalItemAccessibilityStructure(this);
-    Q_EMIT tabReorderEnabledChanged(d->reorderEnabled);
+    Q_EMIT tabReorderEnabledChanged(d_ptr->reorderEnabled);
 }
 
 bool TabView::keyboardAcceleratorsEnabled() const
 {
-    return d->acceleratorsEnabled;
+    return d_ptr->acceleratorsEnabled;
 }
 
 bool TabView::areKeyboardAcceleratorsEnabled() const
 {
-    return d->acceleratorsEnabled;
+    return d_ptr->acceleratorsEnabled;
 }
 
 void TabView::setKeyboardAcceleratorsEnabled(bool enabled)
 {
-    if (d->acceleratorsEnabled == enabled)
+    if (d_ptr->acceleratorsEnabled == enabled)
         return;
-    d->acceleratorsEnabled = enabled;
-    d->syncTabStrip();
-    Q_EMIT keyboardAcceleratorsEnabledChanged(d->acceleratorsEnabled);
+    d_ptr->acceleratorsEnabled = enabled;
+    d_ptr->syncTabStrip();
+    Q_EMIT keyboardAcceleratorsEnabledChanged(d_ptr->acceleratorsEnabled);
 }
 
 QWidget *TabView::pageHost() const
 {
-    return d->pageHost;
+    return d_ptr->pageHost;
 }
 
 void TabView::setPageHost(QWidget *host)
 {
-    if (d->pageHost == host)
+    if (d_ptr->pageHost == host)
         return;
-    QObject::disconnect(d->pageHostWatch);
-    d->pageHost = host;
+    QObject::disconnect(d_ptr->pageHostWatch);
+    d_ptr->pageHost = host;
     if (host) {
-        d->pageHostWatch = connect(host, &QObject::destroyed, this, [this] {
-            d->pageHost = nullptr;
+        d_ptr->pageHostWatch = connect(host, &QObject::destroyed, this, [this] {
+            d_ptr->pageHost = nullptr;
             Q_EMIT pageHostChanged(nullptr);
         });
     }
@@ -635,21 +635,21 @@ void TabView::setPageHost(QWidget *host)
 
 Typography::FontRole TabView::tabFontRole() const
 {
-    return d->fontRole;
+    return d_ptr->fontRole;
 }
 
 void TabView::setTabFontRole(Typography::FontRole role)
 {
-    if (d->fontRole == role)
+    if (d_ptr->fontRole == role)
         return;
-    d->fontRole = role;
-    d->syncTabStrip();
-    Q_EMIT tabFontRoleChanged(d->fontRole);
+    d_ptr->fontRole = role;
+    d_ptr->syncTabStrip();
+    Q_EMIT tabFontRoleChanged(d_ptr->fontRole);
 }
 
 QString TabView::iconFontFamily() const
 {
-    return d->iconFamily;
+    return d_ptr->iconFamily;
 }
 
 void TabView::setIconFontFamily(const QString &family)
@@ -657,62 +657,62 @@ void TabView::setIconFontFamily(const QString &family)
     QString normalised = family.trimmed();
     if (normalised.isEmpty())
         normalised = Typography::FontFamily::VeloraIcons;
-    if (normalised == d->iconFamily)
+    if (normalised == d_ptr->iconFamily)
         return;
-    d->iconFamily = normalised;
-    d->syncTabStrip();
-    Q_EMIT iconFontFamilyChanged(d->iconFamily);
+    d_ptr->iconFamily = normalised;
+    d_ptr->syncTabStrip();
+    Q_EMIT iconFontFamilyChanged(d_ptr->iconFamily);
 }
 
 QRect TabView::tabGeometry(int index) const
 {
-    return d->strip ? d->translateFromStrip(d->strip->tabGeometry(index)) : QRect();
+    return d_ptr->strip ? d_ptr->translateFromStrip(d_ptr->strip->tabGeometry(index)) : QRect();
 }
 
 QRect TabView::closeButtonGeometry(int index) const
 {
-    return d->strip ? d->translateFromStrip(d->strip->closeButtonGeometry(index)) : QRect();
+    return d_ptr->strip ? d_ptr->translateFromStrip(d_ptr->strip->closeButtonGeometry(index)) : QRect();
 }
 
 QRect TabView::addButtonGeometry() const
 {
-    return d->strip ? d->translateFromStrip(d->strip->addButtonGeometry()) : QRect();
+    return d_ptr->strip ? d_ptr->translateFromStrip(d_ptr->strip->addButtonGeometry()) : QRect();
 }
 
 QRect TabView::overflowBackGeometry() const
 {
-    return d->strip ? d->translateFromStrip(d->strip->overflowBackGeometry()) : QRect();
+    return d_ptr->strip ? d_ptr->translateFromStrip(d_ptr->strip->overflowBackGeometry()) : QRect();
 }
 
 QRect TabView::overflowForwardGeometry() const
 {
-    return d->strip ? d->translateFromStrip(d->strip->overflowForwardGeometry()) : QRect();
+    return d_ptr->strip ? d_ptr->translateFromStrip(d_ptr->strip->overflowForwardGeometry()) : QRect();
 }
 
 QList<int> TabView::visibleTabIndexes() const
 {
-    return d->strip ? d->strip->visibleTabIndexes() : QList<int>();
+    return d_ptr->strip ? d_ptr->strip->visibleTabIndexes() : QList<int>();
 }
 
 QSize TabView::sizeHint() const
 {
-    return QSize(640, d->strip ? d->strip->rowHeight() : detail::tabmetrics::RowHeight);
+    return QSize(640, d_ptr->strip ? d_ptr->strip->rowHeight() : detail::tabmetrics::RowHeight);
 }
 
 QSize TabView::minimumSizeHint() const
 {
-    return d->strip ? d->strip->minimumSizeHint() : QSize();
+    return d_ptr->strip ? d_ptr->strip->minimumSizeHint() : QSize();
 }
 
 void TabView::onThemeUpdated()
 {
-    if (!d)
+    if (!d_ptr)
         return;
-    if (d->strip) {
-        d->strip->onThemeUpdated();
+    if (d_ptr->strip) {
+        d_ptr->strip->onThemeUpdated();
         // The strip's row grows with its text at larger font scales.
-        if (d->strip->height() != d->strip->rowHeight()) {
-            d->updateChildGeometry();
+        if (d_ptr->strip->height() != d_ptr->strip->rowHeight()) {
+            d_ptr->updateChildGeometry();
             updateGeometry();
         }
     }
@@ -724,23 +724,23 @@ bool TabView::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::FocusIn:
-        if (d->isOwnReceiver(watched))
-            d->setActiveShortcutOwner();
+        if (d_ptr->isOwnReceiver(watched))
+            d_ptr->setActiveShortcutOwner();
         break;
     case QEvent::KeyPress: {
         if (!isVisible())
             break;
         // The pages are the view's own even where the application shows them beside it.
-        const bool inside = d->isOwnReceiver(watched);
+        const bool inside = d_ptr->isOwnReceiver(watched);
         if (inside)
-            d->setActiveShortcutOwner();
+            d_ptr->setActiveShortcutOwner();
         // Other receivers of the window see the accelerators too, but only the owner answers them. An
         // editor beside the view that types tabs keeps Ctrl+Tab: it is the one key that leaves it, and
         // switching tabs would not move the focus out of it. Inside the view and its page host the tab
         // changes, as a stock tab widget does it for its pages' editors.
         if (s_activeShortcutOwner == this && window()->isActiveWindow()
             && (inside || !claimsTabKey(watched, static_cast<const QKeyEvent *>(event)))
-            && d->handleShortcutKey(static_cast<QKeyEvent *>(event)))
+            && d_ptr->handleShortcutKey(static_cast<QKeyEvent *>(event)))
             return true;
         break;
     }
@@ -753,41 +753,41 @@ bool TabView::eventFilter(QObject *watched, QEvent *event)
 void TabView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    d->updateChildGeometry();
+    d_ptr->updateChildGeometry();
 }
 
 void TabView::keyPressEvent(QKeyEvent *event)
 {
-    if (d->handleShortcutKey(event))
+    if (d_ptr->handleShortcutKey(event))
         return;
-    if (d->strip && d->strip->handleForwardedKeyEvent(event))
+    if (d_ptr->strip && d_ptr->strip->handleForwardedKeyEvent(event))
         return;
     QWidget::keyPressEvent(event);
 }
 
 void TabView::mousePressEvent(QMouseEvent *event)
 {
-    d->setActiveShortcutOwner();
-    if (!d->forwardMouseEvent(event))
+    d_ptr->setActiveShortcutOwner();
+    if (!d_ptr->forwardMouseEvent(event))
         QWidget::mousePressEvent(event);
 }
 
 void TabView::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!d->forwardMouseEvent(event))
+    if (!d_ptr->forwardMouseEvent(event))
         QWidget::mouseMoveEvent(event);
 }
 
 void TabView::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (!d->forwardMouseEvent(event))
+    if (!d_ptr->forwardMouseEvent(event))
         QWidget::mouseReleaseEvent(event);
 }
 
 void TabView::wheelEvent(QWheelEvent *event)
 {
-    if (d->strip && d->strip->geometry().contains(event->position().toPoint())
-        && d->strip->handleForwardedWheelEvent(event))
+    if (d_ptr->strip && d_ptr->strip->geometry().contains(event->position().toPoint())
+        && d_ptr->strip->handleForwardedWheelEvent(event))
         return;
     QWidget::wheelEvent(event);
 }
@@ -795,14 +795,14 @@ void TabView::wheelEvent(QWheelEvent *event)
 void TabView::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
-    d->setActiveShortcutOwner();
+    d_ptr->setActiveShortcutOwner();
     // Backtab reaches the view only from its own strip, the next widget of the focus chain: going on
     // to the strip again would trap the focus, so it moves on to the widget before the view.
     if (event->reason() == Qt::BacktabFocusReason && focusNextPrevChild(false))
         return;
     // The strip announces the tab that takes the focus.
-    if (d->strip)
-        d->strip->setFocus(event->reason());
+    if (d_ptr->strip)
+        d_ptr->strip->setFocus(event->reason());
 }
 
 } // namespace velora::navigation

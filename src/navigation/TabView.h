@@ -218,7 +218,7 @@ private:
     Q_DISABLE_COPY_MOVE(TabView)
 
     friend class TabViewPrivate;
-    std::unique_ptr<TabViewPrivate> const d;
+    std::unique_ptr<TabViewPrivate> const d_ptr;
 };
 
 } // namespace velora::navigation

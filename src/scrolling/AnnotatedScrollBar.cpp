@@ -140,7 +140,7 @@ public:
 
 AnnotatedScrollBar::AnnotatedScrollBar(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<AnnotatedScrollBarPrivate>(this))
+    , d_ptr(std::make_unique<AnnotatedScrollBarPrivate>(this))
 {
     detail::ensureAnnotatedScrollBarAccessibilityFactory();
     setAttribute(Qt::WA_Hover);
@@ -150,51 +150,51 @@ AnnotatedScrollBar::AnnotatedScrollBar(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
 
-    d->ensureDetailTip();
+    d_ptr->ensureDetailTip();
     onThemeUpdated();
 }
 
 AnnotatedScrollBar::~AnnotatedScrollBar()
 {
     disconnectScrollView();
-    if (d->detailTip)
-        d->detailTip->hide();
+    if (d_ptr->detailTip)
+        d_ptr->detailTip->hide();
 }
 
 // ---- range and value ----
 
 int AnnotatedScrollBar::minimum() const
 {
-    return d->minimum;
+    return d_ptr->minimum;
 }
 
 int AnnotatedScrollBar::maximum() const
 {
-    return d->maximum;
+    return d_ptr->maximum;
 }
 
 void AnnotatedScrollBar::setMinimum(int minimum)
 {
-    setRange(minimum, d->maximum);
+    setRange(minimum, d_ptr->maximum);
 }
 
 void AnnotatedScrollBar::setMaximum(int maximum)
 {
-    setRange(d->minimum, maximum);
+    setRange(d_ptr->minimum, maximum);
 }
 
 void AnnotatedScrollBar::setRange(int a, int b)
 {
     const int low = std::min(a, b);
     const int high = std::max(a, b);
-    if (low == d->minimum && high == d->maximum)
+    if (low == d_ptr->minimum && high == d_ptr->maximum)
         return;
-    d->minimum = low;
-    d->maximum = high;
-    const int clamped = std::clamp(d->value, low, high);
-    const bool valueChangedNow = clamped != d->value;
-    d->value = clamped;
-    d->layoutDirty = true;
+    d_ptr->minimum = low;
+    d_ptr->maximum = high;
+    const int clamped = std::clamp(d_ptr->value, low, high);
+    const bool valueChangedNow = clamped != d_ptr->value;
+    d_ptr->value = clamped;
+    d_ptr->layoutDirty = true;
     updateGeometry();
     update();
     detail::notifyAnnotatedScrollBarRangeChanged(this);
@@ -208,7 +208,7 @@ void AnnotatedScrollBar::setRange(int a, int b)
 
 int AnnotatedScrollBar::value() const
 {
-    return d->value;
+    return d_ptr->value;
 }
 
 static bool setValueInternal(AnnotatedScrollBar *bar, int &stored, int value, int minimum, int maximum)
@@ -224,8 +224,8 @@ static bool setValueInternal(AnnotatedScrollBar *bar, int &stored, int value, in
 
 void AnnotatedScrollBar::setValue(int value)
 {
-    if (setValueInternal(this, d->value, value, d->minimum, d->maximum))
-        Q_EMIT valueChanged(d->value);
+    if (setValueInternal(this, d_ptr->value, value, d_ptr->minimum, d_ptr->maximum))
+        Q_EMIT valueChanged(d_ptr->value);
 }
 
 void AnnotatedScrollBar::setValueFromExternal(int value)
@@ -235,9 +235,9 @@ void AnnotatedScrollBar::setValueFromExternal(int value)
 
 void AnnotatedScrollBar::requestScrollTo(int value)
 {
-    if (!setValueInternal(this, d->value, value, d->minimum, d->maximum))
+    if (!setValueInternal(this, d_ptr->value, value, d_ptr->minimum, d_ptr->maximum))
         return;
-    const int current = d->value;
+    const int current = d_ptr->value;
     QPointer<AnnotatedScrollBar> guard(this);
     Q_EMIT valueChanged(current);
     if (guard)
@@ -246,170 +246,170 @@ void AnnotatedScrollBar::requestScrollTo(int value)
 
 int AnnotatedScrollBar::pageStep() const
 {
-    return d->pageStep;
+    return d_ptr->pageStep;
 }
 
 void AnnotatedScrollBar::setPageStep(int pageStep)
 {
     pageStep = std::max(0, pageStep);
-    if (pageStep == d->pageStep)
+    if (pageStep == d_ptr->pageStep)
         return;
-    d->pageStep = pageStep;
-    d->layoutDirty = true;
+    d_ptr->pageStep = pageStep;
+    d_ptr->layoutDirty = true;
     update();
     Q_EMIT pageStepChanged(pageStep);
 }
 
 int AnnotatedScrollBar::lineStep() const
 {
-    if (d->pageStep > 0)
-        return d->pageStep >= 20 ? d->pageStep / 10 : 1;
+    if (d_ptr->pageStep > 0)
+        return d_ptr->pageStep >= 20 ? d_ptr->pageStep / 10 : 1;
     // The span of a range near the int limits does not fit an int.
-    const qint64 span = qint64(d->maximum) - d->minimum;
+    const qint64 span = qint64(d_ptr->maximum) - d_ptr->minimum;
     if (span > 0)
         return span >= 40 ? int(span / 20) : 1;
-    return d->lineStepFallback;
+    return d_ptr->lineStepFallback;
 }
 
 // ---- layout metrics ----
 
 int AnnotatedScrollBar::verticalPadding() const
 {
-    return d->verticalPadding;
+    return d_ptr->verticalPadding;
 }
 
 void AnnotatedScrollBar::setVerticalPadding(int padding)
 {
     padding = velora::detail::boundedSignedExtent(padding);
-    if (padding == d->verticalPadding)
+    if (padding == d_ptr->verticalPadding)
         return;
-    d->verticalPadding = padding;
-    d->applyLayoutMetricChange(false);
+    d_ptr->verticalPadding = padding;
+    d_ptr->applyLayoutMetricChange(false);
 }
 
 int AnnotatedScrollBar::labelColumnWidth() const
 {
-    return d->labelColumnWidth;
+    return d_ptr->labelColumnWidth;
 }
 
 void AnnotatedScrollBar::setLabelColumnWidth(int width)
 {
     width = velora::detail::boundedSignedExtent(width);
-    if (width == d->labelColumnWidth)
+    if (width == d_ptr->labelColumnWidth)
         return;
-    d->labelColumnWidth = width;
-    d->applyLayoutMetricChange(false);
+    d_ptr->labelColumnWidth = width;
+    d_ptr->applyLayoutMetricChange(false);
 }
 
 int AnnotatedScrollBar::labelLineHeight() const
 {
-    return d->labelLineHeight;
+    return d_ptr->labelLineHeight;
 }
 
 void AnnotatedScrollBar::setLabelLineHeight(int height)
 {
     height = velora::detail::boundedExtent(height, 1);
-    if (height == d->labelLineHeight)
+    if (height == d_ptr->labelLineHeight)
         return;
-    d->labelLineHeight = height;
-    d->applyLayoutMetricChange(false);
+    d_ptr->labelLineHeight = height;
+    d_ptr->applyLayoutMetricChange(false);
 }
 
 int AnnotatedScrollBar::minimumLabelSpacing() const
 {
-    return d->minimumLabelSpacing;
+    return d_ptr->minimumLabelSpacing;
 }
 
 void AnnotatedScrollBar::setMinimumLabelSpacing(int spacing)
 {
     spacing = velora::detail::boundedExtent(spacing);
-    if (spacing == d->minimumLabelSpacing)
+    if (spacing == d_ptr->minimumLabelSpacing)
         return;
-    d->minimumLabelSpacing = spacing;
-    d->applyLayoutMetricChange(false);
+    d_ptr->minimumLabelSpacing = spacing;
+    d_ptr->applyLayoutMetricChange(false);
 }
 
 int AnnotatedScrollBar::indicatorWidth() const
 {
-    return d->indicatorWidth;
+    return d_ptr->indicatorWidth;
 }
 
 void AnnotatedScrollBar::setIndicatorWidth(int width)
 {
     width = velora::detail::boundedSignedExtent(width);
-    if (width == d->indicatorWidth)
+    if (width == d_ptr->indicatorWidth)
         return;
-    d->indicatorWidth = width;
-    d->applyLayoutMetricChange(false);
+    d_ptr->indicatorWidth = width;
+    d_ptr->applyLayoutMetricChange(false);
 }
 
 int AnnotatedScrollBar::indicatorThickness() const
 {
-    return d->indicatorThickness;
+    return d_ptr->indicatorThickness;
 }
 
 void AnnotatedScrollBar::setIndicatorThickness(int thickness)
 {
     thickness = velora::detail::boundedSignedExtent(thickness);
-    if (thickness == d->indicatorThickness)
+    if (thickness == d_ptr->indicatorThickness)
         return;
-    d->indicatorThickness = thickness;
-    d->applyLayoutMetricChange(false);
+    d_ptr->indicatorThickness = thickness;
+    d_ptr->applyLayoutMetricChange(false);
 }
 
 QSize AnnotatedScrollBar::preferredSize() const
 {
-    return d->preferredSize;
+    return d_ptr->preferredSize;
 }
 
 void AnnotatedScrollBar::setPreferredSize(const QSize &size)
 {
     const QSize s = atLeastOne(size);
-    if (s == d->preferredSize)
+    if (s == d_ptr->preferredSize)
         return;
-    d->preferredSize = s;
-    d->applyLayoutMetricChange(true);
+    d_ptr->preferredSize = s;
+    d_ptr->applyLayoutMetricChange(true);
 }
 
 QSize AnnotatedScrollBar::minimumBarSize() const
 {
-    return d->minimumBarSize;
+    return d_ptr->minimumBarSize;
 }
 
 void AnnotatedScrollBar::setMinimumBarSize(const QSize &size)
 {
     const QSize s = atLeastOne(size);
-    if (s == d->minimumBarSize)
+    if (s == d_ptr->minimumBarSize)
         return;
-    d->minimumBarSize = s;
-    d->applyLayoutMetricChange(true);
+    d_ptr->minimumBarSize = s;
+    d_ptr->applyLayoutMetricChange(true);
 }
 
 QSize AnnotatedScrollBar::caretSize() const
 {
-    return d->caretSize;
+    return d_ptr->caretSize;
 }
 
 void AnnotatedScrollBar::setCaretSize(const QSize &size)
 {
     const QSize s = atLeastOne(size);
-    if (s == d->caretSize)
+    if (s == d_ptr->caretSize)
         return;
-    d->caretSize = s;
-    d->applyLayoutMetricChange(false);
+    d_ptr->caretSize = s;
+    d_ptr->applyLayoutMetricChange(false);
 }
 
 int AnnotatedScrollBar::lineStepFallback() const
 {
-    return d->lineStepFallback;
+    return d_ptr->lineStepFallback;
 }
 
 void AnnotatedScrollBar::setLineStepFallback(int step)
 {
     step = std::max(1, step);
-    if (step == d->lineStepFallback)
+    if (step == d_ptr->lineStepFallback)
         return;
-    d->lineStepFallback = step;
+    d_ptr->lineStepFallback = step;
     Q_EMIT layoutMetricsChanged();
 }
 
@@ -417,7 +417,7 @@ void AnnotatedScrollBar::setLineStepFallback(int step)
 
 QList<AnnotatedScrollBarLabel> AnnotatedScrollBar::labels() const
 {
-    return d->labels;
+    return d_ptr->labels;
 }
 
 static void labelsChangedNow(AnnotatedScrollBar *bar, bool &dirty, bool &orderDirty)
@@ -430,26 +430,26 @@ static void labelsChangedNow(AnnotatedScrollBar *bar, bool &dirty, bool &orderDi
 
 void AnnotatedScrollBar::setLabels(const QList<AnnotatedScrollBarLabel> &labels)
 {
-    if (labels == d->labels)
+    if (labels == d_ptr->labels)
         return;
-    d->labels = labels;
-    labelsChangedNow(this, d->layoutDirty, d->labelOrderDirty);
+    d_ptr->labels = labels;
+    labelsChangedNow(this, d_ptr->layoutDirty, d_ptr->labelOrderDirty);
     Q_EMIT labelsChanged();
 }
 
 void AnnotatedScrollBar::addLabel(const AnnotatedScrollBarLabel &label)
 {
-    d->labels.append(label);
-    labelsChangedNow(this, d->layoutDirty, d->labelOrderDirty);
+    d_ptr->labels.append(label);
+    labelsChangedNow(this, d_ptr->layoutDirty, d_ptr->labelOrderDirty);
     Q_EMIT labelsChanged();
 }
 
 void AnnotatedScrollBar::clearLabels()
 {
-    if (d->labels.isEmpty())
+    if (d_ptr->labels.isEmpty())
         return;
-    d->labels.clear();
-    labelsChangedNow(this, d->layoutDirty, d->labelOrderDirty);
+    d_ptr->labels.clear();
+    labelsChangedNow(this, d_ptr->layoutDirty, d_ptr->labelOrderDirty);
     Q_EMIT labelsChanged();
 }
 
@@ -470,23 +470,23 @@ int AnnotatedScrollBar::visibleLabelCount() const
 
 const QList<AnnotatedScrollBar::VisibleLabel> &AnnotatedScrollBar::visibleLabelLayout() const
 {
-    if (!d->layoutDirty && d->layoutSize == size())
-        return d->visibleLabels;
+    if (!d_ptr->layoutDirty && d_ptr->layoutSize == size())
+        return d_ptr->visibleLabels;
 
     const QRectF track = trackRect();
     // The labels' column, lines and spacing grow with their text at larger font scales.
     const QRect column(
-        0, qRound(track.top()), std::min(d->shownColumnWidth(*this), width()), qRound(track.height()));
-    if (d->labelOrderDirty) {
-        const qsizetype count = d->labels.size();
-        d->labelOrder.resize(size_t(count));
+        0, qRound(track.top()), std::min(d_ptr->shownColumnWidth(*this), width()), qRound(track.height()));
+    if (d_ptr->labelOrderDirty) {
+        const qsizetype count = d_ptr->labels.size();
+        d_ptr->labelOrder.resize(size_t(count));
         for (qsizetype i = 0; i < count; ++i)
-            d->labelOrder[size_t(i)] = int(i);
+            d_ptr->labelOrder[size_t(i)] = int(i);
         const auto byOffset
-            = [this](int a, int b) { return d->labels.at(a).offset < d->labels.at(b).offset; };
-        if (!std::is_sorted(d->labelOrder.begin(), d->labelOrder.end(), byOffset))
-            std::stable_sort(d->labelOrder.begin(), d->labelOrder.end(), byOffset);
-        d->labelOrderDirty = false;
+            = [this](int a, int b) { return d_ptr->labels.at(a).offset < d_ptr->labels.at(b).offset; };
+        if (!std::is_sorted(d_ptr->labelOrder.begin(), d_ptr->labelOrder.end(), byOffset))
+            std::stable_sort(d_ptr->labelOrder.begin(), d_ptr->labelOrder.end(), byOffset);
+        d_ptr->labelOrderDirty = false;
     }
     // A candidate is a position in the offset order, measured only when the walk below looks at it.
     struct Candidate
@@ -496,11 +496,11 @@ const QList<AnnotatedScrollBar::VisibleLabel> &AnnotatedScrollBar::visibleLabelL
         int top;
     };
     const int growth = velora::detail::lineHeightGrowth(*this, Typography::FontRole::Body);
-    const int lineHeight = d->labelLineHeight + growth;
-    const int spacing = d->minimumLabelSpacing + growth;
+    const int lineHeight = d_ptr->labelLineHeight + growth;
+    const int spacing = d_ptr->minimumLabelSpacing + growth;
     const auto candidateAt = [&](size_t position) {
-        const int index = d->labelOrder[position];
-        const double y = offsetY(track, d->minimum, d->maximum, d->labels.at(index).offset);
+        const int index = d_ptr->labelOrder[position];
+        const double y = offsetY(track, d_ptr->minimum, d_ptr->maximum, d_ptr->labels.at(index).offset);
         return Candidate { index, y, qRound(y - lineHeight / 2.0) };
     };
     const auto centre = [lineHeight](const Candidate &c) { return (c.top + (c.top + lineHeight - 1)) / 2; };
@@ -514,7 +514,7 @@ const QList<AnnotatedScrollBar::VisibleLabel> &AnnotatedScrollBar::visibleLabelL
     // candidate clear of the previous one is found by bisection rather than by visiting every label,
     // so that thousands of labels cost little more than the few that are kept.
     std::vector<Candidate> kept;
-    const size_t count = d->labelOrder.size();
+    const size_t count = d_ptr->labelOrder.size();
     if (count > 0) {
         const size_t lastIndex = count - 1;
         const Candidate first = candidateAt(0);
@@ -549,7 +549,7 @@ const QList<AnnotatedScrollBar::VisibleLabel> &AnnotatedScrollBar::visibleLabelL
     QList<VisibleLabel> accepted;
     accepted.reserve(qsizetype(kept.size()));
     for (const Candidate &candidate : kept) {
-        const AnnotatedScrollBarLabel &label = d->labels.at(candidate.index);
+        const AnnotatedScrollBarLabel &label = d_ptr->labels.at(candidate.index);
         accepted.append({ label.text, label.offset, label.detailText, candidate.index, candidate.y,
             QRect(column.x(), candidate.top, column.width(), lineHeight) });
     }
@@ -558,22 +558,22 @@ const QList<AnnotatedScrollBar::VisibleLabel> &AnnotatedScrollBar::visibleLabelL
             return a.index < b.index;
         return a.y < b.y;
     });
-    d->visibleLabels = std::move(accepted);
-    d->layoutDirty = false;
-    d->layoutSize = size();
-    return d->visibleLabels;
+    d_ptr->visibleLabels = std::move(accepted);
+    d_ptr->layoutDirty = false;
+    d_ptr->layoutSize = size();
+    return d_ptr->visibleLabels;
 }
 
 // ---- detail ----
 
 void AnnotatedScrollBar::setDetailLabelProvider(std::function<QString(int)> provider)
 {
-    d->detailLabelProvider = std::move(provider);
-    if (!d->detailLabelProvider && d->detailVisible) {
-        d->detailVisible = false;
-        d->detailLabelText.clear();
-        if (d->detailTip)
-            d->detailTip->hide();
+    d_ptr->detailLabelProvider = std::move(provider);
+    if (!d_ptr->detailLabelProvider && d_ptr->detailVisible) {
+        d_ptr->detailVisible = false;
+        d_ptr->detailLabelText.clear();
+        if (d_ptr->detailTip)
+            d_ptr->detailTip->hide();
     }
 }
 
@@ -584,17 +584,17 @@ void AnnotatedScrollBar::clearDetailLabelProvider()
 
 bool AnnotatedScrollBar::hasDetailLabelProvider() const
 {
-    return bool(d->detailLabelProvider);
+    return bool(d_ptr->detailLabelProvider);
 }
 
 QString AnnotatedScrollBar::detailLabelText() const
 {
-    return d->detailLabelText;
+    return d_ptr->detailLabelText;
 }
 
 bool AnnotatedScrollBar::isDetailLabelVisible() const
 {
-    return d->detailVisible;
+    return d_ptr->detailVisible;
 }
 
 static QRect labelHitRect(const QRect &rect)
@@ -616,7 +616,7 @@ static int labelIndexAt(const QList<AnnotatedScrollBar::VisibleLabel> &layout, c
 void AnnotatedScrollBar::connectToScrollView(ScrollView *view)
 {
     const auto synchronise = [this] {
-        ScrollView *connected = d->scrollView;
+        ScrollView *connected = d_ptr->scrollView;
         QScrollBar *bar = connected ? connected->verticalScrollBar() : nullptr;
         if (!bar)
             return;
@@ -624,49 +624,49 @@ void AnnotatedScrollBar::connectToScrollView(ScrollView *view)
         setPageStep(bar->pageStep());
         setValueFromExternal(bar->value());
     };
-    if (view && view == d->scrollView) {
+    if (view && view == d_ptr->scrollView) {
         synchronise();
         return;
     }
     disconnectScrollView();
     if (!view)
         return;
-    d->scrollView = view;
+    d_ptr->scrollView = view;
     synchronise();
     QScrollBar *bar = view->verticalScrollBar();
     if (bar) {
-        d->scrollViewConnections.append(connect(bar, &QScrollBar::rangeChanged, this, synchronise));
-        d->scrollViewConnections.append(connect(bar, &QScrollBar::valueChanged, this, [this, bar](int v) {
+        d_ptr->scrollViewConnections.append(connect(bar, &QScrollBar::rangeChanged, this, synchronise));
+        d_ptr->scrollViewConnections.append(connect(bar, &QScrollBar::valueChanged, this, [this, bar](int v) {
             setValueFromExternal(v);
             setPageStep(bar->pageStep());
         }));
     }
-    d->scrollViewConnections.append(
+    d_ptr->scrollViewConnections.append(
         connect(view, &ScrollView::scrollPositionChanged, this, [this, view](int, int v) {
             setValueFromExternal(v);
             if (QScrollBar *vertical = view->verticalScrollBar())
                 setPageStep(vertical->pageStep());
         }));
-    d->scrollViewConnections.append(
+    d_ptr->scrollViewConnections.append(
         connect(this, &AnnotatedScrollBar::scrollRequested, view, [this, view](int offset) {
-            if (d->scrollView == view)
+            if (d_ptr->scrollView == view)
                 view->scrollTo(view->horizontalOffset(), offset, false);
         }));
-    d->scrollViewConnections.append(
+    d_ptr->scrollViewConnections.append(
         connect(view, &QObject::destroyed, this, [this] { disconnectScrollView(); }));
 }
 
 void AnnotatedScrollBar::disconnectScrollView()
 {
-    for (const QMetaObject::Connection &connection : std::as_const(d->scrollViewConnections))
+    for (const QMetaObject::Connection &connection : std::as_const(d_ptr->scrollViewConnections))
         disconnect(connection);
-    d->scrollViewConnections.clear();
-    d->scrollView.clear();
+    d_ptr->scrollViewConnections.clear();
+    d_ptr->scrollView.clear();
 }
 
 ScrollView *AnnotatedScrollBar::connectedScrollView() const
 {
-    return d->scrollView;
+    return d_ptr->scrollView;
 }
 
 // ---- geometry ----
@@ -675,45 +675,47 @@ QRectF AnnotatedScrollBar::trackRect() const
 {
     const double w = width();
     const double h = height();
-    const double half = d->indicatorThickness / 2.0;
-    const double top = std::min(d->verticalPadding + half, h / 2.0);
-    const double bottom = std::max(h - d->verticalPadding - half, top);
-    const double x = std::max(w - d->indicatorWidth, 0.0);
-    return QRectF(x, top, std::min(w, double(d->indicatorWidth)), bottom - top);
+    const double half = d_ptr->indicatorThickness / 2.0;
+    const double top = std::min(d_ptr->verticalPadding + half, h / 2.0);
+    const double bottom = std::max(h - d_ptr->verticalPadding - half, top);
+    const double x = std::max(w - d_ptr->indicatorWidth, 0.0);
+    return QRectF(x, top, std::min(w, double(d_ptr->indicatorWidth)), bottom - top);
 }
 
 double AnnotatedScrollBar::yForOffset(int offset) const
 {
-    return offsetY(trackRect(), d->minimum, d->maximum, offset);
+    return offsetY(trackRect(), d_ptr->minimum, d_ptr->maximum, offset);
 }
 
 int AnnotatedScrollBar::offsetAtPosition(const QPoint &position) const
 {
     const QRectF track = trackRect();
-    if (track.height() <= 0 || d->minimum == d->maximum)
-        return d->minimum;
+    if (track.height() <= 0 || d_ptr->minimum == d_ptr->maximum)
+        return d_ptr->minimum;
     const double y = std::clamp(double(position.y()), track.top(), track.top() + track.height());
-    const double span = double(d->maximum) - double(d->minimum);
-    const qint64 value = qint64(d->minimum) + qint64(std::llround((y - track.top()) / track.height() * span));
-    return std::clamp(saturated(value), d->minimum, d->maximum);
+    const double span = double(d_ptr->maximum) - double(d_ptr->minimum);
+    const qint64 value
+        = qint64(d_ptr->minimum) + qint64(std::llround((y - track.top()) / track.height() * span));
+    return std::clamp(saturated(value), d_ptr->minimum, d_ptr->maximum);
 }
 
 QPointF AnnotatedScrollBar::indicatorCenter() const
 {
     const QRectF track = trackRect();
-    const QRectF rect(track.right() - d->indicatorWidth, yForOffset(d->value) - d->indicatorThickness / 2.0,
-        d->indicatorWidth, d->indicatorThickness);
+    const QRectF rect(track.right() - d_ptr->indicatorWidth,
+        yForOffset(d_ptr->value) - d_ptr->indicatorThickness / 2.0, d_ptr->indicatorWidth,
+        d_ptr->indicatorThickness);
     return rect.center();
 }
 
 QSize AnnotatedScrollBar::sizeHint() const
 {
-    return d->preferredSize + QSize(d->shownColumnWidth(*this) - d->labelColumnWidth, 0);
+    return d_ptr->preferredSize + QSize(d_ptr->shownColumnWidth(*this) - d_ptr->labelColumnWidth, 0);
 }
 
 QSize AnnotatedScrollBar::minimumSizeHint() const
 {
-    return d->minimumBarSize;
+    return d_ptr->minimumBarSize;
 }
 
 // ---- theme and painting ----
@@ -721,26 +723,26 @@ QSize AnnotatedScrollBar::minimumSizeHint() const
 void AnnotatedScrollBar::onThemeUpdated()
 {
     // Theme broadcasts may arrive while the private part is being built or torn down.
-    if (!d)
+    if (!d_ptr)
         return;
     const Colors &colors = themeColorsRef();
-    d->textColor = colors.textPrimary;
-    d->caretColor = effectiveThemeUsesDarkAppearance() ? QColor::fromRgbF(1, 1, 1, 0.54)
+    d_ptr->textColor = colors.textPrimary;
+    d_ptr->caretColor = effectiveThemeUsesDarkAppearance() ? QColor::fromRgbF(1, 1, 1, 0.54)
                                                        : QColor::fromRgbF(0, 0, 0, 0.45);
-    d->indicatorColor = colors.accentDefault;
-    d->indicatorActiveColor = colors.accentSecondary;
-    d->disabledColor = colors.textDisabled;
-    d->labelFont = themeFont(Typography::FontRole::Body).toQFont();
-    d->labelFont.setHintingPreference(QFont::PreferVerticalHinting);
-    d->labelFont.setStyleStrategy(
+    d_ptr->indicatorColor = colors.accentDefault;
+    d_ptr->indicatorActiveColor = colors.accentSecondary;
+    d_ptr->disabledColor = colors.textDisabled;
+    d_ptr->labelFont = themeFont(Typography::FontRole::Body).toQFont();
+    d_ptr->labelFont.setHintingPreference(QFont::PreferVerticalHinting);
+    d_ptr->labelFont.setStyleStrategy(
         QFont::StyleStrategy(QFont::PreferQuality | QFont::PreferAntialias | QFont::NoSubpixelAntialias));
-    d->layoutDirty = true;
-    if (const int column = d->shownColumnWidth(*this); column != d->laidOutColumnWidth) {
-        d->laidOutColumnWidth = column;
+    d_ptr->layoutDirty = true;
+    if (const int column = d_ptr->shownColumnWidth(*this); column != d_ptr->laidOutColumnWidth) {
+        d_ptr->laidOutColumnWidth = column;
         updateGeometry();
     }
-    if (d->detailTip)
-        static_cast<VeloraElement *>(d->detailTip.get())->onThemeUpdated();
+    if (d_ptr->detailTip)
+        static_cast<VeloraElement *>(d_ptr->detailTip.get())->onThemeUpdated();
     update();
 }
 
@@ -752,32 +754,33 @@ void AnnotatedScrollBar::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
 
     const bool enabled = isEnabled();
-    const QColor text = enabled ? d->textColor : d->disabledColor;
-    const QColor caret = enabled ? d->caretColor : d->disabledColor;
-    const QColor indicator = !enabled ? d->disabledColor
-        : (d->hovered || d->pressed) ? d->indicatorActiveColor
-                                     : d->indicatorColor;
+    const QColor text = enabled ? d_ptr->textColor : d_ptr->disabledColor;
+    const QColor caret = enabled ? d_ptr->caretColor : d_ptr->disabledColor;
+    const QColor indicator = !enabled ? d_ptr->disabledColor
+        : (d_ptr->hovered || d_ptr->pressed) ? d_ptr->indicatorActiveColor
+                                     : d_ptr->indicatorColor;
 
-    painter.setFont(d->labelFont);
+    painter.setFont(d_ptr->labelFont);
     painter.setPen(text);
     for (const VisibleLabel &label : layout)
         // The labels stand beside the track, which keeps its side in either direction.
         painter.drawText(label.rect, Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter, label.text);
 
     const int w = width();
-    const int caretX = std::max(w - d->caretSize.width(), 0);
-    const int caretWidth = std::min(w, d->caretSize.width());
-    const QRect topCaret(caretX, 0, caretWidth, d->caretSize.height());
+    const int caretX = std::max(w - d_ptr->caretSize.width(), 0);
+    const int caretWidth = std::min(w, d_ptr->caretSize.width());
+    const QRect topCaret(caretX, 0, caretWidth, d_ptr->caretSize.height());
     const QRect bottomCaret(
-        caretX, std::max(height() - 1 - d->caretSize.height(), 0), caretWidth, d->caretSize.height());
+        caretX, std::max(height() - 1 - d_ptr->caretSize.height(), 0), caretWidth, d_ptr->caretSize.height());
     painter.setPen(caret);
     Typography::Icons::paintGlyph(painter, topCaret, Typography::Icons::FlipViewPrevV, 8, Qt::AlignCenter);
     Typography::Icons::paintGlyph(painter, bottomCaret, Typography::Icons::FlipViewNextV, 8, Qt::AlignCenter);
 
     const QRectF track = trackRect();
-    const QRectF bar(track.right() - d->indicatorWidth, yForOffset(d->value) - d->indicatorThickness / 2.0,
-        d->indicatorWidth, d->indicatorThickness);
-    const double radius = d->indicatorThickness / 2.0;
+    const QRectF bar(track.right() - d_ptr->indicatorWidth,
+        yForOffset(d_ptr->value) - d_ptr->indicatorThickness / 2.0, d_ptr->indicatorWidth,
+        d_ptr->indicatorThickness);
+    const double radius = d_ptr->indicatorThickness / 2.0;
     painter.setPen(Qt::NoPen);
     painter.setBrush(indicator);
     painter.drawRoundedRect(bar, radius, radius);
@@ -878,8 +881,8 @@ void AnnotatedScrollBar::mousePressEvent(QMouseEvent *event)
     }
     const QPoint position = event->position().toPoint();
     setFocus(Qt::MouseFocusReason);
-    d->hovered = true;
-    d->pressed = true;
+    d_ptr->hovered = true;
+    d_ptr->pressed = true;
     QPointer<AnnotatedScrollBar> guard(this);
     const QList<VisibleLabel> &layout = visibleLabelLayout();
     const int index = labelIndexAt(layout, position);
@@ -896,7 +899,7 @@ void AnnotatedScrollBar::mousePressEvent(QMouseEvent *event)
     if (!guard)
         return;
     event->accept();
-    d->updateDetailForPosition(position);
+    d_ptr->updateDetailForPosition(position);
     if (guard)
         update();
 }
@@ -908,14 +911,14 @@ void AnnotatedScrollBar::mouseMoveEvent(QMouseEvent *event)
         return;
     }
     const QPoint position = event->position().toPoint();
-    d->hovered = true;
+    d_ptr->hovered = true;
     QPointer<AnnotatedScrollBar> guard(this);
-    if (d->pressed)
+    if (d_ptr->pressed)
         requestScrollTo(offsetAtPosition(position));
     if (!guard)
         return;
     event->accept();
-    d->updateDetailForPosition(position);
+    d_ptr->updateDetailForPosition(position);
     if (guard)
         update();
 }
@@ -926,16 +929,16 @@ void AnnotatedScrollBar::mouseReleaseEvent(QMouseEvent *event)
         QWidget::mouseReleaseEvent(event);
         return;
     }
-    d->pressed = false;
+    d_ptr->pressed = false;
     const QPoint position = event->position().toPoint();
     event->accept();
     if (rect().contains(position)) {
         QPointer<AnnotatedScrollBar> guard(this);
-        d->updateDetailForPosition(position);
+        d_ptr->updateDetailForPosition(position);
         if (!guard)
             return;
     } else {
-        d->hideDetail();
+        d_ptr->hideDetail();
     }
     update();
 }
@@ -947,15 +950,16 @@ void AnnotatedScrollBar::wheelEvent(QWheelEvent *event)
         return;
     }
     const qint64 step = lineStep();
-    const qint64 target = event->angleDelta().y() > 0 ? qint64(d->value) - step : qint64(d->value) + step;
-    const int before = d->value;
+    const qint64 target
+        = event->angleDelta().y() > 0 ? qint64(d_ptr->value) - step : qint64(d_ptr->value) + step;
+    const int before = d_ptr->value;
     QPointer<AnnotatedScrollBar> guard(this);
     requestScrollTo(saturated(target));
     if (!guard)
         return;
     event->accept();
-    if (d->value != before) {
-        d->updateDetailForPosition(event->position().toPoint());
+    if (d_ptr->value != before) {
+        d_ptr->updateDetailForPosition(event->position().toPoint());
     }
 }
 
@@ -965,16 +969,16 @@ void AnnotatedScrollBar::keyPressEvent(QKeyEvent *event)
         QWidget::keyPressEvent(event);
         return;
     }
-    const qint64 value = d->value;
+    const qint64 value = d_ptr->value;
     const qint64 line = lineStep();
-    const qint64 page = std::max<qint64>(line, d->pageStep);
+    const qint64 page = std::max<qint64>(line, d_ptr->pageStep);
     qint64 target = 0;
     switch (event->key()) {
     case Qt::Key_Home:
-        target = d->minimum;
+        target = d_ptr->minimum;
         break;
     case Qt::Key_End:
-        target = d->maximum;
+        target = d_ptr->maximum;
         break;
     case Qt::Key_Up:
         target = value - line;
@@ -998,8 +1002,8 @@ void AnnotatedScrollBar::keyPressEvent(QKeyEvent *event)
 
 void AnnotatedScrollBar::leaveEvent(QEvent *event)
 {
-    d->hovered = false;
-    d->hideDetail();
+    d_ptr->hovered = false;
+    d_ptr->hideDetail();
     update();
     QWidget::leaveEvent(event);
 }
@@ -1007,17 +1011,17 @@ void AnnotatedScrollBar::leaveEvent(QEvent *event)
 void AnnotatedScrollBar::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    d->layoutDirty = true;
-    if (d->detailVisible)
-        d->hideDetail();
+    d_ptr->layoutDirty = true;
+    if (d_ptr->detailVisible)
+        d_ptr->hideDetail();
 }
 
 void AnnotatedScrollBar::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::EnabledChange && !isEnabled()) {
-        d->hovered = false;
-        d->pressed = false;
-        d->hideDetail();
+        d_ptr->hovered = false;
+        d_ptr->pressed = false;
+        d_ptr->hideDetail();
     }
     QWidget::changeEvent(event);
     if (event->type() == QEvent::EnabledChange)

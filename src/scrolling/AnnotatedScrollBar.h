@@ -224,7 +224,7 @@ private:
 
     friend class detail::AnnotatedScrollBarAccessible;
     friend class AnnotatedScrollBarPrivate;
-    std::unique_ptr<AnnotatedScrollBarPrivate> const d;
+    std::unique_ptr<AnnotatedScrollBarPrivate> const d_ptr;
     Q_DISABLE_COPY_MOVE(AnnotatedScrollBar)
 };
 

@@ -262,25 +262,25 @@ void OverscrollControllerPrivate::wheelPath(QWheelEvent *event, double delta)
 
 OverscrollController::OverscrollController(QWidget *viewport, double wheelScale, Hooks hooks, QObject *parent)
     : QObject(parent)
-    , d(std::make_unique<OverscrollControllerPrivate>(this, viewport, wheelScale, std::move(hooks)))
+    , d_ptr(std::make_unique<OverscrollControllerPrivate>(this, viewport, wheelScale, std::move(hooks)))
 {
-    d->bounceAnimation = new QVariantAnimation(this);
-    d->bounceAnimation->setDuration(kBounceMs);
-    d->bounceAnimation->setEasingCurve(QEasingCurve::OutCubic);
-    connect(d->bounceAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        d->offset = value.toDouble();
-        d->notifyChanged();
+    d_ptr->bounceAnimation = new QVariantAnimation(this);
+    d_ptr->bounceAnimation->setDuration(kBounceMs);
+    d_ptr->bounceAnimation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(d_ptr->bounceAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        d_ptr->offset = value.toDouble();
+        d_ptr->notifyChanged();
     });
-    connect(d->bounceAnimation, &QAbstractAnimation::finished, this, [this] {
-        d->resetCluster();
-        d->resetBoundaryBounce();
+    connect(d_ptr->bounceAnimation, &QAbstractAnimation::finished, this, [this] {
+        d_ptr->resetCluster();
+        d_ptr->resetBoundaryBounce();
     });
-    d->releaseTimer = new QTimer(this);
-    d->releaseTimer->setSingleShot(true);
-    d->releaseTimer->setInterval(kWheelReleaseMs);
-    connect(d->releaseTimer, &QTimer::timeout, this, [this] {
-        d->boundaryBounceActive = false;
-        d->startBounceBack();
+    d_ptr->releaseTimer = new QTimer(this);
+    d_ptr->releaseTimer->setSingleShot(true);
+    d_ptr->releaseTimer->setInterval(kWheelReleaseMs);
+    connect(d_ptr->releaseTimer, &QTimer::timeout, this, [this] {
+        d_ptr->boundaryBounceActive = false;
+        d_ptr->startBounceBack();
     });
 }
 
@@ -288,46 +288,46 @@ OverscrollController::~OverscrollController() = default;
 
 double OverscrollController::offset() const
 {
-    return d->offset;
+    return d_ptr->offset;
 }
 
 bool OverscrollController::isOverscrollEnabled() const
 {
-    return d->overscrollEnabled;
+    return d_ptr->overscrollEnabled;
 }
 
 void OverscrollController::setOverscrollEnabled(bool enabled)
 {
-    if (d->overscrollEnabled == enabled)
+    if (d_ptr->overscrollEnabled == enabled)
         return;
-    d->overscrollEnabled = enabled;
+    d_ptr->overscrollEnabled = enabled;
     if (!enabled)
         cancel();
 }
 
 bool OverscrollController::isScrollChainingEnabled() const
 {
-    return d->scrollChainingEnabled;
+    return d_ptr->scrollChainingEnabled;
 }
 
 void OverscrollController::setScrollChainingEnabled(bool enabled)
 {
-    if (d->scrollChainingEnabled == enabled)
+    if (d_ptr->scrollChainingEnabled == enabled)
         return;
-    d->scrollChainingEnabled = enabled;
+    d_ptr->scrollChainingEnabled = enabled;
     if (enabled)
         cancel();
 }
 
 void OverscrollController::cancel()
 {
-    d->releaseTimer->stop();
-    d->bounceAnimation->stop();
-    d->resetCluster();
-    d->resetBoundaryBounce();
-    if (!isZero(d->offset)) {
-        d->offset = 0.0;
-        d->notifyChanged();
+    d_ptr->releaseTimer->stop();
+    d_ptr->bounceAnimation->stop();
+    d_ptr->resetCluster();
+    d_ptr->resetBoundaryBounce();
+    if (!isZero(d_ptr->offset)) {
+        d_ptr->offset = 0.0;
+        d_ptr->notifyChanged();
     }
 }
 
@@ -340,26 +340,26 @@ void OverscrollController::handleWheel(QWheelEvent *event)
 
     const QPoint pixels = event->pixelDelta();
     if (!pixels.isNull()) {
-        d->touchpadPath(event, d->axisComponent(pixels), ending, phase == Qt::NoScrollPhase);
+        d_ptr->touchpadPath(event, d_ptr->axisComponent(pixels), ending, phase == Qt::NoScrollPhase);
         return;
     }
-    const double angle = d->axisComponent(event->angleDelta());
+    const double angle = d_ptr->axisComponent(event->angleDelta());
     if (angle == 0.0) {
-        if (!isZero(d->offset) && ending) {
-            d->startBounceBack();
+        if (!isZero(d_ptr->offset) && ending) {
+            d_ptr->startBounceBack();
             event->accept();
-        } else if (d->hooks.defaultWheel) {
-            d->hooks.defaultWheel(event);
+        } else if (d_ptr->hooks.defaultWheel) {
+            d_ptr->hooks.defaultWheel(event);
         } else {
             event->ignore();
         }
         return;
     }
-    const double delta = angle / 120.0 * d->wheelScale;
+    const double delta = angle / 120.0 * d_ptr->wheelScale;
     if (phase == Qt::NoScrollPhase)
-        d->wheelPath(event, delta);
+        d_ptr->wheelPath(event, delta);
     else
-        d->touchpadPath(event, delta, ending, false);
+        d_ptr->touchpadPath(event, delta, ending, false);
 }
 
 } // namespace velora::scrolling

@@ -73,7 +73,7 @@ public:
 
 private:
     friend class OverscrollControllerPrivate;
-    std::unique_ptr<OverscrollControllerPrivate> const d;
+    std::unique_ptr<OverscrollControllerPrivate> const d_ptr;
     Q_DISABLE_COPY_MOVE(OverscrollController)
 };
 

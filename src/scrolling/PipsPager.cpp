@@ -325,7 +325,7 @@ public:
 
 PipsPager::PipsPager(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<PipsPagerPrivate>(this))
+    , d_ptr(std::make_unique<PipsPagerPrivate>(this))
 {
     detail::ensurePipsPagerAccessibilityFactory();
     setAttribute(Qt::WA_Hover);
@@ -334,41 +334,41 @@ PipsPager::PipsPager(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    d->animationDuration = themeAnimation().normal;
+    d_ptr->animationDuration = themeAnimation().normal;
 
-    d->selectionAnimation = new QVariantAnimation(this);
-    d->windowAnimation = new QVariantAnimation(this);
-    for (QVariantAnimation *animation : { d->selectionAnimation, d->windowAnimation }) {
-        animation->setDuration(d->animationDuration);
+    d_ptr->selectionAnimation = new QVariantAnimation(this);
+    d_ptr->windowAnimation = new QVariantAnimation(this);
+    for (QVariantAnimation *animation : { d_ptr->selectionAnimation, d_ptr->windowAnimation }) {
+        animation->setDuration(d_ptr->animationDuration);
         animation->setEasingCurve(themeAnimation().decelerate);
     }
-    connect(d->selectionAnimation, &QVariantAnimation::valueChanged, this,
+    connect(d_ptr->selectionAnimation, &QVariantAnimation::valueChanged, this,
         [this](const QVariant &value) { setSelectedVisualOffset(value.toDouble()); });
-    connect(d->windowAnimation, &QVariantAnimation::valueChanged, this,
+    connect(d_ptr->windowAnimation, &QVariantAnimation::valueChanged, this,
         [this](const QVariant &value) { setVisibleWindowOffset(value.toDouble()); });
-    d->updateAccessibleText();
+    d_ptr->updateAccessibleText();
 }
 
 PipsPager::~PipsPager() = default;
 
 int PipsPager::numberOfPages() const
 {
-    return d->pages;
+    return d_ptr->pages;
 }
 
 void PipsPager::setNumberOfPages(int pages)
 {
     pages = std::max(0, pages);
-    const int oldPages = d->pages;
-    const int oldSelected = d->selected;
-    const int selected = pages <= 0 ? 0 : std::clamp(d->selected, 0, pages - 1);
+    const int oldPages = d_ptr->pages;
+    const int oldSelected = d_ptr->selected;
+    const int selected = pages <= 0 ? 0 : std::clamp(d_ptr->selected, 0, pages - 1);
     if (pages == oldPages && selected == oldSelected)
         return;
-    d->pages = pages;
-    d->selected = selected;
-    d->clearInteractionState();
-    d->syncOffsets();
-    d->updateAccessibleText();
+    d_ptr->pages = pages;
+    d_ptr->selected = selected;
+    d_ptr->clearInteractionState();
+    d_ptr->syncOffsets();
+    d_ptr->updateAccessibleText();
     updateGeometry();
     update();
     QPointer<PipsPager> guard(this);
@@ -380,10 +380,10 @@ void PipsPager::setNumberOfPages(int pages)
     }
     // A slot that selected another page has announced that page in full; the selection of this call,
     // no longer true, is not told after it.
-    if (selected != oldSelected && d->selected == selected) {
+    if (selected != oldSelected && d_ptr->selected == selected) {
         accessibility::detail::notifyLogicalItemAccessibilitySelection(this, selected);
         Q_EMIT selectedPageIndexChanged(selected);
-        if (!guard || d->selected != selected)
+        if (!guard || d_ptr->selected != selected)
             return;
         Q_EMIT selectedIndexChanged(oldSelected, selected);
     }
@@ -391,51 +391,51 @@ void PipsPager::setNumberOfPages(int pages)
 
 int PipsPager::selectedPageIndex() const
 {
-    return d->selected;
+    return d_ptr->selected;
 }
 
 void PipsPager::setSelectedPageIndex(int index)
 {
-    index = d->clampedPageIndex(index);
-    if (index == d->selected)
+    index = d_ptr->clampedPageIndex(index);
+    if (index == d_ptr->selected)
         return;
-    const int old = d->selected;
-    d->selected = index;
-    const double fromSelected = d->selectedOffset;
-    const double fromWindow = d->windowOffset;
-    const double toSelected = d->restingSelectedOffset();
-    const double toWindow = d->restingWindowOffset();
-    d->clearInteractionState();
-    d->updateAccessibleText();
-    d->animate(d->selectionAnimation, fromSelected, toSelected, &PipsPager::setSelectedVisualOffset);
-    d->animate(d->windowAnimation, fromWindow, toWindow, &PipsPager::setVisibleWindowOffset);
+    const int old = d_ptr->selected;
+    d_ptr->selected = index;
+    const double fromSelected = d_ptr->selectedOffset;
+    const double fromWindow = d_ptr->windowOffset;
+    const double toSelected = d_ptr->restingSelectedOffset();
+    const double toWindow = d_ptr->restingWindowOffset();
+    d_ptr->clearInteractionState();
+    d_ptr->updateAccessibleText();
+    d_ptr->animate(d_ptr->selectionAnimation, fromSelected, toSelected, &PipsPager::setSelectedVisualOffset);
+    d_ptr->animate(d_ptr->windowAnimation, fromWindow, toWindow, &PipsPager::setVisibleWindowOffset);
     update();
     accessibility::detail::notifyLogicalItemAccessibilitySelection(this, index);
     QPointer<PipsPager> guard(this);
     Q_EMIT selectedPageIndexChanged(index);
     // A slot that selected another page has announced it in full.
-    if (guard && d->selected == index)
+    if (guard && d_ptr->selected == index)
         Q_EMIT selectedIndexChanged(old, index);
 }
 
 int PipsPager::maxVisiblePips() const
 {
-    return d->maxVisible;
+    return d_ptr->maxVisible;
 }
 
 void PipsPager::setMaxVisiblePips(int count)
 {
     count = velora::detail::boundedPartCount(count);
-    if (count == d->maxVisible)
+    if (count == d_ptr->maxVisible)
         return;
-    d->maxVisible = count;
-    d->layoutChanged(true, true);
+    d_ptr->maxVisible = count;
+    d_ptr->layoutChanged(true, true);
     Q_EMIT maxVisiblePipsChanged(count);
 }
 
 Qt::Orientation PipsPager::orientation() const
 {
-    return d->orientation;
+    return d_ptr->orientation;
 }
 
 void PipsPager::setOrientation(Qt::Orientation orientation)
@@ -443,154 +443,154 @@ void PipsPager::setOrientation(Qt::Orientation orientation)
     if (!velora::detail::acceptEnumValue(
             orientation, Qt::Horizontal, Qt::Vertical, velora::logging::layoutCategory()))
         return;
-    if (orientation == d->orientation)
+    if (orientation == d_ptr->orientation)
         return;
-    d->orientation = orientation;
-    d->layoutChanged(true, true);
+    d_ptr->orientation = orientation;
+    d_ptr->layoutChanged(true, true);
     Q_EMIT orientationChanged(orientation);
 }
 
 PipsPager::PipsPagerButtonVisibility PipsPager::previousButtonVisibility() const
 {
-    return d->previousVisibility;
+    return d_ptr->previousVisibility;
 }
 
 void PipsPager::setPreviousButtonVisibility(PipsPagerButtonVisibility visibility)
 {
     if (!velora::detail::acceptEnumValue(visibility, velora::logging::layoutCategory()))
         return;
-    if (visibility == d->previousVisibility)
+    if (visibility == d_ptr->previousVisibility)
         return;
-    d->previousVisibility = visibility;
-    d->layoutChanged(true, true);
+    d_ptr->previousVisibility = visibility;
+    d_ptr->layoutChanged(true, true);
     Q_EMIT previousButtonVisibilityChanged(visibility);
 }
 
 PipsPager::PipsPagerButtonVisibility PipsPager::nextButtonVisibility() const
 {
-    return d->nextVisibility;
+    return d_ptr->nextVisibility;
 }
 
 void PipsPager::setNextButtonVisibility(PipsPagerButtonVisibility visibility)
 {
     if (!velora::detail::acceptEnumValue(visibility, velora::logging::layoutCategory()))
         return;
-    if (visibility == d->nextVisibility)
+    if (visibility == d_ptr->nextVisibility)
         return;
-    d->nextVisibility = visibility;
-    d->layoutChanged(true, true);
+    d_ptr->nextVisibility = visibility;
+    d_ptr->layoutChanged(true, true);
     Q_EMIT nextButtonVisibilityChanged(visibility);
 }
 
 int PipsPager::pipCellSize() const
 {
-    return d->cellSize;
+    return d_ptr->cellSize;
 }
 
 void PipsPager::setPipCellSize(int size)
 {
     size = velora::detail::boundedExtent(size, 1);
-    if (size == d->cellSize)
+    if (size == d_ptr->cellSize)
         return;
-    d->cellSize = size;
-    d->layoutChanged(false, false);
+    d_ptr->cellSize = size;
+    d_ptr->layoutChanged(false, false);
     Q_EMIT pipCellSizeChanged(size);
 }
 
 int PipsPager::inactivePipDiameter() const
 {
-    return d->inactiveDiameter;
+    return d_ptr->inactiveDiameter;
 }
 
 void PipsPager::setInactivePipDiameter(int diameter)
 {
     diameter = velora::detail::boundedExtent(diameter, 1);
-    if (diameter == d->inactiveDiameter)
+    if (diameter == d_ptr->inactiveDiameter)
         return;
-    d->inactiveDiameter = diameter;
+    d_ptr->inactiveDiameter = diameter;
     update();
     Q_EMIT inactivePipDiameterChanged(diameter);
 }
 
 int PipsPager::selectedPipDiameter() const
 {
-    return d->selectedDiameter;
+    return d_ptr->selectedDiameter;
 }
 
 void PipsPager::setSelectedPipDiameter(int diameter)
 {
     diameter = velora::detail::boundedExtent(diameter, 1);
-    if (diameter == d->selectedDiameter)
+    if (diameter == d_ptr->selectedDiameter)
         return;
-    d->selectedDiameter = diameter;
+    d_ptr->selectedDiameter = diameter;
     update();
     Q_EMIT selectedPipDiameterChanged(diameter);
 }
 
 int PipsPager::navigationButtonSize() const
 {
-    return d->buttonSize;
+    return d_ptr->buttonSize;
 }
 
 void PipsPager::setNavigationButtonSize(int size)
 {
     size = velora::detail::boundedExtent(size, 1);
-    if (size == d->buttonSize)
+    if (size == d_ptr->buttonSize)
         return;
-    d->buttonSize = size;
-    d->layoutChanged(false, false);
+    d_ptr->buttonSize = size;
+    d_ptr->layoutChanged(false, false);
     Q_EMIT navigationButtonSizeChanged(size);
 }
 
 int PipsPager::navigationIconSize() const
 {
-    return d->iconSize;
+    return d_ptr->iconSize;
 }
 
 void PipsPager::setNavigationIconSize(int size)
 {
     size = velora::detail::boundedExtent(size, 1);
-    if (size == d->iconSize)
+    if (size == d_ptr->iconSize)
         return;
-    d->iconSize = size;
+    d_ptr->iconSize = size;
     update();
     Q_EMIT navigationIconSizeChanged(size);
 }
 
 bool PipsPager::isSelectionAnimationEnabled() const
 {
-    return d->animationEnabled;
+    return d_ptr->animationEnabled;
 }
 
 void PipsPager::setSelectionAnimationEnabled(bool enabled)
 {
-    if (enabled == d->animationEnabled)
+    if (enabled == d_ptr->animationEnabled)
         return;
-    d->animationEnabled = enabled;
+    d_ptr->animationEnabled = enabled;
     if (!enabled)
-        d->syncOffsets();
+        d_ptr->syncOffsets();
     Q_EMIT selectionAnimationEnabledChanged(enabled);
 }
 
 int PipsPager::selectionAnimationDuration() const
 {
-    return d->animationDuration;
+    return d_ptr->animationDuration;
 }
 
 void PipsPager::setSelectionAnimationDuration(int durationMs)
 {
     durationMs = std::max(0, durationMs);
-    if (durationMs == d->animationDuration)
+    if (durationMs == d_ptr->animationDuration)
         return;
-    d->animationDuration = durationMs;
-    d->selectionAnimation->setDuration(durationMs);
-    d->windowAnimation->setDuration(durationMs);
+    d_ptr->animationDuration = durationMs;
+    d_ptr->selectionAnimation->setDuration(durationMs);
+    d_ptr->windowAnimation->setDuration(durationMs);
     Q_EMIT selectionAnimationDurationChanged(durationMs);
 }
 
 double PipsPager::selectedVisualOffset() const
 {
-    return d->selectedOffset;
+    return d_ptr->selectedOffset;
 }
 
 void PipsPager::setSelectedVisualOffset(double offset)
@@ -598,34 +598,34 @@ void PipsPager::setSelectedVisualOffset(double offset)
     // Without visible pips the upper bound would fall below the lower one.
     const int c = visiblePipCount();
     offset = c <= 0 || std::isnan(offset) ? 0.0 : std::clamp(offset, 0.0, double(c - 1));
-    if (qFuzzyCompare(1.0 + offset, 1.0 + d->selectedOffset))
+    if (qFuzzyCompare(1.0 + offset, 1.0 + d_ptr->selectedOffset))
         return;
-    d->selectedOffset = offset;
+    d_ptr->selectedOffset = offset;
     update();
     Q_EMIT selectedVisualOffsetChanged(offset);
 }
 
 double PipsPager::visibleWindowOffset() const
 {
-    return d->windowOffset;
+    return d_ptr->windowOffset;
 }
 
 void PipsPager::setVisibleWindowOffset(double offset)
 {
-    const double upper = std::max(0, d->pages - visiblePipCount());
+    const double upper = std::max(0, d_ptr->pages - visiblePipCount());
     offset = std::isnan(offset) ? 0.0 : std::clamp(offset, 0.0, upper);
-    if (qFuzzyCompare(1.0 + offset, 1.0 + d->windowOffset))
+    if (qFuzzyCompare(1.0 + offset, 1.0 + d_ptr->windowOffset))
         return;
-    d->windowOffset = offset;
+    d_ptr->windowOffset = offset;
     update();
     Q_EMIT visibleWindowOffsetChanged(offset);
 }
 
 int PipsPager::visiblePipCount() const
 {
-    if (d->pages <= 0)
+    if (d_ptr->pages <= 0)
         return 0;
-    return std::min(std::max(d->maxVisible, 0), d->pages);
+    return std::min(std::max(d_ptr->maxVisible, 0), d_ptr->pages);
 }
 
 int PipsPager::firstVisiblePage() const
@@ -633,24 +633,24 @@ int PipsPager::firstVisiblePage() const
     const int c = visiblePipCount();
     if (c <= 0)
         return 0;
-    return std::max(0, std::min(d->pages - c, d->selected - c / 2));
+    return std::max(0, std::min(d_ptr->pages - c, d_ptr->selected - c / 2));
 }
 
 bool PipsPager::hasPreviousPage() const
 {
-    return d->pages > 0 && d->selected > 0;
+    return d_ptr->pages > 0 && d_ptr->selected > 0;
 }
 
 bool PipsPager::hasNextPage() const
 {
-    return d->pages > 0 && d->selected < d->pages - 1;
+    return d_ptr->pages > 0 && d_ptr->selected < d_ptr->pages - 1;
 }
 
 bool PipsPager::goToPreviousPage()
 {
     if (!hasPreviousPage())
         return false;
-    setSelectedPageIndex(d->selected - 1);
+    setSelectedPageIndex(d_ptr->selected - 1);
     return true;
 }
 
@@ -658,7 +658,7 @@ bool PipsPager::goToNextPage()
 {
     if (!hasNextPage())
         return false;
-    setSelectedPageIndex(d->selected + 1);
+    setSelectedPageIndex(d_ptr->selected + 1);
     return true;
 }
 
@@ -668,59 +668,59 @@ QRect PipsPager::pipHitRect(int pageIndex) const
     const int c = visiblePipCount();
     if (pageIndex < first || qint64(pageIndex) >= qint64(first) + c)
         return QRect();
-    return d->pipCellRect(pageIndex - first);
+    return d_ptr->pipCellRect(pageIndex - first);
 }
 
 QRect PipsPager::previousButtonRect() const
 {
-    if (!d->reservesPrevious())
+    if (!d_ptr->reservesPrevious())
         return QRect();
-    const QRect control = d->controlRect();
-    const QRect rect(control.topLeft(), QSize(d->buttonSize, d->buttonSize));
-    if (d->orientation == Qt::Horizontal)
+    const QRect control = d_ptr->controlRect();
+    const QRect rect(control.topLeft(), QSize(d_ptr->buttonSize, d_ptr->buttonSize));
+    if (d_ptr->orientation == Qt::Horizontal)
         return QStyle::visualRect(layoutDirection(), control, rect);
     return rect;
 }
 
 QRect PipsPager::nextButtonRect() const
 {
-    if (!d->reservesNext())
+    if (!d_ptr->reservesNext())
         return QRect();
-    const QRect control = d->controlRect();
-    const QSize square(d->buttonSize, d->buttonSize);
-    if (d->orientation == Qt::Horizontal) {
-        const QRect rect(QPoint(control.right() + 1 - d->buttonSize, control.top()), square);
+    const QRect control = d_ptr->controlRect();
+    const QSize square(d_ptr->buttonSize, d_ptr->buttonSize);
+    if (d_ptr->orientation == Qt::Horizontal) {
+        const QRect rect(QPoint(control.right() + 1 - d_ptr->buttonSize, control.top()), square);
         return QStyle::visualRect(layoutDirection(), control, rect);
     }
-    return QRect(QPoint(control.left(), control.bottom() + 1 - d->buttonSize), square);
+    return QRect(QPoint(control.left(), control.bottom() + 1 - d_ptr->buttonSize), square);
 }
 
 QSize PipsPager::sizeHint() const
 {
-    return d->controlSize();
+    return d_ptr->controlSize();
 }
 
 QSize PipsPager::minimumSizeHint() const
 {
-    return d->controlSize();
+    return d_ptr->controlSize();
 }
 
 void PipsPager::onThemeUpdated()
 {
     // Theme broadcasts may arrive while the private part is being built or torn down.
-    if (!d || !d->selectionAnimation)
+    if (!d_ptr || !d_ptr->selectionAnimation)
         return;
-    d->selectionAnimation->setEasingCurve(themeAnimation().decelerate);
-    d->windowAnimation->setEasingCurve(themeAnimation().decelerate);
+    d_ptr->selectionAnimation->setEasingCurve(themeAnimation().decelerate);
+    d_ptr->windowAnimation->setEasingCurve(themeAnimation().decelerate);
     update();
 }
 
 void PipsPager::mousePressEvent(QMouseEvent *event)
 {
     if (isEnabled() && event->button() == Qt::LeftButton) {
-        const HitTarget target = d->hitTest(event->position().toPoint());
+        const HitTarget target = d_ptr->hitTest(event->position().toPoint());
         if (target.kind != HitKind::None) {
-            d->pressedTarget = target;
+            d_ptr->pressedTarget = target;
             setFocus(Qt::MouseFocusReason);
             update();
             event->accept();
@@ -736,9 +736,9 @@ void PipsPager::mouseReleaseEvent(QMouseEvent *event)
         QWidget::mouseReleaseEvent(event);
         return;
     }
-    const HitTarget pressed = d->pressedTarget;
-    const HitTarget released = d->hitTest(event->position().toPoint());
-    d->pressedTarget = {};
+    const HitTarget pressed = d_ptr->pressedTarget;
+    const HitTarget released = d_ptr->hitTest(event->position().toPoint());
+    d_ptr->pressedTarget = {};
     update();
     if (pressed.kind != HitKind::None && pressed == released) {
         switch (pressed.kind) {
@@ -761,24 +761,24 @@ void PipsPager::mouseReleaseEvent(QMouseEvent *event)
 void PipsPager::mouseMoveEvent(QMouseEvent *event)
 {
     if (isEnabled())
-        d->setHoverTarget(d->hitTest(event->position().toPoint()));
+        d_ptr->setHoverTarget(d_ptr->hitTest(event->position().toPoint()));
     QWidget::mouseMoveEvent(event);
 }
 
 void PipsPager::keyPressEvent(QKeyEvent *event)
 {
-    if (!isEnabled() || d->pages <= 0) {
+    if (!isEnabled() || d_ptr->pages <= 0) {
         QWidget::keyPressEvent(event);
         return;
     }
-    const bool horizontal = d->orientation == Qt::Horizontal;
+    const bool horizontal = d_ptr->orientation == Qt::Horizontal;
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     switch (event->key()) {
     case Qt::Key_Home:
         setSelectedPageIndex(0);
         break;
     case Qt::Key_End:
-        setSelectedPageIndex(d->pages - 1);
+        setSelectedPageIndex(d_ptr->pages - 1);
         break;
     case Qt::Key_Left:
     case Qt::Key_Right:
@@ -813,28 +813,28 @@ void PipsPager::focusInEvent(QFocusEvent *event)
 {
     update();
     QWidget::focusInEvent(event);
-    if (d->pages > 0)
-        accessibility::detail::notifyLogicalItemAccessibilityFocus(this, d->selected);
+    if (d_ptr->pages > 0)
+        accessibility::detail::notifyLogicalItemAccessibilityFocus(this, d_ptr->selected);
 }
 
 void PipsPager::focusOutEvent(QFocusEvent *event)
 {
-    d->pressedTarget = {};
+    d_ptr->pressedTarget = {};
     update();
     QWidget::focusOutEvent(event);
 }
 
 void PipsPager::enterEvent(QEnterEvent *event)
 {
-    d->hovered = true;
+    d_ptr->hovered = true;
     update();
     QWidget::enterEvent(event);
 }
 
 void PipsPager::leaveEvent(QEvent *event)
 {
-    d->hovered = false;
-    d->hoverTarget = {};
+    d_ptr->hovered = false;
+    d_ptr->hoverTarget = {};
     unsetCursor();
     update();
     QWidget::leaveEvent(event);
@@ -847,22 +847,22 @@ void PipsPager::paintEvent(QPaintEvent *)
     const int c = visiblePipCount();
     if (c > 0) {
         painter.save();
-        painter.setClipRect(d->pipsClipRect(), Qt::ReplaceClip);
-        const double w = d->windowOffset;
+        painter.setClipRect(d_ptr->pipsClipRect(), Qt::ReplaceClip);
+        const double w = d_ptr->windowOffset;
         // Only the pips around the window are visited, so the cost does not grow with the page count.
         const qint64 from = std::max<qint64>(0, qint64(std::floor(w)) - 1);
-        const qint64 to = std::min<qint64>(qint64(d->pages) - 1, qint64(std::ceil(c + w)) + 1);
+        const qint64 to = std::min<qint64>(qint64(d_ptr->pages) - 1, qint64(std::ceil(c + w)) + 1);
         for (qint64 page = from; page <= to; ++page) {
-            if (page != d->selected)
-                d->drawPipAtVisualOffset(painter, int(page), double(page) - w);
+            if (page != d_ptr->selected)
+                d_ptr->drawPipAtVisualOffset(painter, int(page), double(page) - w);
         }
         painter.restore();
-        d->drawSelectedPip(painter);
+        d_ptr->drawSelectedPip(painter);
     }
-    if (d->shouldPaintButton(d->previousVisibility, hasPreviousPage()))
-        d->drawButton(painter, previousButtonRect(), true);
-    if (d->shouldPaintButton(d->nextVisibility, hasNextPage()))
-        d->drawButton(painter, nextButtonRect(), false);
+    if (d_ptr->shouldPaintButton(d_ptr->previousVisibility, hasPreviousPage()))
+        d_ptr->drawButton(painter, previousButtonRect(), true);
+    if (d_ptr->shouldPaintButton(d_ptr->nextVisibility, hasNextPage()))
+        d_ptr->drawButton(painter, nextButtonRect(), false);
     if (velora::detail::showsKeyboardFocus(this)) {
         const Colors &colors = themeColorsRef();
         painting::detail::paintFocusIndicator(
@@ -874,11 +874,11 @@ void PipsPager::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::EnabledChange) {
-        d->clearInteractionState();
+        d_ptr->clearInteractionState();
         update();
         accessibility::detail::notifyLogicalItemAccessibilityState(this, -1);
     } else if (event->type() == QEvent::LayoutDirectionChange) {
-        d->clearInteractionState();
+        d_ptr->clearInteractionState();
         update();
     }
 }

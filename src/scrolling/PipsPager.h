@@ -170,7 +170,7 @@ protected:
 
 private:
     friend class PipsPagerPrivate;
-    std::unique_ptr<PipsPagerPrivate> const d;
+    std::unique_ptr<PipsPagerPrivate> const d_ptr;
     Q_DISABLE_COPY_MOVE(PipsPager)
 };
 

@@ -91,7 +91,7 @@ QRectF detail::overlayThumbRect(
 
 ScrollBar::ScrollBar(Qt::Orientation orientation, QWidget *parent)
     : QScrollBar(orientation, parent)
-    , d(std::make_unique<ScrollBarPrivate>())
+    , d_ptr(std::make_unique<ScrollBarPrivate>())
 {
     init();
 }
@@ -119,15 +119,15 @@ void ScrollBar::init()
 
 int ScrollBar::thickness() const
 {
-    return d->thickness;
+    return d_ptr->thickness;
 }
 
 void ScrollBar::setThickness(int thickness)
 {
     thickness = velora::detail::boundedSignedExtent(thickness);
-    if (d->thickness == thickness)
+    if (d_ptr->thickness == thickness)
         return;
-    d->thickness = thickness;
+    d_ptr->thickness = thickness;
     updateGeometry();
     update();
     Q_EMIT thicknessChanged();
@@ -135,17 +135,17 @@ void ScrollBar::setThickness(int thickness)
 
 double ScrollBar::opacity() const
 {
-    return d->opacity;
+    return d_ptr->opacity;
 }
 
 void ScrollBar::setOpacity(double opacity)
 {
     // NaN fails both comparisons of the clamp; treat it as transparent rather than store it.
     const double clamped = opacity == opacity ? std::clamp(opacity, 0.0, 1.0) : 0.0;
-    if (qFuzzyCompare(1.0 + clamped, 1.0 + d->opacity))
+    if (qFuzzyCompare(1.0 + clamped, 1.0 + d_ptr->opacity))
         return;
-    const bool repaint = paintedOpacityStep(clamped) != paintedOpacityStep(d->opacity);
-    d->opacity = clamped;
+    const bool repaint = paintedOpacityStep(clamped) != paintedOpacityStep(d_ptr->opacity);
+    d_ptr->opacity = clamped;
     if (repaint)
         update();
     Q_EMIT opacityChanged(clamped);
@@ -154,8 +154,8 @@ void ScrollBar::setOpacity(double opacity)
 QSize ScrollBar::sizeHint() const
 {
     const QSize base = QScrollBar::sizeHint();
-    return orientation() == Qt::Vertical ? QSize(d->thickness, base.height())
-                                         : QSize(base.width(), d->thickness);
+    return orientation() == Qt::Vertical ? QSize(d_ptr->thickness, base.height())
+                                         : QSize(base.width(), d_ptr->thickness);
 }
 
 QSize ScrollBar::minimumSizeHint() const
@@ -170,21 +170,21 @@ void ScrollBar::onThemeUpdated()
 
 void ScrollBar::ensureAnimation()
 {
-    if (d->opacityAnimation && d->hideTimer)
+    if (d_ptr->opacityAnimation && d_ptr->hideTimer)
         return;
     const Animation motion = themeAnimation();
-    if (!d->opacityAnimation) {
-        d->opacityAnimation = new QPropertyAnimation(this, "opacity", this);
-        d->opacityAnimation->setDuration(motion.fast);
-        d->opacityAnimation->setEasingCurve(motion.decelerate);
-        d->opacityAnimation->setStartValue(0.0);
-        d->opacityAnimation->setEndValue(1.0);
+    if (!d_ptr->opacityAnimation) {
+        d_ptr->opacityAnimation = new QPropertyAnimation(this, "opacity", this);
+        d_ptr->opacityAnimation->setDuration(motion.fast);
+        d_ptr->opacityAnimation->setEasingCurve(motion.decelerate);
+        d_ptr->opacityAnimation->setStartValue(0.0);
+        d_ptr->opacityAnimation->setEndValue(1.0);
     }
-    if (!d->hideTimer) {
-        d->hideTimer = new QTimer(this);
-        d->hideTimer->setSingleShot(true);
-        d->hideTimer->setInterval(2 * motion.normal);
-        connect(d->hideTimer, &QTimer::timeout, this, &ScrollBar::fadeOut);
+    if (!d_ptr->hideTimer) {
+        d_ptr->hideTimer = new QTimer(this);
+        d_ptr->hideTimer->setSingleShot(true);
+        d_ptr->hideTimer->setInterval(2 * motion.normal);
+        connect(d_ptr->hideTimer, &QTimer::timeout, this, &ScrollBar::fadeOut);
     }
 }
 
@@ -193,14 +193,14 @@ QRectF ScrollBar::thumbRect() const
     QStyleOptionSlider option;
     initStyleOption(&option);
     const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    return detail::overlayThumbRect(track, option, d->minimumThumbLength, d->thumbMargins);
+    return detail::overlayThumbRect(track, option, d_ptr->minimumThumbLength, d_ptr->thumbMargins);
 }
 
 void ScrollBar::sliderChange(SliderChange change)
 {
     // A value change moves only the thumb. While the track is painted (hovered or pressed) the whole bar
     // repaints, as for every other change, and so does a style whose bars flash on a change.
-    if (change != SliderValueChange || d->hovered || d->pressed
+    if (change != SliderValueChange || d_ptr->hovered || d_ptr->pressed
         || style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this)) {
         QScrollBar::sliderChange(change);
         return;
@@ -208,11 +208,11 @@ void ScrollBar::sliderChange(SliderChange change)
     // Exact comparison: a move by a fraction of a pixel changes the antialiased edges. Those stay
     // within the pixels the rectangle touches.
     const QRectF thumb = thumbRect();
-    const QRectF &painted = d->paintedThumb;
+    const QRectF &painted = d_ptr->paintedThumb;
     if (thumb.x() != painted.x() || thumb.y() != painted.y() || thumb.width() != painted.width()
         || thumb.height() != painted.height()) {
         update(QRegion(painted.toAlignedRect()) + thumb.toAlignedRect());
-        d->paintedThumb = thumb;
+        d_ptr->paintedThumb = thumb;
     }
 }
 
@@ -221,45 +221,45 @@ void ScrollBar::showWithAutoHide()
     ensureAnimation();
     // Already fully shown and not fading: a new fade to 1.0 would change nothing on screen; only the
     // fade-out moves back.
-    if (d->opacity >= 1.0
-        && (d->opacityAnimation->state() != QAbstractAnimation::Running
-            || d->opacityAnimation->endValue().toDouble() >= 1.0)) {
-        d->hideTimer->start();
+    if (d_ptr->opacity >= 1.0
+        && (d_ptr->opacityAnimation->state() != QAbstractAnimation::Running
+            || d_ptr->opacityAnimation->endValue().toDouble() >= 1.0)) {
+        d_ptr->hideTimer->start();
         return;
     }
     // A fade-in that an earlier trigger started and that has not moved since: starting it again from
     // the same opacity would run it exactly as it runs now. A run of value changes within one animation
     // frame therefore only moves the fade-out back.
-    QPropertyAnimation *fade = d->opacityAnimation;
+    QPropertyAnimation *fade = d_ptr->opacityAnimation;
     if (fade->state() == QAbstractAnimation::Running && fade->currentTime() == 0
-        && fade->endValue().toDouble() >= 1.0 && fade->startValue().toDouble() == d->opacity
+        && fade->endValue().toDouble() >= 1.0 && fade->startValue().toDouble() == d_ptr->opacity
         && fade->duration() == MotionPolicy::instance().resolvedDuration(themeAnimation().fast, true)) {
-        d->hideTimer->start();
+        d_ptr->hideTimer->start();
         return;
     }
-    d->hideTimer->stop();
-    d->opacityAnimation->stop();
-    d->opacityAnimation->setStartValue(d->opacity);
-    d->opacityAnimation->setEndValue(1.0);
+    d_ptr->hideTimer->stop();
+    d_ptr->opacityAnimation->stop();
+    d_ptr->opacityAnimation->setStartValue(d_ptr->opacity);
+    d_ptr->opacityAnimation->setEndValue(1.0);
     velora::detail::startMotionTransition(
-        d->opacityAnimation, themeAnimation().fast, true, QAbstractAnimation::KeepWhenStopped);
-    d->hideTimer->start();
+        d_ptr->opacityAnimation, themeAnimation().fast, true, QAbstractAnimation::KeepWhenStopped);
+    d_ptr->hideTimer->start();
 }
 
 void ScrollBar::fadeOut()
 {
-    if (d->hovered || d->pressed)
+    if (d_ptr->hovered || d_ptr->pressed)
         return;
-    d->opacityAnimation->stop();
-    d->opacityAnimation->setStartValue(d->opacity);
-    d->opacityAnimation->setEndValue(0.0);
+    d_ptr->opacityAnimation->stop();
+    d_ptr->opacityAnimation->setStartValue(d_ptr->opacity);
+    d_ptr->opacityAnimation->setEndValue(0.0);
     velora::detail::startMotionTransition(
-        d->opacityAnimation, themeAnimation().fast, true, QAbstractAnimation::KeepWhenStopped);
+        d_ptr->opacityAnimation, themeAnimation().fast, true, QAbstractAnimation::KeepWhenStopped);
 }
 
 void ScrollBar::enterEvent(QEnterEvent *event)
 {
-    d->hovered = true;
+    d_ptr->hovered = true;
     if (isEnabled() && minimum() < maximum())
         showWithAutoHide();
     QWidget::enterEvent(event);
@@ -267,14 +267,14 @@ void ScrollBar::enterEvent(QEnterEvent *event)
 
 void ScrollBar::leaveEvent(QEvent *event)
 {
-    d->hovered = false;
+    d_ptr->hovered = false;
     update();
     QWidget::leaveEvent(event);
 }
 
 void ScrollBar::mousePressEvent(QMouseEvent *event)
 {
-    d->pressed = true;
+    d_ptr->pressed = true;
     if (isEnabled() && minimum() < maximum())
         showWithAutoHide();
     QScrollBar::mousePressEvent(event);
@@ -282,7 +282,7 @@ void ScrollBar::mousePressEvent(QMouseEvent *event)
 
 void ScrollBar::mouseReleaseEvent(QMouseEvent *event)
 {
-    d->pressed = false;
+    d_ptr->pressed = false;
     update();
     QScrollBar::mouseReleaseEvent(event);
 }
@@ -295,19 +295,19 @@ void ScrollBar::showEvent(QShowEvent *event)
 void ScrollBar::paintEvent(QPaintEvent *event)
 {
     const QRectF thumb = thumbRect();
-    d->paintedThumb = thumb;
-    const bool active = d->hovered || d->pressed;
+    d_ptr->paintedThumb = thumb;
+    const bool active = d_ptr->hovered || d_ptr->pressed;
     // The raster engine blends nothing below the first opacity step. A repaint of something beneath
     // the bar away from the thumb (and without the track) leaves the bar's pixels as they are; the
     // margin of a pixel keeps a device pixel shared with the thumb's edge at a fractional scale.
     const bool thumbInside
         = !thumb.isEmpty() && event->region().intersects(thumb.toAlignedRect().adjusted(-1, -1, 1, 1));
-    if (paintedOpacityStep(d->opacity) == 0 || (!active && !thumbInside))
+    if (paintedOpacityStep(d_ptr->opacity) == 0 || (!active && !thumbInside))
         return;
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setOpacity(d->opacity);
+    painter.setOpacity(d_ptr->opacity);
     painter.setPen(Qt::NoPen);
 
     const Colors &colors = themeColorsRef();

@@ -70,7 +70,7 @@ private:
     void fadeOut();
 
     friend class ScrollBarPrivate;
-    std::unique_ptr<ScrollBarPrivate> const d;
+    std::unique_ptr<ScrollBarPrivate> const d_ptr;
     Q_DISABLE_COPY_MOVE(ScrollBar)
 };
 

@@ -504,95 +504,95 @@ void ScrollViewPrivate::onContentDeparted(QObject *widget, detail::HostedWidgets
 
 ScrollView::ScrollView(QWidget *parent)
     : QScrollArea(parent)
-    , d(std::make_unique<ScrollViewPrivate>(this))
+    , d_ptr(std::make_unique<ScrollViewPrivate>(this))
 {
-    d->init();
+    d_ptr->init();
     // The viewport covers the view: its keyboard focus shows above the content.
     new velora::detail::KeyboardFocusFrame(this, this);
 }
 
 ScrollView::~ScrollView()
 {
-    panGrabbingViews().removeOne(d.get());
-    d->stopAnimations();
-    d->zoomAnimation->stop();
-    d->releaseContentWidget(true, true);
+    panGrabbingViews().removeOne(d_ptr.get());
+    d_ptr->stopAnimations();
+    d_ptr->zoomAnimation->stop();
+    d_ptr->releaseContentWidget(true, true);
 }
 
 ScrollView::ScrollMode ScrollView::horizontalScrollMode() const
 {
-    return d->horizontalScrollMode;
+    return d_ptr->horizontalScrollMode;
 }
 
 void ScrollView::setHorizontalScrollMode(ScrollMode mode)
 {
     if (!velora::detail::acceptEnumValue(mode, velora::logging::layoutCategory()))
         return;
-    if (d->horizontalScrollMode == mode)
+    if (d_ptr->horizontalScrollMode == mode)
         return;
-    d->horizontalScrollMode = mode;
-    d->applyAxisPolicy(ScrollViewPrivate::Axis::Horizontal);
+    d_ptr->horizontalScrollMode = mode;
+    d_ptr->applyAxisPolicy(ScrollViewPrivate::Axis::Horizontal);
     Q_EMIT horizontalScrollModeChanged();
 }
 
 ScrollView::ScrollMode ScrollView::verticalScrollMode() const
 {
-    return d->verticalScrollMode;
+    return d_ptr->verticalScrollMode;
 }
 
 void ScrollView::setVerticalScrollMode(ScrollMode mode)
 {
     if (!velora::detail::acceptEnumValue(mode, velora::logging::layoutCategory()))
         return;
-    if (d->verticalScrollMode == mode)
+    if (d_ptr->verticalScrollMode == mode)
         return;
-    d->verticalScrollMode = mode;
-    d->applyAxisPolicy(ScrollViewPrivate::Axis::Vertical);
+    d_ptr->verticalScrollMode = mode;
+    d_ptr->applyAxisPolicy(ScrollViewPrivate::Axis::Vertical);
     Q_EMIT verticalScrollModeChanged();
 }
 
 ScrollView::ScrollBarVisibility ScrollView::horizontalScrollBarVisibility() const
 {
-    return d->horizontalScrollBarVisibility;
+    return d_ptr->horizontalScrollBarVisibility;
 }
 
 void ScrollView::setHorizontalScrollBarVisibility(ScrollBarVisibility visibility)
 {
     if (!velora::detail::acceptEnumValue(visibility, velora::logging::layoutCategory()))
         return;
-    if (d->horizontalScrollBarVisibility == visibility)
+    if (d_ptr->horizontalScrollBarVisibility == visibility)
         return;
-    d->horizontalScrollBarVisibility = visibility;
-    d->applyAxisPolicy(ScrollViewPrivate::Axis::Horizontal);
+    d_ptr->horizontalScrollBarVisibility = visibility;
+    d_ptr->applyAxisPolicy(ScrollViewPrivate::Axis::Horizontal);
     Q_EMIT horizontalScrollBarVisibilityChanged();
 }
 
 ScrollView::ScrollBarVisibility ScrollView::verticalScrollBarVisibility() const
 {
-    return d->verticalScrollBarVisibility;
+    return d_ptr->verticalScrollBarVisibility;
 }
 
 void ScrollView::setVerticalScrollBarVisibility(ScrollBarVisibility visibility)
 {
     if (!velora::detail::acceptEnumValue(visibility, velora::logging::layoutCategory()))
         return;
-    if (d->verticalScrollBarVisibility == visibility)
+    if (d_ptr->verticalScrollBarVisibility == visibility)
         return;
-    d->verticalScrollBarVisibility = visibility;
-    d->applyAxisPolicy(ScrollViewPrivate::Axis::Vertical);
+    d_ptr->verticalScrollBarVisibility = visibility;
+    d_ptr->applyAxisPolicy(ScrollViewPrivate::Axis::Vertical);
     Q_EMIT verticalScrollBarVisibilityChanged();
 }
 
 bool ScrollView::isScrollChainingEnabled() const
 {
-    return d->scrollChainingEnabled;
+    return d_ptr->scrollChainingEnabled;
 }
 
 void ScrollView::setScrollChainingEnabled(bool enabled)
 {
-    if (d->scrollChainingEnabled == enabled)
+    if (d_ptr->scrollChainingEnabled == enabled)
         return;
-    d->scrollChainingEnabled = enabled;
+    d_ptr->scrollChainingEnabled = enabled;
     Q_EMIT scrollChainingEnabledChanged();
 }
 
@@ -620,16 +620,18 @@ void ScrollView::scrollTo(int x, int y, bool animated)
 {
     QScrollBar *horizontal = horizontalScrollBar();
     QScrollBar *vertical = verticalScrollBar();
-    const int targetX = d->isAxisEnabled(ScrollViewPrivate::Axis::Horizontal) ? ScrollViewPrivate::clampedTarget(horizontal, x)
-                                                                    : horizontal->value();
-    const int targetY
-        = d->isAxisEnabled(ScrollViewPrivate::Axis::Vertical) ? ScrollViewPrivate::clampedTarget(vertical, y) : vertical->value();
+    const int targetX = d_ptr->isAxisEnabled(ScrollViewPrivate::Axis::Horizontal)
+        ? ScrollViewPrivate::clampedTarget(horizontal, x)
+        : horizontal->value();
+    const int targetY = d_ptr->isAxisEnabled(ScrollViewPrivate::Axis::Vertical)
+        ? ScrollViewPrivate::clampedTarget(vertical, y)
+        : vertical->value();
     if (animated) {
-        d->animateScrollBar(horizontal, d->horizontalScrollAnimation, targetX, false);
-        d->animateScrollBar(vertical, d->verticalScrollAnimation, targetY, false);
+        d_ptr->animateScrollBar(horizontal, d_ptr->horizontalScrollAnimation, targetX, false);
+        d_ptr->animateScrollBar(vertical, d_ptr->verticalScrollAnimation, targetY, false);
         return;
     }
-    d->stopAnimations();
+    d_ptr->stopAnimations();
     horizontal->setValue(targetX);
     vertical->setValue(targetY);
 }
@@ -653,34 +655,35 @@ bool ScrollView::setContentWidget(QWidget *widget, velora::WidgetOwnership owner
             "ScrollView: refused a content widget that is the view itself, its viewport or one of its "
             "ancestors"))
         return false;
-    d->synchronizeContentWidget(true);
-    if (widget == d->content.data()) {
-        if (widget && d->contentOwnership != ownership) {
-            d->contentOwnership = ownership;
+    d_ptr->synchronizeContentWidget(true);
+    if (widget == d_ptr->content.data()) {
+        if (widget && d_ptr->contentOwnership != ownership) {
+            d_ptr->contentOwnership = ownership;
             Q_EMIT contentOwnershipChanged(ownership);
         }
         return true;
     }
 
-    const WidgetOwnership oldOwnership = d->contentOwnership;
+    const WidgetOwnership oldOwnership = d_ptr->contentOwnership;
     // Guarded: releasing the old content may delete it (the widget's parent can live inside that content).
     const QPointer<QWidget> previousParent = widget ? widget->parentWidget() : nullptr;
-    d->stopZoomAnimation();
+    d_ptr->stopZoomAnimation();
     // A widget from inside the old content would go with it when that is deleted: lift it out first.
-    if (widget && d->content && d->content->isAncestorOf(widget))
+    if (widget && d_ptr->content && d_ptr->content->isAncestorOf(widget))
         widget->setParent(nullptr);
-    d->releaseContentWidget(true, true);
+    d_ptr->releaseContentWidget(true, true);
     if (widget) {
-        d->settingContent = true;
+        d_ptr->settingContent = true;
         QScrollArea::setWidget(widget);
-        d->settingContent = false;
+        d_ptr->settingContent = false;
     }
-    d->observeContentWidget(widget, previousParent, ownership, false);
+    d_ptr->observeContentWidget(widget, previousParent, ownership, false);
 
     const QPointer<ScrollView> guard(this);
     Q_EMIT contentWidgetChanged(widget);
     // A slot may have set other content meanwhile; its own signals then describe the state.
-    if (guard && ownership != oldOwnership && d->content.data() == widget && d->contentOwnership == ownership)
+    if (guard && ownership != oldOwnership && d_ptr->content.data() == widget
+        && d_ptr->contentOwnership == ownership)
         Q_EMIT contentOwnershipChanged(ownership);
     return true;
 }
@@ -709,32 +712,32 @@ bool ScrollViewPrivate::announceWidgetResizable()
 void ScrollView::setWidgetResizable(bool resizable)
 {
     QScrollArea::setWidgetResizable(resizable);
-    d->applyZoomToContent();
-    d->announceWidgetResizable();
+    d_ptr->applyZoomToContent();
+    d_ptr->announceWidgetResizable();
 }
 
 QWidget *ScrollView::contentWidget() const
 {
-    d->synchronizeContentWidget(true);
-    return d->content.data();
+    d_ptr->synchronizeContentWidget(true);
+    return d_ptr->content.data();
 }
 
 velora::WidgetOwnership ScrollView::contentOwnership() const
 {
-    d->synchronizeContentWidget(true);
-    return d->contentOwnership;
+    d_ptr->synchronizeContentWidget(true);
+    return d_ptr->contentOwnership;
 }
 
 QWidget *ScrollView::takeContentWidget()
 {
-    d->synchronizeContentWidget(true);
-    const WidgetOwnership oldOwnership = d->contentOwnership;
-    QWidget *widget = d->releaseContentWidget(false, false);
+    d_ptr->synchronizeContentWidget(true);
+    const WidgetOwnership oldOwnership = d_ptr->contentOwnership;
+    QWidget *widget = d_ptr->releaseContentWidget(false, false);
     if (!widget)
         return nullptr;
     const QPointer<ScrollView> guard(this);
     Q_EMIT contentWidgetChanged(nullptr);
-    if (guard && oldOwnership != WidgetOwnership::Owned && !d->content)
+    if (guard && oldOwnership != WidgetOwnership::Owned && !d_ptr->content)
         Q_EMIT contentOwnershipChanged(WidgetOwnership::Owned);
     return widget;
 }
@@ -746,78 +749,78 @@ QWidget *ScrollView::takeWidget()
 
 void ScrollView::onThemeUpdated()
 {
-    d->updateViewportPalette();
-    d->updateCornerWidget();
+    d_ptr->updateViewportPalette();
+    d_ptr->updateCornerWidget();
     update();
     viewport()->update();
 }
 
 bool ScrollView::event(QEvent *event)
 {
-    d->synchronizeContentWidget(true);
-    if (d->isZoomEvent(event) && d->handleZoomEvent(event, this))
+    d_ptr->synchronizeContentWidget(true);
+    if (d_ptr->isZoomEvent(event) && d_ptr->handleZoomEvent(event, this))
         return true;
     const QPointer<ScrollView> guard(this);
     const QEvent::Type type = event->type();
     const bool result = QScrollArea::event(event);
     if (!guard)
         return result;
-    d->synchronizeContentWidget(true);
+    d_ptr->synchronizeContentWidget(true);
     if (type == QEvent::Show || type == QEvent::Hide)
-        d->updatePanGrab();
+        d_ptr->updatePanGrab();
     // QScrollArea::setWidgetResizable() is not virtual: turned on through the base class, the zoom's
     // fixed size is lifted at the next layout pass instead.
-    if (syncsFloatingBar(type) && d->contentSizeFixed && widgetResizable())
-        d->applyZoomToContent();
+    if (syncsFloatingBar(type) && d_ptr->contentSizeFixed && widgetResizable())
+        d_ptr->applyZoomToContent();
     // Announced late for the same reason; a slot may delete the view.
-    if (syncsFloatingBar(type) && !d->announceWidgetResizable())
+    if (syncsFloatingBar(type) && !d_ptr->announceWidgetResizable())
         return result;
     // Right to left the bar stands at the left edge, as Qt's own does.
     if (syncsFloatingBar(type) || type == QEvent::LayoutDirectionChange)
-        d->syncFloatingScrollBar();
+        d_ptr->syncFloatingScrollBar();
     return result;
 }
 
 bool ScrollView::eventFilter(QObject *watched, QEvent *event)
 {
-    d->synchronizeContentWidget(true);
+    d_ptr->synchronizeContentWidget(true);
     const bool ours
-        = watched == this || watched == viewport() || (d->content && watched == d->content.data());
+        = watched == this || watched == viewport() || (d_ptr->content && watched == d_ptr->content.data());
     if (ours) {
         if (event->type() == QEvent::Wheel) {
             auto *wheel = static_cast<QWheelEvent *>(event);
-            if (d->handleZoomWheel(wheel, watched))
+            if (d_ptr->handleZoomWheel(wheel, watched))
                 return true;
-            if (d->shouldSuppressScrollWheel()) {
+            if (d_ptr->shouldSuppressScrollWheel()) {
                 wheel->accept();
                 return true;
             }
-        } else if (d->isZoomEvent(event) && d->handleZoomEvent(event, watched)) {
+        } else if (d_ptr->isZoomEvent(event) && d_ptr->handleZoomEvent(event, watched)) {
             return true;
         }
     }
     const QEvent::Type type = event->type();
-    const bool tracked = watched == viewport() || (d->content && watched == d->content.data());
+    const bool tracked = watched == viewport() || (d_ptr->content && watched == d_ptr->content.data());
     const QPointer<ScrollView> guard(this);
     const bool result = QScrollArea::eventFilter(watched, event);
     if (guard && tracked && syncsFloatingBar(type))
-        d->syncFloatingScrollBar();
+        d_ptr->syncFloatingScrollBar();
     return result;
 }
 
 void ScrollView::wheelEvent(QWheelEvent *event)
 {
-    if (d->handleZoomWheel(event, this))
+    if (d_ptr->handleZoomWheel(event, this))
         return;
-    if (d->shouldSuppressScrollWheel()) {
+    if (d_ptr->shouldSuppressScrollWheel()) {
         event->accept();
         return;
     }
-    if (d->handleDiscreteWheel(event))
+    if (d_ptr->handleDiscreteWheel(event))
         return;
-    d->stopAnimations();
+    d_ptr->stopAnimations();
     QScrollArea::wheelEvent(event);
-    if (!d->scrollChainingEnabled && !event->isAccepted() && d->hasScrollableRange())
+    if (!d_ptr->scrollChainingEnabled && !event->isAccepted() && d_ptr->hasScrollableRange())
         event->accept();
 }
 
@@ -827,14 +830,14 @@ bool ScrollView::viewportEvent(QEvent *event)
     case QEvent::Resize:
     case QEvent::Show: {
         const bool result = QScrollArea::viewportEvent(event);
-        d->syncFloatingScrollBar();
+        d_ptr->syncFloatingScrollBar();
         return result;
     }
     case QEvent::Wheel: {
         auto *wheel = static_cast<QWheelEvent *>(event);
-        if (d->handleZoomWheel(wheel, viewport()))
+        if (d_ptr->handleZoomWheel(wheel, viewport()))
             return true;
-        if (d->shouldSuppressScrollWheel()) {
+        if (d_ptr->shouldSuppressScrollWheel()) {
             wheel->accept();
             return true;
         }
@@ -842,14 +845,14 @@ bool ScrollView::viewportEvent(QEvent *event)
     }
     case QEvent::NativeGesture:
     case QEvent::Gesture:
-        if (d->handleZoomEvent(event, viewport()))
+        if (d_ptr->handleZoomEvent(event, viewport()))
             return true;
         return QScrollArea::viewportEvent(event);
     default: {
         const QEvent::Type type = event->type();
         const bool result = QScrollArea::viewportEvent(event);
         if (type == QEvent::Move || type == QEvent::LayoutRequest)
-            d->syncFloatingScrollBar();
+            d_ptr->syncFloatingScrollBar();
         return result;
     }
     }

@@ -188,7 +188,7 @@ protected:
 
 private:
     friend class ScrollViewPrivate;
-    std::unique_ptr<ScrollViewPrivate> const d;
+    std::unique_ptr<ScrollViewPrivate> const d_ptr;
     Q_DISABLE_COPY_MOVE(ScrollView)
 };
 

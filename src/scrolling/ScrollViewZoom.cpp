@@ -275,33 +275,33 @@ bool ScrollViewPrivate::handleZoomEvent(QEvent *event, QObject *source)
 
 ScrollView::ZoomMode ScrollView::zoomMode() const
 {
-    return d->zoomMode;
+    return d_ptr->zoomMode;
 }
 
 void ScrollView::setZoomMode(ZoomMode mode)
 {
     if (!velora::detail::acceptEnumValue(mode, velora::logging::layoutCategory()))
         return;
-    if (d->zoomMode == mode)
+    if (d_ptr->zoomMode == mode)
         return;
-    d->zoomMode = mode;
-    d->updatePinchGrab();
+    d_ptr->zoomMode = mode;
+    d_ptr->updatePinchGrab();
     Q_EMIT zoomModeChanged();
 }
 
 double ScrollView::zoomFactor() const
 {
-    return d->zoomFactor;
+    return d_ptr->zoomFactor;
 }
 
 void ScrollView::setZoomFactor(double factor)
 {
-    d->setZoomFactorAt(factor, d->effectiveZoomAnchor(d->pendingZoomAnchor));
+    d_ptr->setZoomFactorAt(factor, d_ptr->effectiveZoomAnchor(d_ptr->pendingZoomAnchor));
 }
 
 double ScrollView::minZoomFactor() const
 {
-    return d->minZoomFactor;
+    return d_ptr->minZoomFactor;
 }
 
 void ScrollView::setMinZoomFactor(double factor)
@@ -310,24 +310,24 @@ void ScrollView::setMinZoomFactor(double factor)
     if (!std::isfinite(factor))
         return;
     const double limit = std::max(factor, kZoomLimitFloor);
-    if (qFuzzyCompare(limit, d->minZoomFactor))
+    if (qFuzzyCompare(limit, d_ptr->minZoomFactor))
         return;
     const QPointer<ScrollView> guard(this);
-    d->minZoomFactor = limit;
-    if (limit > d->maxZoomFactor) {
-        d->maxZoomFactor = limit;
+    d_ptr->minZoomFactor = limit;
+    if (limit > d_ptr->maxZoomFactor) {
+        d_ptr->maxZoomFactor = limit;
         Q_EMIT maxZoomFactorChanged();
         if (!guard)
             return;
     }
     Q_EMIT minZoomFactorChanged();
     if (guard)
-        setZoomFactor(d->zoomFactor);
+        setZoomFactor(d_ptr->zoomFactor);
 }
 
 double ScrollView::maxZoomFactor() const
 {
-    return d->maxZoomFactor;
+    return d_ptr->maxZoomFactor;
 }
 
 void ScrollView::setMaxZoomFactor(double factor)
@@ -335,46 +335,46 @@ void ScrollView::setMaxZoomFactor(double factor)
     if (!std::isfinite(factor))
         return;
     const double limit = std::max(factor, kZoomLimitFloor);
-    if (qFuzzyCompare(limit, d->maxZoomFactor))
+    if (qFuzzyCompare(limit, d_ptr->maxZoomFactor))
         return;
     const QPointer<ScrollView> guard(this);
-    d->maxZoomFactor = limit;
-    if (limit < d->minZoomFactor) {
-        d->minZoomFactor = limit;
+    d_ptr->maxZoomFactor = limit;
+    if (limit < d_ptr->minZoomFactor) {
+        d_ptr->minZoomFactor = limit;
         Q_EMIT minZoomFactorChanged();
         if (!guard)
             return;
     }
     Q_EMIT maxZoomFactorChanged();
     if (guard)
-        setZoomFactor(d->zoomFactor);
+        setZoomFactor(d_ptr->zoomFactor);
 }
 
 void ScrollView::zoomTo(double factor, bool animated)
 {
     if (!animated) {
-        d->stopZoomAnimation();
-        d->setZoomFactorAt(factor, d->defaultZoomAnchor());
+        d_ptr->stopZoomAnimation();
+        d_ptr->setZoomFactorAt(factor, d_ptr->defaultZoomAnchor());
         return;
     }
-    const double target = d->clampedZoomFactor(factor);
-    if (qFuzzyCompare(target, d->zoomFactor))
+    const double target = d_ptr->clampedZoomFactor(factor);
+    if (qFuzzyCompare(target, d_ptr->zoomFactor))
         return;
-    d->pendingZoomAnchor = d->defaultZoomAnchor();
-    d->zoomAnimation->stop();
+    d_ptr->pendingZoomAnchor = d_ptr->defaultZoomAnchor();
+    d_ptr->zoomAnimation->stop();
     const Animation motion = themeAnimation();
-    d->zoomAnimation->setEasingCurve(motion.decelerate);
-    d->zoomAnimation->setStartValue(d->zoomFactor);
-    d->zoomAnimation->setEndValue(target);
+    d_ptr->zoomAnimation->setEasingCurve(motion.decelerate);
+    d_ptr->zoomAnimation->setStartValue(d_ptr->zoomFactor);
+    d_ptr->zoomAnimation->setEndValue(target);
     velora::detail::startMotionTransition(
-        d->zoomAnimation, motion.normal, true, QAbstractAnimation::KeepWhenStopped);
+        d_ptr->zoomAnimation, motion.normal, true, QAbstractAnimation::KeepWhenStopped);
 }
 
 void ScrollView::zoomBy(double factorMultiplier, bool animated)
 {
     if (!(factorMultiplier > 0.0))
         return;
-    zoomTo(factorMultiplier * d->zoomFactor, animated);
+    zoomTo(factorMultiplier * d_ptr->zoomFactor, animated);
 }
 
 void ScrollView::resetZoom(bool animated)

@@ -115,7 +115,7 @@ ParticleLayerPrivate::~ParticleLayerPrivate() = default;
 
 ParticleLayer::ParticleLayer(ParticleBackdrop *backdrop, QObject *parent)
     : QObject(parent)
-    , d(std::make_unique<ParticleLayerPrivate>(backdrop))
+    , d_ptr(std::make_unique<ParticleLayerPrivate>(backdrop))
 {
     if (!backdrop)
         return;
@@ -125,7 +125,7 @@ ParticleLayer::ParticleLayer(ParticleBackdrop *backdrop, QObject *parent)
             release();
     });
     connect(backdrop, &QObject::destroyed, this, [this] {
-        d->backdrop.clear();
+        d_ptr->backdrop.clear();
         release();
     });
 }
@@ -133,38 +133,38 @@ ParticleLayer::ParticleLayer(ParticleBackdrop *backdrop, QObject *parent)
 ParticleLayer::~ParticleLayer()
 {
     // Going away is no change of state worth announcing.
-    d->active = false;
+    d_ptr->active = false;
     release();
 }
 
 ParticleBackdrop *ParticleLayer::backdrop() const
 {
-    return d->backdrop;
+    return d_ptr->backdrop;
 }
 
 bool ParticleLayer::isActive() const
 {
-    return d->active && ParticleBackdropRenderAccess::isClaimedBy(d->backdrop, this);
+    return d_ptr->active && ParticleBackdropRenderAccess::isClaimedBy(d_ptr->backdrop, this);
 }
 
 GLuint ParticleLayer::textureId() const
 {
-    return d->resolveBuffer ? d->resolveBuffer->texture() : 0;
+    return d_ptr->resolveBuffer ? d_ptr->resolveBuffer->texture() : 0;
 }
 
 QSize ParticleLayer::textureSize() const
 {
-    return d->resolveBuffer ? d->resolveBuffer->size() : QSize();
+    return d_ptr->resolveBuffer ? d_ptr->resolveBuffer->size() : QSize();
 }
 
 quint64 ParticleLayer::allocatedBytes() const
 {
-    return d->allocatedBytes;
+    return d_ptr->allocatedBytes;
 }
 
 quint64 ParticleLayer::renderedFrameCount() const
 {
-    return d->renderedFrameCount;
+    return d_ptr->renderedFrameCount;
 }
 
 quint64 ParticleLayer::estimatedBytes(const QSize &logicalSize, double devicePixelRatio)
@@ -188,18 +188,18 @@ quint64 ParticleLayer::estimatedBytes(const QSize &logicalSize, double devicePix
 bool ParticleLayer::render(double devicePixelRatio, quint64 maximumBytes)
 {
     const QPointer<QOpenGLContext> context = QOpenGLContext::currentContext();
-    if (!d->backdrop || !context || !context->isValid()) {
+    if (!d_ptr->backdrop || !context || !context->isValid()) {
         release();
         return false;
     }
-    if (!d->backdrop->isGpuAccelerationEnabled()
-        || !ParticleBackdropRenderAccess::isInViewport(d->backdrop)) {
+    if (!d_ptr->backdrop->isGpuAccelerationEnabled()
+        || !ParticleBackdropRenderAccess::isInViewport(d_ptr->backdrop)) {
         release();
         return false;
     }
 
     const TargetScope scope;
-    const QSize logicalSize = d->backdrop->size();
+    const QSize logicalSize = d_ptr->backdrop->size();
     const quint64 estimate = estimatedBytes(logicalSize, devicePixelRatio);
     if (estimate == 0 || estimate > maximumBytes) {
         release();
@@ -208,8 +208,8 @@ bool ParticleLayer::render(double devicePixelRatio, quint64 maximumBytes)
     const QSize pixelSize = detail::particleLayerPixelSize(logicalSize, devicePixelRatio);
     QOpenGLFunctions *gl = context->functions();
 
-    const bool reusable = d->renderContext && d->renderContext == context && d->resolveBuffer
-        && d->resolveBuffer->size() == pixelSize && d->renderedDpr == devicePixelRatio;
+    const bool reusable = d_ptr->renderContext && d_ptr->renderContext == context && d_ptr->resolveBuffer
+        && d_ptr->resolveBuffer->size() == pixelSize && d_ptr->renderedDpr == devicePixelRatio;
     if (!reusable) {
         // Releasing may emit activeChanged(false), whose slots may delete this layer or the
         // backdrop, or change the current context.
@@ -217,8 +217,8 @@ bool ParticleLayer::render(double devicePixelRatio, quint64 maximumBytes)
         release();
         if (!self)
             return false;
-        if (!d->backdrop || !context || QOpenGLContext::currentContext() != context
-            || !ParticleBackdropRenderAccess::isInViewport(d->backdrop)) {
+        if (!d_ptr->backdrop || !context || QOpenGLContext::currentContext() != context
+            || !ParticleBackdropRenderAccess::isInViewport(d_ptr->backdrop)) {
             return false;
         }
 
@@ -245,20 +245,20 @@ bool ParticleLayer::render(double devicePixelRatio, quint64 maximumBytes)
         gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         gl->glBindTexture(GL_TEXTURE_2D, 0);
-        d->multisampleBuffer = std::move(multisample);
-        d->resolveBuffer = std::move(resolve);
-        d->renderContext = context.data();
-        d->allocatedBytes = bytes;
-        d->renderedDpr = devicePixelRatio;
-        d->contextConnection
+        d_ptr->multisampleBuffer = std::move(multisample);
+        d_ptr->resolveBuffer = std::move(resolve);
+        d_ptr->renderContext = context.data();
+        d_ptr->allocatedBytes = bytes;
+        d_ptr->renderedDpr = devicePixelRatio;
+        d_ptr->contextConnection
             = connect(context.data(), &QOpenGLContext::aboutToBeDestroyed, this, &ParticleLayer::release);
     }
 
-    const quint64 revision = ParticleBackdropRenderAccess::revision(d->backdrop);
-    if (isActive() && revision == d->lastRevision)
+    const quint64 revision = ParticleBackdropRenderAccess::revision(d_ptr->backdrop);
+    if (isActive() && revision == d_ptr->lastRevision)
         return true;
 
-    d->multisampleBuffer->bind();
+    d_ptr->multisampleBuffer->bind();
     gl->glViewport(0, 0, pixelSize.width(), pixelSize.height());
     gl->glDisable(GL_SCISSOR_TEST);
     gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -274,14 +274,14 @@ bool ParticleLayer::render(double devicePixelRatio, quint64 maximumBytes)
             return false;
         }
         painter.save();
-        ParticleBackdropRenderAccess::paintIsolated(d->backdrop, painter);
+        ParticleBackdropRenderAccess::paintIsolated(d_ptr->backdrop, painter);
         painter.restore();
         painter.end();
     }
 
     gl->glDisable(GL_SCISSOR_TEST);
     QOpenGLFramebufferObject::blitFramebuffer(
-        d->resolveBuffer.get(), d->multisampleBuffer.get(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        d_ptr->resolveBuffer.get(), d_ptr->multisampleBuffer.get(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
     if (gl->glGetError() != GL_NO_ERROR) {
         release();
         return false;
@@ -289,7 +289,7 @@ bool ParticleLayer::render(double devicePixelRatio, quint64 maximumBytes)
 
     const bool wasActive = isActive();
     const QPointer<ParticleLayer> self(this);
-    const bool claimed = ParticleBackdropRenderAccess::claim(d->backdrop, this, [self] {
+    const bool claimed = ParticleBackdropRenderAccess::claim(d_ptr->backdrop, this, [self] {
         if (self)
             Q_EMIT self->frameRequested();
     });
@@ -297,9 +297,9 @@ bool ParticleLayer::render(double devicePixelRatio, quint64 maximumBytes)
         release();
         return false;
     }
-    ++d->renderedFrameCount;
-    d->lastRevision = revision;
-    d->active = true;
+    ++d_ptr->renderedFrameCount;
+    d_ptr->lastRevision = revision;
+    d_ptr->active = true;
     if (!wasActive)
         Q_EMIT activeChanged(true);
     return true;
@@ -307,17 +307,17 @@ bool ParticleLayer::render(double devicePixelRatio, quint64 maximumBytes)
 
 void ParticleLayer::release()
 {
-    const bool wasActive = d->active;
-    d->active = false;
-    ParticleBackdropRenderAccess::release(d->backdrop, this);
-    QObject::disconnect(d->contextConnection);
-    d->contextConnection = {};
-    d->resolveBuffer.reset();
-    d->multisampleBuffer.reset();
-    d->renderContext.clear();
-    d->renderedDpr = 0;
-    d->lastRevision = 0;
-    d->allocatedBytes = 0;
+    const bool wasActive = d_ptr->active;
+    d_ptr->active = false;
+    ParticleBackdropRenderAccess::release(d_ptr->backdrop, this);
+    QObject::disconnect(d_ptr->contextConnection);
+    d_ptr->contextConnection = {};
+    d_ptr->resolveBuffer.reset();
+    d_ptr->multisampleBuffer.reset();
+    d_ptr->renderContext.clear();
+    d_ptr->renderedDpr = 0;
+    d_ptr->lastRevision = 0;
+    d_ptr->allocatedBytes = 0;
     if (wasActive)
         Q_EMIT activeChanged(false);
 }
@@ -329,7 +329,7 @@ bool ParticleLayer::eventFilter(QObject *watched, QEvent *event)
     // A backdrop being destroyed hides itself from QWidget's destructor, when its own part is gone: it
     // is no backdrop any more, nothing of it may be reached, and the destroyed() handler releases.
     auto *backdrop = qobject_cast<ParticleBackdrop *>(watched);
-    if (backdrop && backdrop == d->backdrop) {
+    if (backdrop && backdrop == d_ptr->backdrop) {
         const QPointer<ParticleLayer> self(this);
         const QPointer<QObject> target(watched);
         release();

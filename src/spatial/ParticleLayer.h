@@ -77,7 +77,7 @@ Q_SIGNALS:
 private:
     Q_DISABLE_COPY_MOVE(ParticleLayer)
     friend class ParticleLayerPrivate;
-    std::unique_ptr<ParticleLayerPrivate> const d;
+    std::unique_ptr<ParticleLayerPrivate> const d_ptr;
 };
 
 } // namespace velora::spatial

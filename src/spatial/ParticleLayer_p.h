@@ -44,7 +44,7 @@ public:
     explicit ParticleLayerPrivate(velora::layout::ParticleBackdrop *backdrop);
     ~ParticleLayerPrivate();
 
-    static ParticleLayerPrivate *get(ParticleLayer *layer) { return layer->d.get(); }
+    static ParticleLayerPrivate *get(ParticleLayer *layer) { return layer->d_ptr.get(); }
 
     QPointer<velora::layout::ParticleBackdrop> backdrop;
     QPointer<QOpenGLContext> renderContext;

@@ -26,41 +26,41 @@ float reducedAngle(float degrees)
 
 SpatialItem::SpatialItem(SpatialView *view)
     : QObject(view)
-    , d(std::make_unique<SpatialItemPrivate>())
+    , d_ptr(std::make_unique<SpatialItemPrivate>())
 {
-    d->view = view;
+    d_ptr->view = view;
 }
 
 SpatialItem::~SpatialItem()
 {
     // Deleting an attached item is one of its removal paths: the widget goes by its ownership.
-    if (SpatialView *view = d->view)
+    if (SpatialView *view = d_ptr->view)
         view->detachItem(this, true);
 }
 
 void SpatialItem::changed()
 {
-    if (d->view)
-        d->view->updateProjection();
+    if (d_ptr->view)
+        d_ptr->view->updateProjection();
 }
 
 QVector3D SpatialItem::position() const
 {
-    return d->position;
+    return d_ptr->position;
 }
 
 void SpatialItem::setPosition(const QVector3D &position)
 {
-    if (!finite(position) || position == d->position)
+    if (!finite(position) || position == d_ptr->position)
         return;
-    d->position = position;
+    d_ptr->position = position;
     changed();
-    Q_EMIT positionChanged(d->position);
+    Q_EMIT positionChanged(d_ptr->position);
 }
 
 QVector3D SpatialItem::rotation() const
 {
-    return d->rotation;
+    return d_ptr->rotation;
 }
 
 void SpatialItem::setRotation(const QVector3D &rotation)
@@ -70,16 +70,17 @@ void SpatialItem::setRotation(const QVector3D &rotation)
     const QVector3D reduced(
         reducedAngle(rotation.x()), reducedAngle(rotation.y()), reducedAngle(rotation.z()));
     // Exact comparison: QVector3D's operator== is fuzzy.
-    if (reduced.x() == d->rotation.x() && reduced.y() == d->rotation.y() && reduced.z() == d->rotation.z())
+    if (reduced.x() == d_ptr->rotation.x() && reduced.y() == d_ptr->rotation.y()
+        && reduced.z() == d_ptr->rotation.z())
         return;
-    d->rotation = reduced;
+    d_ptr->rotation = reduced;
     changed();
-    Q_EMIT rotationChanged(d->rotation);
+    Q_EMIT rotationChanged(d_ptr->rotation);
 }
 
 double SpatialItem::scale() const
 {
-    return d->scale;
+    return d_ptr->scale;
 }
 
 void SpatialItem::setScale(double scale)
@@ -87,16 +88,16 @@ void SpatialItem::setScale(double scale)
     if (!std::isfinite(scale))
         return;
     scale = std::clamp(scale, 0.05, 8.0);
-    if (scale == d->scale)
+    if (scale == d_ptr->scale)
         return;
-    d->scale = scale;
+    d_ptr->scale = scale;
     changed();
     Q_EMIT scaleChanged(scale);
 }
 
 QPointF SpatialItem::pivot() const
 {
-    return d->pivot;
+    return d_ptr->pivot;
 }
 
 void SpatialItem::setPivot(const QPointF &pivot)
@@ -104,27 +105,27 @@ void SpatialItem::setPivot(const QPointF &pivot)
     if (!std::isfinite(pivot.x()) || !std::isfinite(pivot.y()))
         return;
     const QPointF clamped(std::clamp(pivot.x(), 0.0, 1.0), std::clamp(pivot.y(), 0.0, 1.0));
-    if (clamped == d->pivot)
+    if (clamped == d_ptr->pivot)
         return;
-    d->pivot = clamped;
+    d_ptr->pivot = clamped;
     changed();
     Q_EMIT pivotChanged(clamped);
 }
 
 bool SpatialItem::isVisible() const
 {
-    return d->visible;
+    return d_ptr->visible;
 }
 
 void SpatialItem::setVisible(bool visible)
 {
-    if (visible == d->visible)
+    if (visible == d_ptr->visible)
         return;
-    d->visible = visible;
-    if (SpatialView *view = d->view) {
+    d_ptr->visible = visible;
+    if (SpatialView *view = d_ptr->view) {
         if (view->isSpatialEnabled())
             view->updateProjection();
-        else if (QWidget *widget = d->widget)
+        else if (QWidget *widget = d_ptr->widget)
             widget->setVisible(visible);
     }
     Q_EMIT visibleChanged(visible);
@@ -132,7 +133,7 @@ void SpatialItem::setVisible(bool visible)
 
 double SpatialItem::surfaceIntensity() const
 {
-    return d->surfaceIntensity;
+    return d_ptr->surfaceIntensity;
 }
 
 void SpatialItem::setSurfaceIntensity(double intensity)
@@ -140,16 +141,16 @@ void SpatialItem::setSurfaceIntensity(double intensity)
     if (!std::isfinite(intensity))
         return;
     intensity = std::clamp(intensity, 0.0, 1.0);
-    if (intensity == d->surfaceIntensity)
+    if (intensity == d_ptr->surfaceIntensity)
         return;
-    d->surfaceIntensity = intensity;
+    d_ptr->surfaceIntensity = intensity;
     changed();
     Q_EMIT surfaceIntensityChanged(intensity);
 }
 
 double SpatialItem::hoverLift() const
 {
-    return d->hoverLift;
+    return d_ptr->hoverLift;
 }
 
 void SpatialItem::setHoverLift(double pixels)
@@ -157,28 +158,28 @@ void SpatialItem::setHoverLift(double pixels)
     if (!std::isfinite(pixels))
         return;
     pixels = std::clamp(pixels, 0.0, 16.0);
-    if (pixels == d->hoverLift)
+    if (pixels == d_ptr->hoverLift)
         return;
-    d->hoverLift = pixels;
+    d_ptr->hoverLift = pixels;
     changed();
     Q_EMIT hoverLiftChanged(pixels);
 }
 
 QWidget *SpatialItem::widget() const
 {
-    return d->widget;
+    return d_ptr->widget;
 }
 
 QPolygonF SpatialItem::projectedPolygon() const
 {
-    SpatialView *view = d->view;
-    QWidget *widget = d->widget;
-    if (!view || !widget || !d->visible)
+    SpatialView *view = d_ptr->view;
+    QWidget *widget = d_ptr->widget;
+    if (!view || !widget || !d_ptr->visible)
         return {};
     if (!view->isSpatialEnabled())
         return QPolygonF(QRectF(widget->mapTo(view, QPoint(0, 0)), QSizeF(widget->size())));
 
-    SpatialSurfaceProxy *proxy = d->proxy;
+    SpatialSurfaceProxy *proxy = d_ptr->proxy;
     if (!proxy || !proxy->isVisible())
         return {};
     QGraphicsView *canvas = proxy->scene() ? SpatialViewPrivate::get(view)->canvas : nullptr;

@@ -88,7 +88,7 @@ private:
     friend class SpatialView;
     friend class SpatialViewPrivate;
     friend class SpatialItemPrivate;
-    std::unique_ptr<SpatialItemPrivate> const d;
+    std::unique_ptr<SpatialItemPrivate> const d_ptr;
 };
 
 } // namespace velora::spatial

@@ -11,7 +11,7 @@ namespace velora::spatial {
 
 SpatialTextureHost::SpatialTextureHost(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<SpatialTextureHostPrivate>())
+    , d_ptr(std::make_unique<SpatialTextureHostPrivate>())
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -45,12 +45,12 @@ QString SpatialTextureHost::preflightFailure()
 
 bool SpatialTextureHost::isReady() const
 {
-    return d->ready;
+    return d_ptr->ready;
 }
 
 QString SpatialTextureHost::rendererName() const
 {
-    return d->rendererName;
+    return d_ptr->rendererName;
 }
 
 QImage SpatialTextureHost::grabFramebuffer()
@@ -68,35 +68,36 @@ void SpatialTextureHost::paintLayer(QPainter *, int, const QRegion &) { }
 
 void SpatialTextureHost::setLayerCount(int count)
 {
-    d->layers.resize(std::clamp(count, 0, SpatialTextureHostPrivate::kMaximumLayers));
+    d_ptr->layers.resize(std::clamp(count, 0, SpatialTextureHostPrivate::kMaximumLayers));
 }
 
 void SpatialTextureHost::setLayer(int index, const QRectF &source, const QTransform &transform,
     quint64 revision, double radius, const QColor &material, const QColor &reflection, double progress,
     double shadowOpacity)
 {
-    if (index < 0 || index >= d->layers.size())
+    if (index < 0 || index >= d_ptr->layers.size())
         return;
-    d->layers[index] = { source, transform, revision, radius, progress, shadowOpacity, material, reflection };
+    d_ptr->layers[index]
+        = { source, transform, revision, radius, progress, shadowOpacity, material, reflection };
 }
 
 void SpatialTextureHost::setSceneClip(const QRectF &clip)
 {
-    d->sceneClip = clip;
+    d_ptr->sceneClip = clip;
 }
 
 QMap<QString, QVariant> SpatialTextureHost::statistics() const
 {
     return {
-        { QStringLiteral("backend"), d->backendName },
-        { QStringLiteral("renderer"), d->rendererName },
-        { QStringLiteral("paints"), d->paints },
-        { QStringLiteral("captures"), d->captures },
-        { QStringLiteral("uploads"), d->uploads },
-        { QStringLiteral("cacheDpr"), d->cacheDpr },
-        { QStringLiteral("cacheEstimatedBytes"), d->cacheEstimatedBytes },
+        { QStringLiteral("backend"), d_ptr->backendName },
+        { QStringLiteral("renderer"), d_ptr->rendererName },
+        { QStringLiteral("paints"), d_ptr->paints },
+        { QStringLiteral("captures"), d_ptr->captures },
+        { QStringLiteral("uploads"), d_ptr->uploads },
+        { QStringLiteral("cacheDpr"), d_ptr->cacheDpr },
+        { QStringLiteral("cacheEstimatedBytes"), d_ptr->cacheEstimatedBytes },
         { QStringLiteral("cacheBudgetBytes"), SpatialTextureHostPrivate::kCacheBudgetBytes },
-        { QStringLiteral("maxCacheDimension"), d->maxCacheDimension },
+        { QStringLiteral("maxCacheDimension"), d_ptr->maxCacheDimension },
     };
 }
 

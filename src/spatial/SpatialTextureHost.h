@@ -93,7 +93,7 @@ protected:
 private:
     Q_DISABLE_COPY_MOVE(SpatialTextureHost)
     friend class SpatialTextureHostPrivate;
-    std::unique_ptr<SpatialTextureHostPrivate> const d;
+    std::unique_ptr<SpatialTextureHostPrivate> const d_ptr;
 };
 
 } // namespace velora::spatial

@@ -24,8 +24,8 @@ public:
     static constexpr int kMaximumLayers = 64;
     static constexpr qint64 kCacheBudgetBytes = 192LL * 1024 * 1024;
 
-    static SpatialTextureHostPrivate *get(SpatialTextureHost *host) { return host->d.get(); }
-    static const SpatialTextureHostPrivate *get(const SpatialTextureHost *host) { return host->d.get(); }
+    static SpatialTextureHostPrivate *get(SpatialTextureHost *host) { return host->d_ptr.get(); }
+    static const SpatialTextureHostPrivate *get(const SpatialTextureHost *host) { return host->d_ptr.get(); }
 
     QList<SpatialTextureLayer> layers;
     QRectF sceneClip { 0, 0, 0, 0 };

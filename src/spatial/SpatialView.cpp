@@ -131,7 +131,7 @@ void SpatialViewPrivate::dropFlatCard(bool alive)
         return; // the hosted widgets on it announce their own deletion
     const QList<SpatialItem *> snapshot = items;
     for (SpatialItem *item : snapshot) {
-        QWidget *widget = item->d->widget;
+        QWidget *widget = item->d_ptr->widget;
         if (widget && widget->parentWidget() == card) {
             hosted.forget(widget);
             widgetMoved(item, widget);
@@ -180,7 +180,7 @@ bool SpatialViewPrivate::refuses(QWidget *widget) const
 SpatialItem *SpatialViewPrivate::itemFor(const QObject *widget) const
 {
     for (SpatialItem *item : items) {
-        if (item->d->widgetIdentity == widget)
+        if (item->d_ptr->widgetIdentity == widget)
             return item;
     }
     return nullptr;
@@ -218,7 +218,7 @@ bool SpatialViewPrivate::insertFlat(QWidget *widget)
 
 void SpatialViewPrivate::embed(SpatialItem *item)
 {
-    QWidget *widget = item->d->widget;
+    QWidget *widget = item->d_ptr->widget;
     if (!widget)
         return;
     const velora::detail::HostedWidgets::InternalMove move(hosted);
@@ -227,7 +227,7 @@ void SpatialViewPrivate::embed(SpatialItem *item)
     widget->setParent(nullptr);
 
     auto *proxy = new SpatialSurfaceProxy;
-    item->d->proxy = proxy;
+    item->d_ptr->proxy = proxy;
     scene->addItem(proxy);
     proxy->setWidget(widget);
     // An embedded widget is a window and fills its background from its palette, which would otherwise be
@@ -236,16 +236,16 @@ void SpatialViewPrivate::embed(SpatialItem *item)
     proxy->liftChanged = [this] { view->updateProjection(); };
     proxy->setPos(0, 0);
     proxy->setCacheMode(cacheEnabled ? QGraphicsItem::ItemCoordinateCache : QGraphicsItem::NoCache);
-    widget->setVisible(item->d->visible);
+    widget->setVisible(item->d_ptr->visible);
     applyHostedTheme(item);
 }
 
 void SpatialViewPrivate::applyHostedTheme(SpatialItem *item)
 {
-    QWidget *widget = item->d->widget;
+    QWidget *widget = item->d_ptr->widget;
     if (!widget)
         return;
-    if (item->d->managesTheme) {
+    if (item->d_ptr->managesTheme) {
         applyingThemeOverride = true;
         widget->setProperty(kThemeOverrideProperty, int(view->effectiveTheme()));
         applyingThemeOverride = false;
@@ -274,7 +274,7 @@ void SpatialViewPrivate::widgetMoved(SpatialItem *item, QWidget *widget)
 {
     if (tearingDown || !items.removeOne(item))
         return;
-    SpatialItemPrivate *data = item->d.get();
+    SpatialItemPrivate *data = item->d_ptr.get();
     widget->removeEventFilter(view);
     data->view = nullptr;
     data->widget = nullptr;
@@ -299,7 +299,7 @@ void SpatialViewPrivate::widgetDestroyed(SpatialItem *item)
 {
     if (tearingDown || !items.removeOne(item))
         return;
-    SpatialItemPrivate *data = item->d.get();
+    SpatialItemPrivate *data = item->d_ptr.get();
     if (QWidget *widget = data->widget)
         widget->removeEventFilter(view);
     data->view = nullptr;
@@ -323,7 +323,7 @@ void SpatialViewPrivate::keyboardExit()
     view->setSpatialEnabled(false);
     const QList<SpatialItem *> snapshot = items;
     for (SpatialItem *item : snapshot) {
-        QWidget *widget = item->d->widget;
+        QWidget *widget = item->d_ptr->widget;
         if (!widget)
             continue;
         QList<QWidget *> candidates { widget };
@@ -341,8 +341,8 @@ bool SpatialViewPrivate::hasFocusCandidate() const
 {
     // What the keyboard exit looks for, as far as it can be told before the widgets are on the flat page.
     for (const SpatialItem *item : items) {
-        QWidget *widget = item->d->widget;
-        if (!widget || !item->d->visible)
+        QWidget *widget = item->d_ptr->widget;
+        if (!widget || !item->d_ptr->visible)
             continue;
         QList<QWidget *> candidates { widget };
         candidates += widget->findChildren<QWidget *>();
@@ -392,94 +392,95 @@ void SpatialViewPrivate::tabbedIn(bool next)
 
 SpatialView::SpatialView(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<SpatialViewPrivate>(this))
+    , d_ptr(std::make_unique<SpatialViewPrivate>(this))
 {
-    d->spatialEnabled = d->gateOpen();
-    d->pendingSpatial = d->spatialEnabled;
+    d_ptr->spatialEnabled = d_ptr->gateOpen();
+    d_ptr->pendingSpatial = d_ptr->spatialEnabled;
 
-    d->stack = new QStackedLayout(this);
-    d->stack->setContentsMargins(0, 0, 0, 0);
+    d_ptr->stack = new QStackedLayout(this);
+    d_ptr->stack->setContentsMargins(0, 0, 0, 0);
     // One page shows at a time; a style's spacing would only put the layout off the spacing grid.
-    d->stack->setSpacing(0);
+    d_ptr->stack->setSpacing(0);
 
     auto *canvas = new detail::SpatialCanvas(this);
-    d->canvas = canvas;
-    d->scene = new QGraphicsScene(canvas);
-    canvas->setScene(d->scene);
+    d_ptr->canvas = canvas;
+    d_ptr->scene = new QGraphicsScene(canvas);
+    canvas->setScene(d_ptr->scene);
 
     auto *flatScroll = new scrolling::ScrollView(this);
-    d->flatScroll = flatScroll;
+    d_ptr->flatScroll = flatScroll;
     flatScroll->setFrameShape(QFrame::NoFrame);
     // The page takes the focus by a click (for scrolling keys), not by Tab. As the view's focus proxy a
     // Tab stop would make the view one too, and Qt's focus chain may hold the view after its page's
     // widgets: Tab would go from the last of them through the view back to the page and its first.
     flatScroll->setFocusPolicy(Qt::ClickFocus);
     auto *flatCard = new layout::Card;
-    d->flatCard = flatCard;
+    d_ptr->flatCard = flatCard;
     flatCard->setAppearance(layout::Card::Appearance::Canvas);
     flatCard->setBorderVisible(false);
-    d->flatLayout = new QVBoxLayout(flatCard);
-    d->flatLayout->setContentsMargins(24, 24, 24, 24);
-    d->flatLayout->setSpacing(20);
-    d->flatLayout->addStretch(0);
+    d_ptr->flatLayout = new QVBoxLayout(flatCard);
+    d_ptr->flatLayout->setContentsMargins(24, 24, 24, 24);
+    d_ptr->flatLayout->setSpacing(20);
+    d_ptr->flatLayout->addStretch(0);
     flatScroll->setWidgetResizable(true);
     flatScroll->setWidget(flatCard);
 
-    d->stack->addWidget(canvas);
-    d->stack->addWidget(flatScroll);
-    d->innerWidgets.add(canvas, WidgetOwnership::Owned);
-    d->innerWidgets.add(flatScroll, WidgetOwnership::Owned);
-    d->innerWidgets.add(flatCard, WidgetOwnership::Owned);
-    QWidget *page = d->spatialEnabled ? static_cast<QWidget *>(canvas) : flatScroll;
-    d->stack->setCurrentWidget(page);
+    d_ptr->stack->addWidget(canvas);
+    d_ptr->stack->addWidget(flatScroll);
+    d_ptr->innerWidgets.add(canvas, WidgetOwnership::Owned);
+    d_ptr->innerWidgets.add(flatScroll, WidgetOwnership::Owned);
+    d_ptr->innerWidgets.add(flatCard, WidgetOwnership::Owned);
+    QWidget *page = d_ptr->spatialEnabled ? static_cast<QWidget *>(canvas) : flatScroll;
+    d_ptr->stack->setCurrentWidget(page);
 
     setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(page);
 
-    d->motionTimer = new QTimer(this);
-    d->motionTimer->setObjectName(QStringLiteral("spatialMotionTimer"));
-    d->motionTimer->setTimerType(Qt::PreciseTimer);
-    d->motionTimer->setInterval(17);
-    connect(d->motionTimer, &QTimer::timeout, this, [this] { d->motionTick(); });
+    d_ptr->motionTimer = new QTimer(this);
+    d_ptr->motionTimer->setObjectName(QStringLiteral("spatialMotionTimer"));
+    d_ptr->motionTimer->setTimerType(Qt::PreciseTimer);
+    d_ptr->motionTimer->setInterval(17);
+    connect(d_ptr->motionTimer, &QTimer::timeout, this, [this] { d_ptr->motionTick(); });
 
-    d->modeChangeTimer = new QTimer(this);
-    d->modeChangeTimer->setObjectName(QStringLiteral("spatialModeChangeTimer"));
-    d->modeChangeTimer->setSingleShot(true);
-    connect(d->modeChangeTimer, &QTimer::timeout, this, [this] { setSpatialEnabled(d->pendingSpatial); });
+    d_ptr->modeChangeTimer = new QTimer(this);
+    d_ptr->modeChangeTimer->setObjectName(QStringLiteral("spatialModeChangeTimer"));
+    d_ptr->modeChangeTimer->setSingleShot(true);
+    connect(
+        d_ptr->modeChangeTimer, &QTimer::timeout, this, [this] { setSpatialEnabled(d_ptr->pendingSpatial); });
 
-    canvas->pointerMoved = [this](const QPointF &position) { d->pointerMoved(position); };
+    canvas->pointerMoved = [this](const QPointF &position) { d_ptr->pointerMoved(position); };
     canvas->resized = [this] {
         updateProjection();
-        d->queueCheck();
+        d_ptr->queueCheck();
     };
-    canvas->exitRequested = [this] { d->keyboardExit(); };
-    canvas->tabbedIn = [this](bool next) { d->tabbedIn(next); };
+    canvas->exitRequested = [this] { d_ptr->keyboardExit(); };
+    canvas->tabbedIn = [this](bool next) { d_ptr->tabbedIn(next); };
 
     connect(&MotionPolicy::instance(), &MotionPolicy::modeChanged, this, [this] {
-        if (!d->gateOpen())
+        if (!d_ptr->gateOpen())
             setSpatialEnabled(false);
     });
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this] { d->motionReset(); });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this] { d_ptr->motionReset(); });
 
     onThemeUpdated();
-    d->applyBackend();
+    d_ptr->applyBackend();
 }
 
 SpatialView::~SpatialView()
 {
-    d->tearingDown = true;
-    d->motionTimer->stop();
-    d->modeChangeTimer->stop();
-    if (detail::SpatialCanvas *canvas = d->canvas) {
+    d_ptr->tearingDown = true;
+    d_ptr->motionTimer->stop();
+    d_ptr->modeChangeTimer->stop();
+    if (detail::SpatialCanvas *canvas = d_ptr->canvas) {
         canvas->pointerMoved = nullptr;
         canvas->resized = nullptr;
         canvas->exitRequested = nullptr;
         canvas->tabbedIn = nullptr;
     }
     // Each item's destructor detaches it with its ownership applied, silently while tearing down.
-    while (!d->items.isEmpty())
-        delete d->items.constLast();
-    for (const QPointer<QWidget> &ancestor : std::as_const(d->watchedAncestors)) {
+    while (!d_ptr->items.isEmpty())
+        delete d_ptr->items.constLast();
+    for (const QPointer<QWidget> &ancestor : std::as_const(d_ptr->watchedAncestors)) {
         if (ancestor)
             ancestor->removeEventFilter(this);
     }
@@ -489,16 +490,16 @@ SpatialItem *SpatialView::addWidget(QWidget *widget, WidgetOwnership ownership)
 {
     if (!widget)
         return nullptr;
-    if (SpatialItem *existing = d->itemFor(widget))
+    if (SpatialItem *existing = d_ptr->itemFor(widget))
         return existing;
-    if (d->refuses(widget))
+    if (d_ptr->refuses(widget))
         return nullptr;
     const int ownershipValue = int(ownership);
     if (ownershipValue < 0 || ownershipValue > 2)
         return nullptr;
 
     auto *item = new SpatialItem(this);
-    SpatialItemPrivate *data = item->d.get();
+    SpatialItemPrivate *data = item->d_ptr.get();
     data->widget = widget;
     data->widgetIdentity = widget;
     data->formerParent = widget->parent();
@@ -511,30 +512,30 @@ SpatialItem *SpatialView::addWidget(QWidget *widget, WidgetOwnership ownership)
             widget->resize(hint);
     }
 
-    d->items.append(item);
+    d_ptr->items.append(item);
     widget->installEventFilter(this);
-    d->hosted.add(widget, ownership);
+    d_ptr->hosted.add(widget, ownership);
 
-    if (d->spatialEnabled) {
-        d->embed(item);
+    if (d_ptr->spatialEnabled) {
+        d_ptr->embed(item);
     } else {
-        const velora::detail::HostedWidgets::InternalMove move(d->hosted);
-        if (d->insertFlat(widget))
+        const velora::detail::HostedWidgets::InternalMove move(d_ptr->hosted);
+        if (d_ptr->insertFlat(widget))
             widget->show();
-        d->applyHostedTheme(item);
+        d_ptr->applyHostedTheme(item);
     }
 
     const QPointer<SpatialItem> guard(item);
     updateProjection();
-    d->emitCountNow();
+    d_ptr->emitCountNow();
     return guard.data();
 }
 
 QWidget *SpatialView::detachItem(SpatialItem *item, bool applyOwnership)
 {
-    if (!item || item->d->view != this || !d->items.removeOne(item))
+    if (!item || item->d_ptr->view != this || !d_ptr->items.removeOne(item))
         return nullptr;
-    SpatialItemPrivate *data = item->d.get();
+    SpatialItemPrivate *data = item->d_ptr.get();
     data->view = nullptr;
     item->setParent(nullptr);
 
@@ -542,7 +543,7 @@ QWidget *SpatialView::detachItem(SpatialItem *item, bool applyOwnership)
     QPointer<QWidget> widget = data->widget;
     if (widget) {
         widget->removeEventFilter(this);
-        d->hosted.forget(widget);
+        d_ptr->hosted.forget(widget);
     }
     data->widgetIdentity = nullptr;
     if (data->proxy) {
@@ -550,8 +551,8 @@ QWidget *SpatialView::detachItem(SpatialItem *item, bool applyOwnership)
         data->proxy = nullptr;
     }
     if (widget) {
-        if (d->flatLayout)
-            d->flatLayout->removeWidget(widget);
+        if (d_ptr->flatLayout)
+            d_ptr->flatLayout->removeWidget(widget);
         widget->hide();
         widget->setParent(nullptr);
         if (applyOwnership) {
@@ -576,17 +577,17 @@ QWidget *SpatialView::detachItem(SpatialItem *item, bool applyOwnership)
             refreshContentTheme(widget);
         }
     }
-    if (!d->tearingDown)
-        d->emitCountNow();
+    if (!d_ptr->tearingDown)
+        d_ptr->emitCountNow();
     return widget.data();
 }
 
 QWidget *SpatialView::takeWidget(SpatialItem *item)
 {
-    if (!item || item->d->view != this)
+    if (!item || item->d_ptr->view != this)
         return nullptr;
     const QPointer<SpatialItem> itemGuard(item);
-    const QPointer<QWidget> widget = item->d->widget;
+    const QPointer<QWidget> widget = item->d_ptr->widget;
     detachItem(item, false);
     delete itemGuard.data();
     return widget.data();
@@ -594,77 +595,77 @@ QWidget *SpatialView::takeWidget(SpatialItem *item)
 
 void SpatialView::releaseItem(SpatialItem *item)
 {
-    if (item && item->d->view == this && d->items.contains(item))
+    if (item && item->d_ptr->view == this && d_ptr->items.contains(item))
         delete item;
 }
 
 QList<SpatialItem *> SpatialView::items() const
 {
-    return d->items;
+    return d_ptr->items;
 }
 
 int SpatialView::itemCount() const
 {
-    return int(d->items.size());
+    return int(d_ptr->items.size());
 }
 
 bool SpatialView::isSpatialEnabled() const
 {
-    return d->spatialEnabled;
+    return d_ptr->spatialEnabled;
 }
 
 void SpatialView::setSpatialEnabled(bool enabled)
 {
     // Without its canvas the view has the flat presentation only.
-    const bool request = enabled && d->canvas && d->gateOpen();
-    d->pendingSpatial = request;
-    d->modeChangeTimer->stop();
-    if (request == d->spatialEnabled)
+    const bool request = enabled && d_ptr->canvas && d_ptr->gateOpen();
+    d_ptr->pendingSpatial = request;
+    d_ptr->modeChangeTimer->stop();
+    if (request == d_ptr->spatialEnabled)
         return;
-    if (d->sceneGrabbed() && isVisible()) {
+    if (d_ptr->sceneGrabbed() && isVisible()) {
         // Never tear a surface away from under a drag: retry until the grab has ended.
-        d->modeChangeTimer->start(kGrabRetryMs);
+        d_ptr->modeChangeTimer->start(kGrabRetryMs);
         return;
     }
 
-    d->motionTimer->stop();
-    d->targetPointer = QPointF();
-    d->currentPointer = QPointF();
-    d->spatialEnabled = request;
+    d_ptr->motionTimer->stop();
+    d_ptr->targetPointer = QPointF();
+    d_ptr->currentPointer = QPointF();
+    d_ptr->spatialEnabled = request;
 
-    const QList<SpatialItem *> snapshot = d->items;
-    const velora::detail::HostedWidgets::InternalMove move(d->hosted);
+    const QList<SpatialItem *> snapshot = d_ptr->items;
+    const velora::detail::HostedWidgets::InternalMove move(d_ptr->hosted);
     if (request) {
         for (SpatialItem *item : snapshot)
-            d->embed(item);
+            d_ptr->embed(item);
     } else {
         for (SpatialItem *item : snapshot) {
-            if (SpatialSurfaceProxy *proxy = item->d->proxy) {
+            if (SpatialSurfaceProxy *proxy = item->d_ptr->proxy) {
                 deleteProxy(proxy);
-                item->d->proxy = nullptr;
+                item->d_ptr->proxy = nullptr;
             }
-            if (QWidget *widget = item->d->widget; widget && d->insertFlat(widget))
-                widget->setVisible(item->d->visible);
+            if (QWidget *widget = item->d_ptr->widget; widget && d_ptr->insertFlat(widget))
+                widget->setVisible(item->d_ptr->visible);
         }
     }
 
-    if (d->canvasLeaving) {
+    if (d_ptr->canvasLeaving) {
         // The canvas being deleted is still a child here: the stack would hide it, and a focus proxy
         // among the children puts the view before its first child in the focus chain, which would
         // link the dying canvas back in. The page comes up once the canvas is gone.
-        QTimer::singleShot(0, this, [this] { d->showPage(); });
+        QTimer::singleShot(0, this, [this] { d_ptr->showPage(); });
     } else {
-        d->showPage();
+        d_ptr->showPage();
     }
 
-    d->queueBackend(0);
+    d_ptr->queueBackend(0);
     updateProjection();
-    Q_EMIT spatialEnabledChanged(d->spatialEnabled);
+    Q_EMIT spatialEnabledChanged(d_ptr->spatialEnabled);
 }
 
 double SpatialView::cameraDistance() const
 {
-    return d->cameraDistance;
+    return d_ptr->cameraDistance;
 }
 
 void SpatialView::setCameraDistance(double distance)
@@ -672,16 +673,16 @@ void SpatialView::setCameraDistance(double distance)
     if (!std::isfinite(distance))
         return;
     distance = std::clamp(distance, 100.0, 10000.0);
-    if (distance == d->cameraDistance)
+    if (distance == d_ptr->cameraDistance)
         return;
-    d->cameraDistance = distance;
+    d_ptr->cameraDistance = distance;
     updateProjection();
     Q_EMIT cameraDistanceChanged(distance);
 }
 
 double SpatialView::zoom() const
 {
-    return d->zoom;
+    return d_ptr->zoom;
 }
 
 void SpatialView::setZoom(double zoom)
@@ -689,31 +690,31 @@ void SpatialView::setZoom(double zoom)
     if (!std::isfinite(zoom))
         return;
     zoom = std::clamp(zoom, 0.1, 4.0);
-    if (zoom == d->zoom)
+    if (zoom == d_ptr->zoom)
         return;
-    d->zoom = zoom;
+    d_ptr->zoom = zoom;
     updateProjection();
     Q_EMIT zoomChanged(zoom);
 }
 
 bool SpatialView::isPointerTrackingEnabled() const
 {
-    return d->pointerTrackingEnabled;
+    return d_ptr->pointerTrackingEnabled;
 }
 
 void SpatialView::setPointerTrackingEnabled(bool enabled)
 {
-    if (enabled == d->pointerTrackingEnabled)
+    if (enabled == d_ptr->pointerTrackingEnabled)
         return;
-    d->pointerTrackingEnabled = enabled;
+    d_ptr->pointerTrackingEnabled = enabled;
     if (!enabled)
-        d->motionReset();
+        d_ptr->motionReset();
     Q_EMIT pointerTrackingEnabledChanged(enabled);
 }
 
 QPointF SpatialView::maximumTilt() const
 {
-    return d->maximumTilt;
+    return d_ptr->maximumTilt;
 }
 
 void SpatialView::setMaximumTilt(const QPointF &degrees)
@@ -721,55 +722,55 @@ void SpatialView::setMaximumTilt(const QPointF &degrees)
     if (!std::isfinite(degrees.x()) || !std::isfinite(degrees.y()))
         return;
     const QPointF clamped(std::clamp(degrees.x(), 0.0, 45.0), std::clamp(degrees.y(), 0.0, 45.0));
-    if (clamped == d->maximumTilt)
+    if (clamped == d_ptr->maximumTilt)
         return;
-    d->maximumTilt = clamped;
+    d_ptr->maximumTilt = clamped;
     updateProjection();
     Q_EMIT maximumTiltChanged(clamped);
 }
 
 int SpatialView::responseTime() const
 {
-    return d->responseTime;
+    return d_ptr->responseTime;
 }
 
 void SpatialView::setResponseTime(int milliseconds)
 {
     milliseconds = std::clamp(milliseconds, 0, 1000);
-    if (milliseconds == d->responseTime)
+    if (milliseconds == d_ptr->responseTime)
         return;
-    d->responseTime = milliseconds;
+    d_ptr->responseTime = milliseconds;
     Q_EMIT responseTimeChanged(milliseconds);
 }
 
 int SpatialView::maximumFrameRate() const
 {
-    return d->maximumFrameRate;
+    return d_ptr->maximumFrameRate;
 }
 
 void SpatialView::setMaximumFrameRate(int framesPerSecond)
 {
     framesPerSecond = std::clamp(framesPerSecond, 15, 120);
-    if (framesPerSecond == d->maximumFrameRate)
+    if (framesPerSecond == d_ptr->maximumFrameRate)
         return;
     // 1000 / fps rounded up, so the timer never runs faster than the limit.
-    d->motionTimer->setInterval((framesPerSecond + 999) / framesPerSecond);
-    d->maximumFrameRate = framesPerSecond;
+    d_ptr->motionTimer->setInterval((framesPerSecond + 999) / framesPerSecond);
+    d_ptr->maximumFrameRate = framesPerSecond;
     Q_EMIT maximumFrameRateChanged(framesPerSecond);
 }
 
 bool SpatialView::isCacheEnabled() const
 {
-    return d->cacheEnabled;
+    return d_ptr->cacheEnabled;
 }
 
 void SpatialView::setCacheEnabled(bool enabled)
 {
-    if (enabled == d->cacheEnabled)
+    if (enabled == d_ptr->cacheEnabled)
         return;
-    d->cacheEnabled = enabled;
-    for (SpatialItem *item : std::as_const(d->items)) {
-        if (SpatialSurfaceProxy *proxy = item->d->proxy)
+    d_ptr->cacheEnabled = enabled;
+    for (SpatialItem *item : std::as_const(d_ptr->items)) {
+        if (SpatialSurfaceProxy *proxy = item->d_ptr->proxy)
             proxy->setCacheMode(enabled ? QGraphicsItem::ItemCoordinateCache : QGraphicsItem::NoCache);
     }
     Q_EMIT cacheEnabledChanged(enabled);
@@ -777,34 +778,34 @@ void SpatialView::setCacheEnabled(bool enabled)
 
 SpatialView::RenderMode SpatialView::renderMode() const
 {
-    return d->renderMode;
+    return d_ptr->renderMode;
 }
 
 void SpatialView::setRenderMode(RenderMode mode)
 {
     const int value = int(mode);
-    if (value < 0 || value > 2 || mode == d->renderMode)
+    if (value < 0 || value > 2 || mode == d_ptr->renderMode)
         return;
-    d->renderMode = mode;
-    d->cachedFailure.clear();
-    d->preflightChecked = false;
-    d->queueBackend(0);
+    d_ptr->renderMode = mode;
+    d_ptr->cachedFailure.clear();
+    d_ptr->preflightChecked = false;
+    d_ptr->queueBackend(0);
     Q_EMIT renderModeChanged(mode);
 }
 
 SpatialView::Backend SpatialView::activeBackend() const
 {
-    return d->activeBackend;
+    return d_ptr->activeBackend;
 }
 
 QString SpatialView::rendererName() const
 {
-    return d->rendererName;
+    return d_ptr->rendererName;
 }
 
 QString SpatialView::fallbackReason() const
 {
-    return d->fallbackReason;
+    return d_ptr->fallbackReason;
 }
 
 QSize SpatialView::sizeHint() const
@@ -817,30 +818,30 @@ bool SpatialView::event(QEvent *event)
     const QPointer<SpatialView> guard(this);
     const QEvent::Type type = event->type();
     const bool result = QWidget::event(event);
-    if (guard && d->canvas)
-        d->inspectEnvironment(type);
+    if (guard && d_ptr->canvas)
+        d_ptr->inspectEnvironment(type);
     return result;
 }
 
 bool SpatialView::eventFilter(QObject *watched, QEvent *event)
 {
-    d->inspectEnvironment(event->type());
-    if (d->tearingDown)
+    d_ptr->inspectEnvironment(event->type());
+    if (d_ptr->tearingDown)
         return QWidget::eventFilter(watched, event);
 
-    if (!d->applyingThemeOverride && event->type() == QEvent::DynamicPropertyChange
+    if (!d_ptr->applyingThemeOverride && event->type() == QEvent::DynamicPropertyChange
         && static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == kThemeOverrideProperty) {
         // An application that sets its own override takes the widget over; removing it hands it back.
-        if (SpatialItem *item = d->itemFor(watched)) {
-            item->d->managesTheme = !watched->property(kThemeOverrideProperty).isValid();
-            d->applyHostedTheme(item);
+        if (SpatialItem *item = d_ptr->itemFor(watched)) {
+            item->d_ptr->managesTheme = !watched->property(kThemeOverrideProperty).isValid();
+            d_ptr->applyHostedTheme(item);
         }
     }
 
-    if (!d->projecting && event->type() == QEvent::LayoutRequest && !d->layoutUpdateQueued) {
-        d->layoutUpdateQueued = true;
+    if (!d_ptr->projecting && event->type() == QEvent::LayoutRequest && !d_ptr->layoutUpdateQueued) {
+        d_ptr->layoutUpdateQueued = true;
         QTimer::singleShot(0, this, [this] {
-            d->layoutUpdateQueued = false;
+            d_ptr->layoutUpdateQueued = false;
             updateProjection();
         });
     }
@@ -850,26 +851,26 @@ bool SpatialView::eventFilter(QObject *watched, QEvent *event)
 void SpatialView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    d->queueBackend(0);
+    d_ptr->queueBackend(0);
 }
 
 void SpatialView::hideEvent(QHideEvent *event)
 {
-    d->motionReset();
-    if (QGraphicsItem *grabber = d->scene ? d->scene->mouseGrabberItem() : nullptr)
+    d_ptr->motionReset();
+    if (QGraphicsItem *grabber = d_ptr->scene ? d_ptr->scene->mouseGrabberItem() : nullptr)
         grabber->ungrabMouse();
-    if (d->spatialEnabled == d->pendingSpatial)
-        d->modeChangeTimer->stop();
+    if (d_ptr->spatialEnabled == d_ptr->pendingSpatial)
+        d_ptr->modeChangeTimer->stop();
     else
-        d->modeChangeTimer->start(0);
-    d->queueBackend(0);
+        d_ptr->modeChangeTimer->start(0);
+    d_ptr->queueBackend(0);
     QWidget::hideEvent(event);
 }
 
 void SpatialView::onThemeUpdated()
 {
     // Reached from the element base while the view is still being built.
-    if (!d || !d->modeChangeTimer)
+    if (!d_ptr || !d_ptr->modeChangeTimer)
         return;
     const QColor canvasColor = themeColorsRef().bgCanvas;
     QPalette themed = palette();
@@ -880,22 +881,22 @@ void SpatialView::onThemeUpdated()
     setPalette(themed);
     setAutoFillBackground(true);
 
-    if (d->flatCard)
-        d->flatCard->onThemeUpdated();
-    if (d->flatScroll)
-        d->flatScroll->viewport()->setPalette(themed);
-    if (d->canvas)
-        d->canvas->setBackgroundBrush(canvasColor);
-    for (SpatialItem *item : std::as_const(d->items)) {
-        if (SpatialSurfaceProxy *proxy = item->d->proxy)
+    if (d_ptr->flatCard)
+        d_ptr->flatCard->onThemeUpdated();
+    if (d_ptr->flatScroll)
+        d_ptr->flatScroll->viewport()->setPalette(themed);
+    if (d_ptr->canvas)
+        d_ptr->canvas->setBackgroundBrush(canvasColor);
+    for (SpatialItem *item : std::as_const(d_ptr->items)) {
+        if (SpatialSurfaceProxy *proxy = item->d_ptr->proxy)
             proxy->setPalette(themed);
     }
 
-    const QList<SpatialItem *> snapshot = d->items;
+    const QList<SpatialItem *> snapshot = d_ptr->items;
     for (SpatialItem *item : snapshot)
-        d->applyHostedTheme(item);
+        d_ptr->applyHostedTheme(item);
     updateProjection();
-    if (!d->gateOpen())
+    if (!d_ptr->gateOpen())
         setSpatialEnabled(false);
 }
 

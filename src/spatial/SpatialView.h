@@ -157,7 +157,7 @@ private:
     Q_DISABLE_COPY_MOVE(SpatialView)
     friend class SpatialItem;
     friend class SpatialViewPrivate;
-    std::unique_ptr<SpatialViewPrivate> const d;
+    std::unique_ptr<SpatialViewPrivate> const d_ptr;
 };
 
 } // namespace velora::spatial

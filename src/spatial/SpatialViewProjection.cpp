@@ -69,20 +69,20 @@ bool projectQuad(const QMatrix4x4 &m, const QPointF &pivot, double w, double h, 
 
 void SpatialView::updateProjection()
 {
-    if (d->tearingDown || d->projecting || !d->canvas || !d->scene)
+    if (d_ptr->tearingDown || d_ptr->projecting || !d_ptr->canvas || !d_ptr->scene)
         return;
-    d->projecting = true;
+    d_ptr->projecting = true;
 
-    const QSize viewportSize = d->canvas->viewport()->size();
+    const QSize viewportSize = d_ptr->canvas->viewport()->size();
     const double width = viewportSize.width();
     const double height = viewportSize.height();
-    d->scene->setSceneRect(-width / 2, -height / 2, width, height);
+    d_ptr->scene->setSceneRect(-width / 2, -height / 2, width, height);
 
     QMatrix4x4 tilt;
-    tilt.rotate(float(d->currentPointer.x() * d->maximumTilt.y()), 0, 1, 0);
-    tilt.rotate(float(-d->currentPointer.y() * d->maximumTilt.x()), 1, 0, 0);
+    tilt.rotate(float(d_ptr->currentPointer.x() * d_ptr->maximumTilt.y()), 0, 1, 0);
+    tilt.rotate(float(-d_ptr->currentPointer.y() * d_ptr->maximumTilt.x()), 1, 0, 0);
 
-    const QList<SpatialItem *> snapshot = d->items;
+    const QList<SpatialItem *> snapshot = d_ptr->items;
     for (SpatialItem *item : snapshot) {
         SpatialItemPrivate *data = SpatialViewPrivate::itemData(item);
         SpatialSurfaceProxy *proxy = data->proxy;
@@ -109,7 +109,8 @@ void SpatialView::updateProjection()
         model.scale(float(data->scale));
 
         QPolygonF projected;
-        if (!projectQuad(model, pivot, w, h, d->cameraDistance, d->zoom, &projected) || w <= 0 || h <= 0) {
+        if (!projectQuad(model, pivot, w, h, d_ptr->cameraDistance, d_ptr->zoom, &projected) || w <= 0
+            || h <= 0) {
             // A surface that cannot be projected stays hidden, at its last transform, until one succeeds.
             proxy->setVisible(false);
             continue;
@@ -127,7 +128,7 @@ void SpatialView::updateProjection()
         proxy->setZValue(centre.z());
     }
 
-    d->projecting = false;
+    d_ptr->projecting = false;
 }
 
 bool SpatialViewPrivate::motionAllowed() const

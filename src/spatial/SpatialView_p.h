@@ -64,8 +64,8 @@ public:
 
     explicit SpatialViewPrivate(SpatialView *view);
 
-    static SpatialViewPrivate *get(SpatialView *view) { return view->d.get(); }
-    static SpatialItemPrivate *itemData(SpatialItem *item) { return item->d.get(); }
+    static SpatialViewPrivate *get(SpatialView *view) { return view->d_ptr.get(); }
+    static SpatialItemPrivate *itemData(SpatialItem *item) { return item->d_ptr.get(); }
 
     // Hosting and presentation (SpatialView.cpp).
     bool gateOpen() const;

@@ -247,17 +247,17 @@ const QPixmap &AvatarPrivate::coverPixmap(const QRectF &target, const QPainterPa
 
 Avatar::Avatar(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<AvatarPrivate>(this))
+    , d_ptr(std::make_unique<AvatarPrivate>(this))
 {
     setObjectName(QStringLiteral("veloraAvatar"));
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    d->updateFixedExtent();
-    d->badge = new InfoBadge(this);
-    d->badge->setObjectName(QStringLiteral("veloraAvatarPresenceBadge"));
-    d->badge->setDisplayMode(InfoBadge::Dot);
-    d->badge->setAttribute(Qt::WA_TransparentForMouseEvents);
-    d->badge->hide();
+    d_ptr->updateFixedExtent();
+    d_ptr->badge = new InfoBadge(this);
+    d_ptr->badge->setObjectName(QStringLiteral("veloraAvatarPresenceBadge"));
+    d_ptr->badge->setDisplayMode(InfoBadge::Dot);
+    d_ptr->badge->setAttribute(Qt::WA_TransparentForMouseEvents);
+    d_ptr->badge->hide();
 }
 
 Avatar::Avatar(const QString &name, QWidget *parent)
@@ -270,82 +270,82 @@ Avatar::~Avatar() = default;
 
 QString Avatar::name() const
 {
-    return d->name;
+    return d_ptr->name;
 }
 
 void Avatar::setName(const QString &name)
 {
-    if (d->name == name)
+    if (d_ptr->name == name)
         return;
     const QString accessible = accessibleName();
-    if (accessible.isEmpty() || accessible == d->name)
+    if (accessible.isEmpty() || accessible == d_ptr->name)
         setAccessibleName(name);
-    d->name = name;
+    d_ptr->name = name;
     update();
     Q_EMIT nameChanged(name);
 }
 
 QString Avatar::initials() const
 {
-    return d->initials;
+    return d_ptr->initials;
 }
 
 void Avatar::setInitials(const QString &initials)
 {
     const QString cut = leadingGraphemes(initials.trimmed(), 2);
-    if (d->initials == cut)
+    if (d_ptr->initials == cut)
         return;
-    d->initials = cut;
+    d_ptr->initials = cut;
     update();
     Q_EMIT initialsChanged(cut);
 }
 
 QPixmap Avatar::image() const
 {
-    return d->image;
+    return d_ptr->image;
 }
 
 void Avatar::setImage(const QPixmap &image)
 {
-    if (d->image.cacheKey() == image.cacheKey()
-        && qFuzzyCompare(d->image.devicePixelRatio(), image.devicePixelRatio()))
+    if (d_ptr->image.cacheKey() == image.cacheKey()
+        && qFuzzyCompare(d_ptr->image.devicePixelRatio(), image.devicePixelRatio()))
         return;
-    d->image = image;
-    d->cover = QPixmap();
-    d->face = QPixmap();
+    d_ptr->image = image;
+    d_ptr->cover = QPixmap();
+    d_ptr->face = QPixmap();
     update();
     Q_EMIT imageChanged(image);
 }
 
 Avatar::AvatarShape Avatar::shape() const
 {
-    return d->shape;
+    return d_ptr->shape;
 }
 
 void Avatar::setShape(AvatarShape shape)
 {
     if (!velora::detail::acceptEnumValue(shape, velora::logging::layoutCategory()))
         return;
-    if (d->shape == shape)
+    if (d_ptr->shape == shape)
         return;
-    d->shape = shape;
+    d_ptr->shape = shape;
     update();
     Q_EMIT shapeChanged(shape);
 }
 
 Avatar::AvatarSize Avatar::avatarSize() const
 {
-    return d->size;
+    return d_ptr->size;
 }
 
 void Avatar::setAvatarSize(AvatarSize size)
 {
-    if (d->size == size)
+    if (d_ptr->size == size)
         return;
-    d->size = size;
-    d->extent = velora::detail::boundedExtent(int(size), 0);
-    d->updateFixedExtent();
-    d->updatePresenceBadge();
+    d_ptr->size = size;
+    d_ptr->extent = velora::detail::boundedExtent(int(size), 0);
+    d_ptr->updateFixedExtent();
+    d_ptr->updatePresenceBadge();
     updateGeometry();
     update();
     Q_EMIT avatarSizeChanged(size);
@@ -353,66 +353,66 @@ void Avatar::setAvatarSize(AvatarSize size)
 
 Avatar::PresenceStatus Avatar::presence() const
 {
-    return d->presence;
+    return d_ptr->presence;
 }
 
 void Avatar::setPresence(PresenceStatus presence)
 {
     if (!velora::detail::acceptEnumValue(presence, velora::logging::layoutCategory()))
         return;
-    if (d->presence == presence)
+    if (d_ptr->presence == presence)
         return;
-    d->presence = presence;
-    d->updatePresenceBadge();
+    d_ptr->presence = presence;
+    d_ptr->updatePresenceBadge();
     update();
     Q_EMIT presenceChanged(presence);
 }
 
 QColor Avatar::backgroundColor() const
 {
-    return d->background;
+    return d_ptr->background;
 }
 
 void Avatar::setBackgroundColor(const QColor &color)
 {
     const QColor stored = color.isValid() ? color : QColor();
-    if (d->background == stored)
+    if (d_ptr->background == stored)
         return;
-    d->background = stored;
+    d_ptr->background = stored;
     update();
     Q_EMIT backgroundColorChanged(stored);
 }
 
 QColor Avatar::foregroundColor() const
 {
-    return d->foreground;
+    return d_ptr->foreground;
 }
 
 void Avatar::setForegroundColor(const QColor &color)
 {
     const QColor stored = color.isValid() ? color : QColor();
-    if (d->foreground == stored)
+    if (d_ptr->foreground == stored)
         return;
-    d->foreground = stored;
+    d_ptr->foreground = stored;
     update();
     Q_EMIT foregroundColorChanged(stored);
 }
 
 int Avatar::avatarExtent() const
 {
-    return d->extent;
+    return d_ptr->extent;
 }
 
 InfoBadge *Avatar::presenceBadge() const
 {
-    return d->ownBadge();
+    return d_ptr->ownBadge();
 }
 
 QString Avatar::effectiveInitials() const
 {
-    if (!d->initials.isEmpty())
-        return d->initials;
-    const QString simplified = d->name.simplified();
+    if (!d_ptr->initials.isEmpty())
+        return d_ptr->initials;
+    const QString simplified = d_ptr->name.simplified();
     if (simplified.isEmpty())
         return {};
     static const QRegularExpression whitespace(QStringLiteral("\\s+"));
@@ -430,13 +430,13 @@ QString Avatar::effectiveInitials() const
 
 QColor Avatar::effectiveBackgroundColor() const
 {
-    QColor color = d->background;
+    QColor color = d_ptr->background;
     if (!color.isValid()) {
         const VeloraElement::Colors &colors = themeColorsRef();
         color = colors.accentDefault;
         const qsizetype count = colors.charts.size();
-        if (!d->name.isEmpty() && count > 0)
-            color = colors.charts.at(qsizetype(quint64(qHash(d->name, 0)) % quint64(count)));
+        if (!d_ptr->name.isEmpty() && count > 0)
+            color = colors.charts.at(qsizetype(quint64(qHash(d_ptr->name, 0)) % quint64(count)));
         if (!color.isValid())
             color = colors.controlSecondary;
     }
@@ -449,8 +449,8 @@ QColor Avatar::effectiveForegroundColor(const QColor &background) const
 {
     if (!isEnabled())
         return themeColorsRef().textDisabled;
-    if (d->foreground.isValid())
-        return d->foreground;
+    if (d_ptr->foreground.isValid())
+        return d_ptr->foreground;
     // Initials must read on every colour of the palette and on the application's own: the ink that
     // contrasts more wins. Near the middle of the scale neither of the two reaches 4.5:1, and black,
     // which then contrasts more than white, always does.
@@ -474,7 +474,7 @@ QColor Avatar::surroundingSurfaceColor() const
 
 QSize Avatar::sizeHint() const
 {
-    return { d->extent, d->extent };
+    return { d_ptr->extent, d_ptr->extent };
 }
 
 QSize Avatar::minimumSizeHint() const
@@ -484,7 +484,7 @@ QSize Avatar::minimumSizeHint() const
 
 void Avatar::onThemeUpdated()
 {
-    d->updatePresenceBadge();
+    d_ptr->updatePresenceBadge();
     update();
 }
 
@@ -609,34 +609,34 @@ void Avatar::paintEvent(QPaintEvent *)
     painter.setRenderHints(
         QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const QPainterPath path = d->shapePath(r);
+    const QPainterPath path = d_ptr->shapePath(r);
     const QColor background = effectiveBackgroundColor();
     const qreal deviceRatio = painter.device()->devicePixelRatioF();
 
     // A photo face is composed once per look and then blitted: a paint is one copy, like a label's.
-    if (!d->image.isNull())
-        painter.drawPixmap(QPointF(0, 0), d->facePixmap(r, path, background, deviceRatio));
+    if (!d_ptr->image.isNull())
+        painter.drawPixmap(QPointF(0, 0), d_ptr->facePixmap(r, path, background, deviceRatio));
     else
-        d->paintFace(painter, r, path, background, deviceRatio);
+        d_ptr->paintFace(painter, r, path, background, deviceRatio);
 
-    if (d->presenceShown()) {
+    if (d_ptr->presenceShown()) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(surroundingSurfaceColor());
-        painter.drawEllipse(d->presenceRing());
+        painter.drawEllipse(d_ptr->presenceRing());
     }
 }
 
 void Avatar::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    d->updatePresenceBadge();
+    d_ptr->updatePresenceBadge();
 }
 
 void Avatar::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LayoutDirectionChange || event->type() == QEvent::EnabledChange) {
-        d->updatePresenceBadge();
+        d_ptr->updatePresenceBadge();
         update();
     }
 }

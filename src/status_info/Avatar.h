@@ -149,7 +149,7 @@ protected:
 private:
     Q_DISABLE_COPY_MOVE(Avatar)
     friend class AvatarPrivate;
-    std::unique_ptr<AvatarPrivate> const d;
+    std::unique_ptr<AvatarPrivate> const d_ptr;
 };
 
 } // namespace velora::status_info

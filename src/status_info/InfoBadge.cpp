@@ -88,28 +88,28 @@ public:
 
 InfoBadge::InfoBadge(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<InfoBadgePrivate>(this))
+    , d_ptr(std::make_unique<InfoBadgePrivate>(this))
 {
     detail::ensureInfoBadgeAccessibilityFactory();
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    d->updateThemeColors();
+    d_ptr->updateThemeColors();
 }
 
 InfoBadge::~InfoBadge() = default;
 
 int InfoBadge::value() const
 {
-    return d->value;
+    return d_ptr->value;
 }
 
 void InfoBadge::setValue(int value)
 {
     value = std::max(value, -1);
-    if (d->value == value)
+    if (d_ptr->value == value)
         return;
-    d->value = value;
-    d->invalidateLayoutAndPaint();
+    d_ptr->value = value;
+    d_ptr->invalidateLayoutAndPaint();
     const QPointer<InfoBadge> guard(this);
     Q_EMIT valueChanged(value);
     if (guard)
@@ -118,29 +118,29 @@ void InfoBadge::setValue(int value)
 
 QString InfoBadge::iconGlyph() const
 {
-    return d->iconGlyph;
+    return d_ptr->iconGlyph;
 }
 
 void InfoBadge::setIconGlyph(const QString &glyph)
 {
-    if (d->iconGlyph == glyph)
+    if (d_ptr->iconGlyph == glyph)
         return;
-    d->iconGlyph = glyph;
-    d->invalidateLayoutAndPaint();
+    d_ptr->iconGlyph = glyph;
+    d_ptr->invalidateLayoutAndPaint();
     Q_EMIT iconGlyphChanged(glyph);
 }
 
 InfoBadge::InfoBadgeDisplayMode InfoBadge::displayMode() const
 {
-    return d->displayMode;
+    return d_ptr->displayMode;
 }
 
 void InfoBadge::setDisplayMode(InfoBadgeDisplayMode mode)
 {
-    if (d->displayMode == mode)
+    if (d_ptr->displayMode == mode)
         return;
-    d->displayMode = mode;
-    d->invalidateLayoutAndPaint();
+    d_ptr->displayMode = mode;
+    d_ptr->invalidateLayoutAndPaint();
     const QPointer<InfoBadge> guard(this);
     Q_EMIT displayModeChanged(mode);
     if (guard)
@@ -149,21 +149,21 @@ void InfoBadge::setDisplayMode(InfoBadgeDisplayMode mode)
 
 InfoBadge::InfoBadgeStatus InfoBadge::status() const
 {
-    return d->status;
+    return d_ptr->status;
 }
 
 void InfoBadge::setStatus(InfoBadgeStatus status)
 {
-    if (d->status == status)
+    if (d_ptr->status == status)
         return;
-    d->status = status;
-    d->recolour();
+    d_ptr->status = status;
+    d_ptr->recolour();
     Q_EMIT statusChanged(status);
 }
 
 double InfoBadge::badgeOpacity() const
 {
-    return d->opacity;
+    return d_ptr->opacity;
 }
 
 void InfoBadge::setBadgeOpacity(double opacity)
@@ -171,165 +171,165 @@ void InfoBadge::setBadgeOpacity(double opacity)
     if (std::isnan(opacity))
         return;
     opacity = std::clamp(opacity, 0.0, 1.0);
-    if (std::abs(opacity - d->opacity) < 0.001)
+    if (std::abs(opacity - d_ptr->opacity) < 0.001)
         return;
-    d->opacity = opacity;
+    d_ptr->opacity = opacity;
     update();
     Q_EMIT badgeOpacityChanged(opacity);
 }
 
 QColor InfoBadge::customBackgroundColor() const
 {
-    return d->customBackground;
+    return d_ptr->customBackground;
 }
 
 void InfoBadge::setCustomBackgroundColor(const QColor &color)
 {
-    if (d->customBackground == color)
+    if (d_ptr->customBackground == color)
         return;
-    d->customBackground = color;
-    d->recolour();
+    d_ptr->customBackground = color;
+    d_ptr->recolour();
     Q_EMIT customBackgroundColorChanged(color);
 }
 
 QColor InfoBadge::customTextColor() const
 {
-    return d->customText;
+    return d_ptr->customText;
 }
 
 void InfoBadge::setCustomTextColor(const QColor &color)
 {
-    if (d->customText == color)
+    if (d_ptr->customText == color)
         return;
-    d->customText = color;
-    d->recolour();
+    d_ptr->customText = color;
+    d_ptr->recolour();
     Q_EMIT customTextColorChanged(color);
 }
 
 Typography::FontRole InfoBadge::valueFontRole() const
 {
-    return d->valueFontRole;
+    return d_ptr->valueFontRole;
 }
 
 void InfoBadge::setValueFontRole(Typography::FontRole role)
 {
-    if (d->valueFontRole == role)
+    if (d_ptr->valueFontRole == role)
         return;
-    d->valueFontRole = role;
-    d->invalidateLayoutAndPaint();
+    d_ptr->valueFontRole = role;
+    d_ptr->invalidateLayoutAndPaint();
     Q_EMIT valueFontRoleChanged(role);
 }
 
 int InfoBadge::beaconDiameter() const
 {
-    return d->beaconDiameter;
+    return d_ptr->beaconDiameter;
 }
 
 void InfoBadge::setBeaconDiameter(int diameter)
 {
     diameter = std::min(diameter, velora::detail::kMaximumExtent);
-    if (diameter <= 0 || d->beaconDiameter == diameter)
+    if (diameter <= 0 || d_ptr->beaconDiameter == diameter)
         return;
-    d->beaconDiameter = diameter;
-    d->invalidateLayoutAndPaint();
+    d_ptr->beaconDiameter = diameter;
+    d_ptr->invalidateLayoutAndPaint();
     Q_EMIT beaconDiameterChanged(diameter);
 }
 
 int InfoBadge::badgeHeight() const
 {
-    return d->badgeHeight;
+    return d_ptr->badgeHeight;
 }
 
 void InfoBadge::setBadgeHeight(int height)
 {
     height = std::min(height, velora::detail::kMaximumExtent);
-    if (height <= 0 || d->badgeHeight == height)
+    if (height <= 0 || d_ptr->badgeHeight == height)
         return;
-    d->badgeHeight = height;
-    d->invalidateLayoutAndPaint();
+    d_ptr->badgeHeight = height;
+    d_ptr->invalidateLayoutAndPaint();
     Q_EMIT badgeHeightChanged(height);
 }
 
 int InfoBadge::valueHorizontalPadding() const
 {
-    return d->valuePadding;
+    return d_ptr->valuePadding;
 }
 
 void InfoBadge::setValueHorizontalPadding(int padding)
 {
     padding = velora::detail::boundedExtent(padding);
-    if (d->valuePadding == padding)
+    if (d_ptr->valuePadding == padding)
         return;
-    d->valuePadding = padding;
-    d->invalidateLayoutAndPaint();
+    d_ptr->valuePadding = padding;
+    d_ptr->invalidateLayoutAndPaint();
     Q_EMIT valueHorizontalPaddingChanged(padding);
 }
 
 int InfoBadge::iconGlyphSize() const
 {
-    return d->iconGlyphSize;
+    return d_ptr->iconGlyphSize;
 }
 
 void InfoBadge::setIconGlyphSize(int size)
 {
     size = std::min(size, velora::detail::kMaximumExtent);
-    if (size <= 0 || d->iconGlyphSize == size)
+    if (size <= 0 || d_ptr->iconGlyphSize == size)
         return;
-    d->iconGlyphSize = size;
+    d_ptr->iconGlyphSize = size;
     update();
     Q_EMIT iconGlyphSizeChanged(size);
 }
 
 QString InfoBadge::iconFontFamily() const
 {
-    return d->iconFontFamily;
+    return d_ptr->iconFontFamily;
 }
 
 void InfoBadge::setIconFontFamily(const QString &family)
 {
-    if (family.isEmpty() || d->iconFontFamily == family)
+    if (family.isEmpty() || d_ptr->iconFontFamily == family)
         return;
-    d->iconFontFamily = family;
+    d_ptr->iconFontFamily = family;
     update();
     Q_EMIT iconFontFamilyChanged(family);
 }
 
 int InfoBadge::badgeBackgroundInset() const
 {
-    return d->backgroundInset;
+    return d_ptr->backgroundInset;
 }
 
 void InfoBadge::setBadgeBackgroundInset(int inset)
 {
     inset = velora::detail::boundedExtent(inset);
-    if (d->backgroundInset == inset)
+    if (d_ptr->backgroundInset == inset)
         return;
-    d->backgroundInset = inset;
+    d_ptr->backgroundInset = inset;
     update();
     Q_EMIT badgeBackgroundInsetChanged(inset);
 }
 
 QPoint InfoBadge::contentOffset() const
 {
-    return d->contentOffset;
+    return d_ptr->contentOffset;
 }
 
 void InfoBadge::setContentOffset(const QPoint &offset)
 {
-    if (d->contentOffset == offset)
+    if (d_ptr->contentOffset == offset)
         return;
-    d->contentOffset = offset;
+    d_ptr->contentOffset = offset;
     update();
     Q_EMIT contentOffsetChanged(offset);
 }
 
 InfoBadge::InfoBadgeDisplayMode InfoBadge::effectiveDisplayMode() const
 {
-    if (d->displayMode != Auto)
-        return d->displayMode;
-    if (d->value >= 0)
+    if (d_ptr->displayMode != Auto)
+        return d_ptr->displayMode;
+    if (d_ptr->value >= 0)
         return Value;
-    if (!d->iconGlyph.isEmpty())
+    if (!d_ptr->iconGlyph.isEmpty())
         return Icon;
     return Dot;
 }
@@ -338,40 +338,40 @@ QSize InfoBadge::effectiveBadgeSize() const
 {
     switch (effectiveDisplayMode()) {
     case Dot:
-        return { d->beaconDiameter, d->beaconDiameter };
+        return { d_ptr->beaconDiameter, d_ptr->beaconDiameter };
     case Value: {
         // The pill grows with its number at larger font scales.
-        const int height = velora::detail::grownHeight(d->badgeHeight, *this, d->valueFontRole);
+        const int height = velora::detail::grownHeight(d_ptr->badgeHeight, *this, d_ptr->valueFontRole);
         const QString text = valueText();
         if (text.isEmpty())
             return { height, height };
         const int advance = int(std::ceil(QFontMetricsF(valueFont()).horizontalAdvance(text)));
-        return { std::max(height, advance + d->valuePadding), height };
+        return { std::max(height, advance + d_ptr->valuePadding), height };
     }
     case Icon:
     default:
-        return { d->badgeHeight, d->badgeHeight };
+        return { d_ptr->badgeHeight, d_ptr->badgeHeight };
     }
 }
 
 QColor InfoBadge::effectiveBackgroundColor() const
 {
-    return testAttribute(Qt::WA_Disabled) ? d->disabledBackground : d->background;
+    return testAttribute(Qt::WA_Disabled) ? d_ptr->disabledBackground : d_ptr->background;
 }
 
 QColor InfoBadge::effectiveForegroundColor() const
 {
-    return testAttribute(Qt::WA_Disabled) ? d->disabledForeground : d->foreground;
+    return testAttribute(Qt::WA_Disabled) ? d_ptr->disabledForeground : d_ptr->foreground;
 }
 
 QString InfoBadge::valueText() const
 {
-    return d->value < 0 ? QString() : QString::number(d->value);
+    return d_ptr->value < 0 ? QString() : QString::number(d_ptr->value);
 }
 
 QFont InfoBadge::valueFont() const
 {
-    const FontStyle style = themeFont(d->valueFontRole);
+    const FontStyle style = themeFont(d_ptr->valueFontRole);
     QFont font(style.family);
     font.setPixelSize(std::max(1, style.pixelSize));
     if (!style.styleName.isEmpty())
@@ -385,15 +385,15 @@ QFont InfoBadge::valueFont() const
 
 QFont InfoBadge::iconFont() const
 {
-    QFont font(d->iconFontFamily);
-    font.setPixelSize(d->iconGlyphSize);
+    QFont font(d_ptr->iconFontFamily);
+    font.setPixelSize(d_ptr->iconGlyphSize);
     return font;
 }
 
 QColor InfoBadge::statusBackgroundColor() const
 {
     const VeloraElement::Colors &colors = themeColorsRef();
-    switch (d->status) {
+    switch (d_ptr->status) {
     case Informational:
         return colors.systemInfo;
     case Caution:
@@ -420,7 +420,7 @@ QSize InfoBadge::minimumSizeHint() const
 
 void InfoBadge::onThemeUpdated()
 {
-    d->updateThemeColors();
+    d_ptr->updateThemeColors();
     updateGeometry();
     update();
 }
@@ -428,7 +428,7 @@ void InfoBadge::onThemeUpdated()
 void InfoBadge::paintEvent(QPaintEvent *)
 {
     const QSize size = effectiveBadgeSize();
-    if (size.isEmpty() || rect().isEmpty() || d->opacity <= 0.0)
+    if (size.isEmpty() || rect().isEmpty() || d_ptr->opacity <= 0.0)
         return;
     const QRectF badge = QRectF((width() - size.width()) / 2.0, (height() - size.height()) / 2.0, size.width(),
         size.height())
@@ -438,10 +438,10 @@ void InfoBadge::paintEvent(QPaintEvent *)
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(d->opacity);
+    painter.setOpacity(d_ptr->opacity);
     painter.setPen(Qt::NoPen);
     painter.setBrush(effectiveBackgroundColor());
-    const double inset = std::min(double(d->backgroundInset),
+    const double inset = std::min(double(d_ptr->backgroundInset),
         std::max(0.0, std::min(badge.width(), badge.height()) / 2.0 - 0.5));
     const QRectF background = badge.adjusted(inset, inset, -inset, -inset);
     if (qFuzzyCompare(background.width(), background.height()))
@@ -455,16 +455,17 @@ void InfoBadge::paintEvent(QPaintEvent *)
     const QColor foreground = effectiveForegroundColor();
     painter.setPen(foreground);
     painter.setBrush(Qt::NoBrush);
-    if (mode == Icon && !d->iconGlyph.isEmpty()) {
-        if (d->iconFontFamily == Typography::FontFamily::VeloraIcons) {
-            if (!d->contentOffset.isNull())
-                painter.translate(d->contentOffset);
-            Typography::Icons::paintGlyph(painter, badge, d->iconGlyph, d->iconGlyphSize, Qt::AlignCenter);
+    if (mode == Icon && !d_ptr->iconGlyph.isEmpty()) {
+        if (d_ptr->iconFontFamily == Typography::FontFamily::VeloraIcons) {
+            if (!d_ptr->contentOffset.isNull())
+                painter.translate(d_ptr->contentOffset);
+            Typography::Icons::paintGlyph(
+                painter, badge, d_ptr->iconGlyph, d_ptr->iconGlyphSize, Qt::AlignCenter);
         } else {
-            d->drawCenteredTextPath(painter, badge, iconFont(), d->iconGlyph, foreground);
+            d_ptr->drawCenteredTextPath(painter, badge, iconFont(), d_ptr->iconGlyph, foreground);
         }
     } else if (mode == Value) {
-        d->drawCenteredTextPath(painter, badge, valueFont(), valueText(), foreground);
+        d_ptr->drawCenteredTextPath(painter, badge, valueFont(), valueText(), foreground);
     }
 }
 

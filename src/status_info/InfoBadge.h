@@ -184,7 +184,7 @@ protected:
 private:
     Q_DISABLE_COPY_MOVE(InfoBadge)
     friend class InfoBadgePrivate;
-    std::unique_ptr<InfoBadgePrivate> const d;
+    std::unique_ptr<InfoBadgePrivate> const d_ptr;
 };
 
 } // namespace velora::status_info

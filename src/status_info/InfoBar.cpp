@@ -366,7 +366,7 @@ void InfoBarPrivate::forgetActionWidget()
 
 InfoBar::InfoBar(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<InfoBarPrivate>(this))
+    , d_ptr(std::make_unique<InfoBarPrivate>(this))
 {
     ensureStatusPresentationAccessibilityFactory();
     setAttribute(Qt::WA_TranslucentBackground);
@@ -374,47 +374,48 @@ InfoBar::InfoBar(QWidget *parent)
     // width it elided its message beside room it could have used.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
 
-    d->titleLabel = new textfields::Label(this);
-    d->titleLabel->setObjectName(QStringLiteral("InfoBarTitleLabel"));
-    d->titleLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    d->titleLabel->setTextElideMode(Qt::ElideRight);
+    d_ptr->titleLabel = new textfields::Label(this);
+    d_ptr->titleLabel->setObjectName(QStringLiteral("InfoBarTitleLabel"));
+    d_ptr->titleLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    d_ptr->titleLabel->setTextElideMode(Qt::ElideRight);
 
-    d->messageLabel = new textfields::Label(this);
-    d->messageLabel->setObjectName(QStringLiteral("InfoBarMessageLabel"));
-    d->messageLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    d->messageLabel->setTextElideMode(Qt::ElideRight);
-    d->messageLabel->setWordWrap(false);
+    d_ptr->messageLabel = new textfields::Label(this);
+    d_ptr->messageLabel->setObjectName(QStringLiteral("InfoBarMessageLabel"));
+    d_ptr->messageLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    d_ptr->messageLabel->setTextElideMode(Qt::ElideRight);
+    d_ptr->messageLabel->setWordWrap(false);
 
-    d->closeButton = new basicinput::Button(this);
-    d->closeButton->setObjectName(QStringLiteral("InfoBarCloseButton"));
-    d->closeButton->setVeloraStyle(basicinput::Button::Subtle);
-    d->closeButton->setVeloraLayout(basicinput::Button::IconOnly);
-    d->closeButton->setIconGlyph(Typography::Icons::ChromeClose, 16, Typography::FontFamily::VeloraIcons);
-    d->closeButton->setFixedSize(d->closeButtonSize, d->closeButtonSize);
-    connect(d->closeButton, &QAbstractButton::clicked, this, [this] { d->onCloseClicked(); });
-    for (QWidget *part : std::initializer_list<QWidget *> { d->titleLabel, d->messageLabel, d->closeButton })
-        d->innerWidgets.add(part, WidgetOwnership::Owned);
+    d_ptr->closeButton = new basicinput::Button(this);
+    d_ptr->closeButton->setObjectName(QStringLiteral("InfoBarCloseButton"));
+    d_ptr->closeButton->setVeloraStyle(basicinput::Button::Subtle);
+    d_ptr->closeButton->setVeloraLayout(basicinput::Button::IconOnly);
+    d_ptr->closeButton->setIconGlyph(Typography::Icons::ChromeClose, 16, Typography::FontFamily::VeloraIcons);
+    d_ptr->closeButton->setFixedSize(d_ptr->closeButtonSize, d_ptr->closeButtonSize);
+    connect(d_ptr->closeButton, &QAbstractButton::clicked, this, [this] { d_ptr->onCloseClicked(); });
+    for (QWidget *part :
+        std::initializer_list<QWidget *> { d_ptr->titleLabel, d_ptr->messageLabel, d_ptr->closeButton })
+        d_ptr->innerWidgets.add(part, WidgetOwnership::Owned);
 
-    d->updateThemeColors();
-    d->updateLabels();
-    d->updateChildVisibility();
-    d->updateCloseButtonState();
+    d_ptr->updateThemeColors();
+    d_ptr->updateLabels();
+    d_ptr->updateChildVisibility();
+    d_ptr->updateCloseButtonState();
 }
 
 InfoBar::~InfoBar() = default;
 
 bool InfoBar::isOpen() const
 {
-    return d->open;
+    return d_ptr->open;
 }
 
 void InfoBar::setIsOpen(bool open)
 {
-    if (d->open == open)
+    if (d_ptr->open == open)
         return;
-    d->open = open;
+    d_ptr->open = open;
     setVisible(open);
-    d->updateChildVisibility();
+    d_ptr->updateChildVisibility();
     updateGeometry();
     update();
     notifyInfoBarAccessibilityOpenChanged(this);
@@ -423,49 +424,49 @@ void InfoBar::setIsOpen(bool open)
 
 QString InfoBar::title() const
 {
-    return d->title;
+    return d_ptr->title;
 }
 
 void InfoBar::setTitle(const QString &title)
 {
-    if (d->title == title)
+    if (d_ptr->title == title)
         return;
-    d->title = title;
-    d->updateLabels();
+    d_ptr->title = title;
+    d_ptr->updateLabels();
     updateGeometry();
-    d->updateChildGeometry();
+    d_ptr->updateChildGeometry();
     notifyInfoBarAccessibilityContentChanged(this);
     Q_EMIT titleChanged(title);
 }
 
 QString InfoBar::message() const
 {
-    return d->message;
+    return d_ptr->message;
 }
 
 void InfoBar::setMessage(const QString &message)
 {
-    if (d->message == message)
+    if (d_ptr->message == message)
         return;
-    d->message = message;
-    d->updateLabels();
+    d_ptr->message = message;
+    d_ptr->updateLabels();
     updateGeometry();
-    d->updateChildGeometry();
+    d_ptr->updateChildGeometry();
     notifyInfoBarAccessibilityContentChanged(this);
     Q_EMIT messageChanged(message);
 }
 
 InfoBar::InfoBarSeverity InfoBar::severity() const
 {
-    return d->severity;
+    return d_ptr->severity;
 }
 
 void InfoBar::setSeverity(InfoBarSeverity severity)
 {
-    if (d->severity == severity)
+    if (d_ptr->severity == severity)
         return;
-    d->severity = severity;
-    d->updateThemeColors();
+    d_ptr->severity = severity;
+    d_ptr->updateThemeColors();
     update();
     notifyInfoBarAccessibilitySeverityChanged(this);
     Q_EMIT severityChanged(severity);
@@ -473,52 +474,52 @@ void InfoBar::setSeverity(InfoBarSeverity severity)
 
 bool InfoBar::isClosable() const
 {
-    return d->closable;
+    return d_ptr->closable;
 }
 
 void InfoBar::setIsClosable(bool closable)
 {
-    if (d->closable == closable)
+    if (d_ptr->closable == closable)
         return;
-    d->closable = closable;
-    d->updateChildVisibility();
-    d->updateCloseButtonState();
+    d_ptr->closable = closable;
+    d_ptr->updateChildVisibility();
+    d_ptr->updateCloseButtonState();
     updateGeometry();
-    d->updateChildGeometry();
+    d_ptr->updateChildGeometry();
     notifyInfoBarAccessibilityDismissChanged(this);
     Q_EMIT isClosableChanged(closable);
 }
 
 bool InfoBar::isIconVisible() const
 {
-    return d->iconVisible;
+    return d_ptr->iconVisible;
 }
 
 void InfoBar::setIsIconVisible(bool visible)
 {
-    if (d->iconVisible == visible)
+    if (d_ptr->iconVisible == visible)
         return;
-    d->iconVisible = visible;
-    d->updateChildVisibility();
+    d_ptr->iconVisible = visible;
+    d_ptr->updateChildVisibility();
     updateGeometry();
-    d->updateChildGeometry();
+    d_ptr->updateChildGeometry();
     update();
     Q_EMIT isIconVisibleChanged(visible);
 }
 
 bool InfoBar::singleLine() const
 {
-    return d->singleLine;
+    return d_ptr->singleLine;
 }
 
 void InfoBar::setSingleLine(bool singleLine)
 {
-    if (d->singleLine == singleLine)
+    if (d_ptr->singleLine == singleLine)
         return;
-    d->singleLine = singleLine;
-    d->updateLabels();
+    d_ptr->singleLine = singleLine;
+    d_ptr->updateLabels();
     updateGeometry();
-    d->updateChildGeometry();
+    d_ptr->updateChildGeometry();
     update();
     Q_EMIT singleLineChanged(singleLine);
 }
@@ -552,201 +553,201 @@ bool storeClamped(int &field, int value)
 
 int InfoBar::preferredWidth() const
 {
-    return d->preferredWidth;
+    return d_ptr->preferredWidth;
 }
 
 void InfoBar::setPreferredWidth(int width)
 {
-    if (!storePositive(d->preferredWidth, width))
+    if (!storePositive(d_ptr->preferredWidth, width))
         return;
     updateGeometry();
-    d->updateChildGeometry();
+    d_ptr->updateChildGeometry();
     Q_EMIT preferredWidthChanged(width);
 }
 
 int InfoBar::singleLineHeight() const
 {
-    return d->singleLineHeight;
+    return d_ptr->singleLineHeight;
 }
 
 void InfoBar::setSingleLineHeight(int height)
 {
-    if (!storePositive(d->singleLineHeight, height))
+    if (!storePositive(d_ptr->singleLineHeight, height))
         return;
     updateGeometry();
-    d->updateChildGeometry();
+    d_ptr->updateChildGeometry();
     Q_EMIT singleLineHeightChanged(height);
 }
 
 int InfoBar::multiLineMinHeight() const
 {
-    return d->multiLineMinHeight;
+    return d_ptr->multiLineMinHeight;
 }
 
 void InfoBar::setMultiLineMinHeight(int height)
 {
-    if (!storePositive(d->multiLineMinHeight, height))
+    if (!storePositive(d_ptr->multiLineMinHeight, height))
         return;
     updateGeometry();
-    d->updateChildGeometry();
+    d_ptr->updateChildGeometry();
     Q_EMIT multiLineMinHeightChanged(height);
 }
 
 int InfoBar::multiLineActionMinHeight() const
 {
-    return d->multiLineActionMinHeight;
+    return d_ptr->multiLineActionMinHeight;
 }
 
 void InfoBar::setMultiLineActionMinHeight(int height)
 {
-    if (!storePositive(d->multiLineActionMinHeight, height))
+    if (!storePositive(d_ptr->multiLineActionMinHeight, height))
         return;
     updateGeometry();
-    d->updateChildGeometry();
+    d_ptr->updateChildGeometry();
     Q_EMIT multiLineActionMinHeightChanged(height);
 }
 
 QWidget *InfoBar::actionWidget() const
 {
-    return d->actionWidget;
+    return d_ptr->actionWidget;
 }
 
 void InfoBar::setActionWidget(QWidget *widget)
 {
-    if (widget == d->actionWidget.data())
+    if (widget == d_ptr->actionWidget.data())
         return;
     if (!velora::detail::acceptChildWithoutLoop(
             this, widget, "InfoBar: refused an action widget that is the bar itself or one of its ancestors"))
         return;
-    if (QWidget *old = d->hostedAction.forget(d->actionWidget)) {
+    if (QWidget *old = d_ptr->hostedAction.forget(d_ptr->actionWidget)) {
         old->hide();
         old->setParent(nullptr);
     }
-    d->actionWidget = widget;
+    d_ptr->actionWidget = widget;
     if (widget) {
-        d->hostedAction.add(widget, WidgetOwnership::Borrowed);
+        d_ptr->hostedAction.add(widget, WidgetOwnership::Borrowed);
         widget->setParent(this);
         if (widget->objectName().isEmpty())
             widget->setObjectName(QStringLiteral("InfoBarActionWidget"));
     }
-    d->updateChildVisibility();
+    d_ptr->updateChildVisibility();
     updateGeometry();
-    d->updateChildGeometry();
+    d_ptr->updateChildGeometry();
     notifyInfoBarAccessibilityStructureChanged(this);
     Q_EMIT actionWidgetChanged(widget);
 }
 
 QMargins InfoBar::contentMargins() const
 {
-    return d->contentMargins;
+    return d_ptr->contentMargins;
 }
 
 void InfoBar::setContentMargins(const QMargins &requested)
 {
     const QMargins margins = velora::detail::boundedSignedExtent(requested);
-    if (d->contentMargins == margins)
+    if (d_ptr->contentMargins == margins)
         return;
-    d->contentMargins = margins;
+    d_ptr->contentMargins = margins;
     updateGeometry();
-    d->updateChildGeometry();
+    d_ptr->updateChildGeometry();
     update();
     Q_EMIT contentMarginsChanged(margins);
 }
 
 int InfoBar::closeButtonSize() const
 {
-    return d->closeButtonSize;
+    return d_ptr->closeButtonSize;
 }
 
 void InfoBar::setCloseButtonSize(int size)
 {
-    if (!storePositive(d->closeButtonSize, size))
+    if (!storePositive(d_ptr->closeButtonSize, size))
         return;
-    if (d->closeButton)
-        d->closeButton->setFixedSize(size, size);
+    if (d_ptr->closeButton)
+        d_ptr->closeButton->setFixedSize(size, size);
     updateGeometry();
-    d->updateChildGeometry();
+    d_ptr->updateChildGeometry();
     Q_EMIT closeButtonSizeChanged(size);
 }
 
 QString InfoBar::closeButtonAccessibleName() const
 {
-    return d->closeButtonAccessibleName;
+    return d_ptr->closeButtonAccessibleName;
 }
 
 void InfoBar::setCloseButtonAccessibleName(const QString &name)
 {
-    if (d->closeButtonAccessibleName == name)
+    if (d_ptr->closeButtonAccessibleName == name)
         return;
-    d->closeButtonAccessibleName = name;
-    d->updateCloseButtonState();
+    d_ptr->closeButtonAccessibleName = name;
+    d_ptr->updateCloseButtonState();
     Q_EMIT closeButtonAccessibleNameChanged(name);
 }
 
 int InfoBar::iconTextSpacing() const
 {
-    return d->iconTextSpacing;
+    return d_ptr->iconTextSpacing;
 }
 
 void InfoBar::setIconTextSpacing(int spacing)
 {
-    if (!storeClamped(d->iconTextSpacing, spacing))
+    if (!storeClamped(d_ptr->iconTextSpacing, spacing))
         return;
     updateGeometry();
-    d->updateChildGeometry();
-    Q_EMIT iconTextSpacingChanged(d->iconTextSpacing);
+    d_ptr->updateChildGeometry();
+    Q_EMIT iconTextSpacingChanged(d_ptr->iconTextSpacing);
 }
 
 int InfoBar::titleMessageSpacing() const
 {
-    return d->titleMessageSpacing;
+    return d_ptr->titleMessageSpacing;
 }
 
 void InfoBar::setTitleMessageSpacing(int spacing)
 {
-    if (!storeClamped(d->titleMessageSpacing, spacing))
+    if (!storeClamped(d_ptr->titleMessageSpacing, spacing))
         return;
     updateGeometry();
-    d->updateChildGeometry();
-    Q_EMIT titleMessageSpacingChanged(d->titleMessageSpacing);
+    d_ptr->updateChildGeometry();
+    Q_EMIT titleMessageSpacingChanged(d_ptr->titleMessageSpacing);
 }
 
 int InfoBar::cornerRadius() const
 {
-    return d->cornerRadius;
+    return d_ptr->cornerRadius;
 }
 
 void InfoBar::setCornerRadius(int radius)
 {
-    if (!storeClamped(d->cornerRadius, radius))
+    if (!storeClamped(d_ptr->cornerRadius, radius))
         return;
     update();
-    Q_EMIT cornerRadiusChanged(d->cornerRadius);
+    Q_EMIT cornerRadiusChanged(d_ptr->cornerRadius);
 }
 
 int InfoBar::severityIconSize() const
 {
-    return d->severityIconSize;
+    return d_ptr->severityIconSize;
 }
 
 void InfoBar::setSeverityIconSize(int size)
 {
-    if (!storePositive(d->severityIconSize, size))
+    if (!storePositive(d_ptr->severityIconSize, size))
         return;
     updateGeometry();
-    d->updateChildGeometry();
+    d_ptr->updateChildGeometry();
     update();
     Q_EMIT severityIconSizeChanged(size);
 }
 
 int InfoBar::severityIconGlyphSize() const
 {
-    return d->severityIconGlyphSize;
+    return d_ptr->severityIconGlyphSize;
 }
 
 void InfoBar::setSeverityIconGlyphSize(int size)
 {
-    if (!storePositive(d->severityIconGlyphSize, size))
+    if (!storePositive(d_ptr->severityIconGlyphSize, size))
         return;
     update();
     Q_EMIT severityIconGlyphSizeChanged(size);
@@ -754,197 +755,197 @@ void InfoBar::setSeverityIconGlyphSize(int size)
 
 int InfoBar::severityIconBackgroundInset() const
 {
-    return d->severityIconBackgroundInset;
+    return d_ptr->severityIconBackgroundInset;
 }
 
 void InfoBar::setSeverityIconBackgroundInset(int inset)
 {
-    if (!storeClamped(d->severityIconBackgroundInset, inset))
+    if (!storeClamped(d_ptr->severityIconBackgroundInset, inset))
         return;
     update();
-    Q_EMIT severityIconBackgroundInsetChanged(d->severityIconBackgroundInset);
+    Q_EMIT severityIconBackgroundInsetChanged(d_ptr->severityIconBackgroundInset);
 }
 
 Typography::FontRole InfoBar::titleFontRole() const
 {
-    return d->titleFontRole;
+    return d_ptr->titleFontRole;
 }
 
 void InfoBar::setTitleFontRole(Typography::FontRole role)
 {
-    if (d->titleFontRole == role)
+    if (d_ptr->titleFontRole == role)
         return;
-    d->titleFontRole = role;
-    d->updateLabels();
+    d_ptr->titleFontRole = role;
+    d_ptr->updateLabels();
     updateGeometry();
-    d->updateChildGeometry();
+    d_ptr->updateChildGeometry();
     Q_EMIT titleFontRoleChanged(role);
 }
 
 Typography::FontRole InfoBar::messageFontRole() const
 {
-    return d->messageFontRole;
+    return d_ptr->messageFontRole;
 }
 
 void InfoBar::setMessageFontRole(Typography::FontRole role)
 {
-    if (d->messageFontRole == role)
+    if (d_ptr->messageFontRole == role)
         return;
-    d->messageFontRole = role;
-    d->updateLabels();
+    d_ptr->messageFontRole = role;
+    d_ptr->updateLabels();
     updateGeometry();
-    d->updateChildGeometry();
+    d_ptr->updateChildGeometry();
     Q_EMIT messageFontRoleChanged(role);
 }
 
 QString InfoBar::informationalIconGlyph() const
 {
-    return d->informationalIconGlyph;
+    return d_ptr->informationalIconGlyph;
 }
 
 void InfoBar::setInformationalIconGlyph(const QString &glyph)
 {
-    if (d->informationalIconGlyph == glyph)
+    if (d_ptr->informationalIconGlyph == glyph)
         return;
-    d->informationalIconGlyph = glyph;
+    d_ptr->informationalIconGlyph = glyph;
     update();
     Q_EMIT informationalIconGlyphChanged(glyph);
 }
 
 QString InfoBar::successIconGlyph() const
 {
-    return d->successIconGlyph;
+    return d_ptr->successIconGlyph;
 }
 
 void InfoBar::setSuccessIconGlyph(const QString &glyph)
 {
-    if (d->successIconGlyph == glyph)
+    if (d_ptr->successIconGlyph == glyph)
         return;
-    d->successIconGlyph = glyph;
+    d_ptr->successIconGlyph = glyph;
     update();
     Q_EMIT successIconGlyphChanged(glyph);
 }
 
 QString InfoBar::warningIconGlyph() const
 {
-    return d->warningIconGlyph;
+    return d_ptr->warningIconGlyph;
 }
 
 void InfoBar::setWarningIconGlyph(const QString &glyph)
 {
-    if (d->warningIconGlyph == glyph)
+    if (d_ptr->warningIconGlyph == glyph)
         return;
-    d->warningIconGlyph = glyph;
+    d_ptr->warningIconGlyph = glyph;
     update();
     Q_EMIT warningIconGlyphChanged(glyph);
 }
 
 QString InfoBar::errorIconGlyph() const
 {
-    return d->errorIconGlyph;
+    return d_ptr->errorIconGlyph;
 }
 
 void InfoBar::setErrorIconGlyph(const QString &glyph)
 {
-    if (d->errorIconGlyph == glyph)
+    if (d_ptr->errorIconGlyph == glyph)
         return;
-    d->errorIconGlyph = glyph;
+    d_ptr->errorIconGlyph = glyph;
     update();
     Q_EMIT errorIconGlyphChanged(glyph);
 }
 
 QSize InfoBar::sizeHint() const
 {
-    if (!d->open)
+    if (!d_ptr->open)
         return QSize(0, 0);
-    if (d->singleLine)
-        return QSize(d->preferredWidth, d->shownSingleLineHeight());
-    return QSize(d->preferredWidth, d->multiLineContentHeight(d->preferredWidth));
+    if (d_ptr->singleLine)
+        return QSize(d_ptr->preferredWidth, d_ptr->shownSingleLineHeight());
+    return QSize(d_ptr->preferredWidth, d_ptr->multiLineContentHeight(d_ptr->preferredWidth));
 }
 
 bool InfoBar::hasHeightForWidth() const
 {
     // Several lines wrap the message to the width: a narrower bar needs more of them.
-    return d->open && !d->singleLine;
+    return d_ptr->open && !d_ptr->singleLine;
 }
 
 int InfoBar::heightForWidth(int width) const
 {
-    if (!d->open)
+    if (!d_ptr->open)
         return 0;
-    if (d->singleLine)
-        return d->shownSingleLineHeight();
-    return d->multiLineContentHeight(width);
+    if (d_ptr->singleLine)
+        return d_ptr->shownSingleLineHeight();
+    return d_ptr->multiLineContentHeight(width);
 }
 
 QSize InfoBar::minimumSizeHint() const
 {
-    if (!d->open)
+    if (!d_ptr->open)
         return QSize(0, 0);
-    return QSize(std::min(d->preferredWidth, 240), d->shownSingleLineHeight());
+    return QSize(std::min(d_ptr->preferredWidth, 240), d_ptr->shownSingleLineHeight());
 }
 
 void InfoBar::onThemeUpdated()
 {
-    d->updateThemeColors();
-    d->updateLabels();
-    d->updateCloseButtonState();
-    if (d->actionWidget)
-        d->actionWidget->update();
+    d_ptr->updateThemeColors();
+    d_ptr->updateLabels();
+    d_ptr->updateCloseButtonState();
+    if (d_ptr->actionWidget)
+        d_ptr->actionWidget->update();
     // The text rows follow the font scale.
-    if (const int row = d->rowHeight(); row != d->shownRowHeight) {
-        d->shownRowHeight = row;
+    if (const int row = d_ptr->rowHeight(); row != d_ptr->shownRowHeight) {
+        d_ptr->shownRowHeight = row;
         updateGeometry();
-        d->updateChildGeometry();
+        d_ptr->updateChildGeometry();
     }
     update();
 }
 
 void InfoBar::paintEvent(QPaintEvent *)
 {
-    if (!d->open)
+    if (!d_ptr->open)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     // The border lies inside the widget, snapped to device pixels so the hairline stays crisp.
-    painting::paintRoundedSurface(
-        painter, QRectF(rect()), { d->backgroundColor, d->borderColor, 1.0, double(d->cornerRadius) });
+    painting::paintRoundedSurface(painter, QRectF(rect()),
+        { d_ptr->backgroundColor, d_ptr->borderColor, 1.0, double(d_ptr->cornerRadius) });
 
-    if (!d->iconVisible)
+    if (!d_ptr->iconVisible)
         return;
-    const int inset = d->severityIconBackgroundInset;
-    const QRectF circle = QRectF(d->badgeRect()).adjusted(inset, inset, -inset, -inset);
+    const int inset = d_ptr->severityIconBackgroundInset;
+    const QRectF circle = QRectF(d_ptr->badgeRect()).adjusted(inset, inset, -inset, -inset);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(isEnabled() ? d->severityColor() : d->disabledBadgeColor);
+    painter.setBrush(isEnabled() ? d_ptr->severityColor() : d_ptr->disabledBadgeColor);
     painter.drawEllipse(circle);
 
-    const QString glyph = d->severityGlyph();
+    const QString glyph = d_ptr->severityGlyph();
     if (glyph.isEmpty() || circle.width() <= 0 || circle.height() <= 0)
         return;
     painter.save();
-    painter.setPen(isEnabled() ? d->glyphColor : d->disabledGlyphColor);
+    painter.setPen(isEnabled() ? d_ptr->glyphColor : d_ptr->disabledGlyphColor);
     painter.setBrush(Qt::NoBrush);
-    Typography::Icons::paintGlyph(painter, circle, glyph, d->severityIconGlyphSize, Qt::AlignCenter);
+    Typography::Icons::paintGlyph(painter, circle, glyph, d_ptr->severityIconGlyphSize, Qt::AlignCenter);
     painter.restore();
 }
 
 void InfoBar::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    d->updateChildGeometry();
+    d_ptr->updateChildGeometry();
 }
 
 void InfoBar::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::EnabledChange) {
-        d->updateLabels();
-        d->updateCloseButtonState();
+        d_ptr->updateLabels();
+        d_ptr->updateCloseButtonState();
         update();
         notifyInfoBarAccessibilityEnabledChanged(this);
     }
     if (event->type() == QEvent::LayoutDirectionChange)
-        d->updateChildGeometry();
+        d_ptr->updateChildGeometry();
 }
 
 } // namespace velora::status_info

@@ -228,7 +228,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    std::unique_ptr<InfoBarPrivate> const d;
+    std::unique_ptr<InfoBarPrivate> const d_ptr;
     friend class InfoBarPrivate;
 };
 

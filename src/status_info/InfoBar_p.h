@@ -21,8 +21,8 @@ class InfoBarPrivate
 public:
     explicit InfoBarPrivate(InfoBar *bar);
 
-    static InfoBarPrivate *get(InfoBar *bar) { return bar->d.get(); }
-    static const InfoBarPrivate *get(const InfoBar *bar) { return bar->d.get(); }
+    static InfoBarPrivate *get(InfoBar *bar) { return bar->d_ptr.get(); }
+    static const InfoBarPrivate *get(const InfoBar *bar) { return bar->d_ptr.get(); }
 
     void updateThemeColors();
     void updateLabels();

@@ -126,58 +126,58 @@ void ProgressBarPrivate::applyStateFlag(bool &flag, bool on, bool sendValue)
 
 ProgressBar::ProgressBar(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<ProgressBarPrivate>(this))
+    , d_ptr(std::make_unique<ProgressBarPrivate>(this))
 {
     detail::ensureProgressAccessibilityFactory();
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    d->updateThemeColors();
-    d->refreshCycle();
-    connect(
-        &MotionPolicy::instance(), &MotionPolicy::modeChanged, this, [this] { d->onMotionModeChanged(); });
+    d_ptr->updateThemeColors();
+    d_ptr->refreshCycle();
+    connect(&MotionPolicy::instance(), &MotionPolicy::modeChanged, this,
+        [this] { d_ptr->onMotionModeChanged(); });
 }
 
 ProgressBar::~ProgressBar()
 {
-    d->timer.stop();
+    d_ptr->timer.stop();
 }
 
 bool ProgressBar::isIndeterminate() const
 {
-    return d->indeterminate;
+    return d_ptr->indeterminate;
 }
 
 void ProgressBar::setIsIndeterminate(bool indeterminate)
 {
-    if (d->indeterminate == indeterminate)
+    if (d_ptr->indeterminate == indeterminate)
         return;
-    d->applyStateFlag(d->indeterminate, indeterminate, true);
+    d_ptr->applyStateFlag(d_ptr->indeterminate, indeterminate, true);
     Q_EMIT isIndeterminateChanged(indeterminate);
 }
 
 double ProgressBar::minimum() const
 {
-    return d->minimum;
+    return d_ptr->minimum;
 }
 
 double ProgressBar::maximum() const
 {
-    return d->maximum;
+    return d_ptr->maximum;
 }
 
 double ProgressBar::value() const
 {
-    return d->value;
+    return d_ptr->value;
 }
 
 void ProgressBar::setMinimum(double minimum)
 {
-    setRange(minimum, d->maximum);
+    setRange(minimum, d_ptr->maximum);
 }
 
 void ProgressBar::setMaximum(double maximum)
 {
-    setRange(d->minimum, maximum);
+    setRange(d_ptr->minimum, maximum);
 }
 
 void ProgressBar::setRange(double minimum, double maximum)
@@ -186,76 +186,76 @@ void ProgressBar::setRange(double minimum, double maximum)
         return;
     if (minimum >= maximum)
         maximum = minimum + 1.0;
-    const double oldMinimum = d->minimum;
-    const double oldMaximum = d->maximum;
-    const double oldValue = d->value;
-    d->minimum = minimum;
-    d->maximum = maximum;
-    d->value = d->normalizedValue(d->value);
-    const bool minimumMoved = movedBy(oldMinimum, d->minimum);
-    const bool maximumMoved = movedBy(oldMaximum, d->maximum);
-    const bool valueMoved = movedBy(oldValue, d->value);
+    const double oldMinimum = d_ptr->minimum;
+    const double oldMaximum = d_ptr->maximum;
+    const double oldValue = d_ptr->value;
+    d_ptr->minimum = minimum;
+    d_ptr->maximum = maximum;
+    d_ptr->value = d_ptr->normalizedValue(d_ptr->value);
+    const bool minimumMoved = movedBy(oldMinimum, d_ptr->minimum);
+    const bool maximumMoved = movedBy(oldMaximum, d_ptr->maximum);
+    const bool valueMoved = movedBy(oldValue, d_ptr->value);
     if (!minimumMoved && !maximumMoved && !valueMoved)
         return;
     update();
-    notifyValueAccessibilityValue(this, d->value);
+    notifyValueAccessibilityValue(this, d_ptr->value);
     QPointer<ProgressBar> guard(this);
     if (minimumMoved)
-        Q_EMIT minimumChanged(d->minimum);
+        Q_EMIT minimumChanged(d_ptr->minimum);
     if (guard && maximumMoved)
-        Q_EMIT maximumChanged(d->maximum);
+        Q_EMIT maximumChanged(d_ptr->maximum);
     if (guard && valueMoved)
-        Q_EMIT valueChanged(d->value);
+        Q_EMIT valueChanged(d_ptr->value);
 }
 
 void ProgressBar::setValue(double value)
 {
-    const double normalized = d->normalizedValue(value);
-    if (!movedBy(normalized, d->value))
+    const double normalized = d_ptr->normalizedValue(value);
+    if (!movedBy(normalized, d_ptr->value))
         return;
-    d->value = normalized;
+    d_ptr->value = normalized;
     update();
-    notifyValueAccessibilityValue(this, d->value);
-    Q_EMIT valueChanged(d->value);
+    notifyValueAccessibilityValue(this, d_ptr->value);
+    Q_EMIT valueChanged(d_ptr->value);
 }
 
 bool ProgressBar::showPaused() const
 {
-    return d->paused;
+    return d_ptr->paused;
 }
 
 void ProgressBar::setShowPaused(bool paused)
 {
-    if (d->paused == paused)
+    if (d_ptr->paused == paused)
         return;
-    d->applyStateFlag(d->paused, paused, false);
+    d_ptr->applyStateFlag(d_ptr->paused, paused, false);
     Q_EMIT showPausedChanged(paused);
 }
 
 bool ProgressBar::showError() const
 {
-    return d->error;
+    return d_ptr->error;
 }
 
 void ProgressBar::setShowError(bool error)
 {
-    if (d->error == error)
+    if (d_ptr->error == error)
         return;
-    d->applyStateFlag(d->error, error, false);
+    d_ptr->applyStateFlag(d_ptr->error, error, false);
     Q_EMIT showErrorChanged(error);
 }
 
 int ProgressBar::barWidth() const
 {
-    return d->barWidth;
+    return d_ptr->barWidth;
 }
 
 void ProgressBar::setBarWidth(int width)
 {
     width = std::min(width, velora::detail::kMaximumExtent);
-    if (width <= 0 || width == d->barWidth)
+    if (width <= 0 || width == d_ptr->barWidth)
         return;
-    d->barWidth = width;
+    d_ptr->barWidth = width;
     updateGeometry();
     update();
     Q_EMIT barWidthChanged(width);
@@ -263,7 +263,7 @@ void ProgressBar::setBarWidth(int width)
 
 double ProgressBar::trackThickness() const
 {
-    return d->trackThickness;
+    return d_ptr->trackThickness;
 }
 
 void ProgressBar::setTrackThickness(double thickness)
@@ -271,49 +271,49 @@ void ProgressBar::setTrackThickness(double thickness)
     if (!std::isfinite(thickness) || thickness <= 0.0)
         return;
     thickness = std::min(thickness, double(velora::detail::kMaximumExtent));
-    if (!movedBy(thickness, d->trackThickness))
+    if (!movedBy(thickness, d_ptr->trackThickness))
         return;
-    d->trackThickness = thickness;
+    d_ptr->trackThickness = thickness;
     update();
     Q_EMIT trackThicknessChanged(thickness);
 }
 
 bool ProgressBar::railVisible() const
 {
-    return d->railVisible;
+    return d_ptr->railVisible;
 }
 
 void ProgressBar::setRailVisible(bool visible)
 {
-    if (d->railVisible == visible)
+    if (d_ptr->railVisible == visible)
         return;
-    d->railVisible = visible;
+    d_ptr->railVisible = visible;
     update();
     Q_EMIT railVisibleChanged(visible);
 }
 
 double ProgressBar::progressRatio() const
 {
-    const double span = d->maximum - d->minimum;
+    const double span = d_ptr->maximum - d_ptr->minimum;
     if (!(span > 0.0) || !std::isfinite(span))
         return 0.0;
-    return std::clamp((d->value - d->minimum) / span, 0.0, 1.0);
+    return std::clamp((d_ptr->value - d_ptr->minimum) / span, 0.0, 1.0);
 }
 
 QString ProgressBar::progressText() const
 {
     // Rounded in double so that values beyond the int range keep every digit; + 0.0 drops a negative zero.
-    return QString::number(std::round(d->value) + 0.0, 'f', 0);
+    return QString::number(std::round(d_ptr->value) + 0.0, 'f', 0);
 }
 
 bool ProgressBar::isAnimationRunning() const
 {
-    return d->timer.isActive();
+    return d_ptr->timer.isActive();
 }
 
 QSize ProgressBar::sizeHint() const
 {
-    return { d->barWidth, 32 };
+    return { d_ptr->barWidth, 32 };
 }
 
 QSize ProgressBar::minimumSizeHint() const
@@ -323,29 +323,29 @@ QSize ProgressBar::minimumSizeHint() const
 
 void ProgressBar::onThemeUpdated()
 {
-    d->updateThemeColors();
-    d->refreshCycle();
+    d_ptr->updateThemeColors();
+    d_ptr->refreshCycle();
     update();
 }
 
 void ProgressBar::timerEvent(QTimerEvent *event)
 {
-    if (event->timerId() != d->timer.timerId()) {
+    if (event->timerId() != d_ptr->timer.timerId()) {
         QWidget::timerEvent(event);
         return;
     }
-    if (!d->shouldAnimate()) {
-        d->timer.stop();
+    if (!d_ptr->shouldAnimate()) {
+        d_ptr->timer.stop();
         return;
     }
     // A fixed step per tick, in double: an integer step would be 0 for any cycle above 16 ms.
-    d->phase = std::fmod(d->phase + double(kTickMs) / d->cycleMs, 1.0);
+    d_ptr->phase = std::fmod(d_ptr->phase + double(kTickMs) / d_ptr->cycleMs, 1.0);
     update();
 }
 
 void ProgressBar::paintEvent(QPaintEvent *)
 {
-    const QRectF band = d->barRect();
+    const QRectF band = d_ptr->barRect();
     const double bw = band.width();
     const double bh = band.height();
     if (bw <= 0.0 || bh <= 0.0)
@@ -353,21 +353,21 @@ void ProgressBar::paintEvent(QPaintEvent *)
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const double t = std::min(d->trackThickness, std::max(bh, 1.0));
+    const double t = std::min(d_ptr->trackThickness, std::max(bh, 1.0));
     const double cy = band.top() + bh / 2.0;
     const double r = t / 2.0;
     const double trackTop = cy - r;
 
     painter.setPen(Qt::NoPen);
-    if (d->railVisible) {
-        painter.setBrush(d->railColor);
+    if (d_ptr->railVisible) {
+        painter.setBrush(d_ptr->railColor);
         painter.drawRoundedRect(QRectF(band.left(), cy - 0.5, bw, 1.0), 0.5, 0.5);
     }
 
-    painter.setBrush(d->indicatorColor());
+    painter.setBrush(d_ptr->indicatorColor());
     // Laid out from the left; right to left the bar fills, and the segment sweeps, from the right.
     const Qt::LayoutDirection direction = layoutDirection();
-    if (!d->indeterminate) {
+    if (!d_ptr->indeterminate) {
         const double ratio = std::clamp(progressRatio(), 0.0, 1.0);
         if (ratio <= 0.0)
             return;
@@ -378,7 +378,7 @@ void ProgressBar::paintEvent(QPaintEvent *)
     }
 
     const double segment = std::max(0.44 * bw, t);
-    const double left = d->isRunningState() ? band.left() - segment + (bw + segment) * d->phase
+    const double left = d_ptr->isRunningState() ? band.left() - segment + (bw + segment) * d_ptr->phase
                                             : band.left() + (bw - segment) / 2.0;
     painter.save();
     painter.setClipRect(QRectF(band.left(), trackTop - 1.0, bw, t + 2.0));
@@ -390,12 +390,12 @@ void ProgressBar::paintEvent(QPaintEvent *)
 void ProgressBar::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    d->updateAnimationState();
+    d_ptr->updateAnimationState();
 }
 
 void ProgressBar::hideEvent(QHideEvent *event)
 {
-    d->timer.stop();
+    d_ptr->timer.stop();
     QWidget::hideEvent(event);
 }
 
@@ -403,7 +403,7 @@ void ProgressBar::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::EnabledChange) {
-        d->updateAnimationState();
+        d_ptr->updateAnimationState();
         update();
         notifyValueAccessibilityState(this, detail::progressStateFlags(true, true, true));
     }

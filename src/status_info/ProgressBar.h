@@ -114,7 +114,7 @@ protected:
 private:
     Q_DISABLE_COPY_MOVE(ProgressBar)
     friend class ProgressBarPrivate;
-    std::unique_ptr<ProgressBarPrivate> const d;
+    std::unique_ptr<ProgressBarPrivate> const d_ptr;
 };
 
 } // namespace velora::status_info

@@ -12,8 +12,8 @@ class ProgressBarPrivate
 public:
     explicit ProgressBarPrivate(ProgressBar *q);
 
-    static ProgressBarPrivate *get(ProgressBar *bar) { return bar->d.get(); }
-    static const ProgressBarPrivate *get(const ProgressBar *bar) { return bar->d.get(); }
+    static ProgressBarPrivate *get(ProgressBar *bar) { return bar->d_ptr.get(); }
+    static const ProgressBarPrivate *get(const ProgressBar *bar) { return bar->d_ptr.get(); }
 
     QRectF barRect() const;
     QColor indicatorColor() const;

@@ -99,91 +99,91 @@ void ProgressRingPrivate::afterStateChange(const QAccessible::State &changed)
 
 ProgressRing::ProgressRing(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<ProgressRingPrivate>(this))
+    , d_ptr(std::make_unique<ProgressRingPrivate>(this))
 {
     detail::ensureProgressAccessibilityFactory();
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    d->updateThemeColors();
-    connect(
-        &MotionPolicy::instance(), &MotionPolicy::modeChanged, this, [this] { d->onMotionModeChanged(); });
+    d_ptr->updateThemeColors();
+    connect(&MotionPolicy::instance(), &MotionPolicy::modeChanged, this,
+        [this] { d_ptr->onMotionModeChanged(); });
 }
 
 ProgressRing::~ProgressRing()
 {
-    d->timer.stop();
+    d_ptr->timer.stop();
 }
 
 bool ProgressRing::isActive() const
 {
-    return d->active;
+    return d_ptr->active;
 }
 
 void ProgressRing::setIsActive(bool active)
 {
-    if (d->active == active)
+    if (d_ptr->active == active)
         return;
-    d->active = active;
-    d->afterStateChange(detail::progressStateFlags(true, true));
+    d_ptr->active = active;
+    d_ptr->afterStateChange(detail::progressStateFlags(true, true));
     notifyValueAccessibilityText(this, QAccessible::DescriptionChanged);
     Q_EMIT isActiveChanged(active);
 }
 
 bool ProgressRing::isAnimationEnabled() const
 {
-    return d->animationEnabled;
+    return d_ptr->animationEnabled;
 }
 
 void ProgressRing::setAnimationEnabled(bool enabled)
 {
-    if (d->animationEnabled == enabled)
+    if (d_ptr->animationEnabled == enabled)
         return;
-    d->animationEnabled = enabled;
+    d_ptr->animationEnabled = enabled;
     if (!enabled)
-        d->angle = 0.0;
-    d->afterStateChange(detail::progressStateFlags(true, false));
+        d_ptr->angle = 0.0;
+    d_ptr->afterStateChange(detail::progressStateFlags(true, false));
     Q_EMIT animationEnabledChanged(enabled);
 }
 
 bool ProgressRing::isIndeterminate() const
 {
-    return d->indeterminate;
+    return d_ptr->indeterminate;
 }
 
 void ProgressRing::setIsIndeterminate(bool indeterminate)
 {
-    if (d->indeterminate == indeterminate)
+    if (d_ptr->indeterminate == indeterminate)
         return;
-    d->indeterminate = indeterminate;
-    d->afterStateChange(detail::progressStateFlags(true, true));
-    notifyValueAccessibilityValue(this, indeterminate ? QVariant() : QVariant(d->value));
+    d_ptr->indeterminate = indeterminate;
+    d_ptr->afterStateChange(detail::progressStateFlags(true, true));
+    notifyValueAccessibilityValue(this, indeterminate ? QVariant() : QVariant(d_ptr->value));
     notifyValueAccessibilityText(this, QAccessible::DescriptionChanged);
     Q_EMIT isIndeterminateChanged(indeterminate);
 }
 
 int ProgressRing::minimum() const
 {
-    return d->minimum;
+    return d_ptr->minimum;
 }
 
 int ProgressRing::maximum() const
 {
-    return d->maximum;
+    return d_ptr->maximum;
 }
 
 int ProgressRing::value() const
 {
-    return d->value;
+    return d_ptr->value;
 }
 
 void ProgressRing::setMinimum(int minimum)
 {
-    setRange(minimum, d->maximum);
+    setRange(minimum, d_ptr->maximum);
 }
 
 void ProgressRing::setMaximum(int maximum)
 {
-    setRange(d->minimum, maximum);
+    setRange(d_ptr->minimum, maximum);
 }
 
 void ProgressRing::setRange(int minimum, int maximum)
@@ -197,31 +197,31 @@ void ProgressRing::setRange(int minimum, int maximum)
         else
             minimum = INT_MAX - 1, maximum = INT_MAX;
     }
-    const int oldMinimum = d->minimum;
-    const int oldMaximum = d->maximum;
-    const int oldValue = d->value;
-    d->minimum = minimum;
-    d->maximum = maximum;
-    d->value = std::clamp(d->value, minimum, maximum);
-    if (oldMinimum == d->minimum && oldMaximum == d->maximum && oldValue == d->value)
+    const int oldMinimum = d_ptr->minimum;
+    const int oldMaximum = d_ptr->maximum;
+    const int oldValue = d_ptr->value;
+    d_ptr->minimum = minimum;
+    d_ptr->maximum = maximum;
+    d_ptr->value = std::clamp(d_ptr->value, minimum, maximum);
+    if (oldMinimum == d_ptr->minimum && oldMaximum == d_ptr->maximum && oldValue == d_ptr->value)
         return;
     update();
-    notifyValueAccessibilityValue(this, d->value);
+    notifyValueAccessibilityValue(this, d_ptr->value);
     QPointer<ProgressRing> guard(this);
-    if (oldMinimum != d->minimum)
-        Q_EMIT minimumChanged(d->minimum);
-    if (guard && oldMaximum != d->maximum)
-        Q_EMIT maximumChanged(d->maximum);
-    if (guard && oldValue != d->value)
-        Q_EMIT valueChanged(d->value);
+    if (oldMinimum != d_ptr->minimum)
+        Q_EMIT minimumChanged(d_ptr->minimum);
+    if (guard && oldMaximum != d_ptr->maximum)
+        Q_EMIT maximumChanged(d_ptr->maximum);
+    if (guard && oldValue != d_ptr->value)
+        Q_EMIT valueChanged(d_ptr->value);
 }
 
 void ProgressRing::setValue(int value)
 {
-    value = std::clamp(value, d->minimum, d->maximum);
-    if (value == d->value)
+    value = std::clamp(value, d_ptr->minimum, d_ptr->maximum);
+    if (value == d_ptr->value)
         return;
-    d->value = value;
+    d_ptr->value = value;
     update();
     notifyValueAccessibilityValue(this, value);
     Q_EMIT valueChanged(value);
@@ -229,14 +229,14 @@ void ProgressRing::setValue(int value)
 
 ProgressRing::ProgressRingSize ProgressRing::ringSize() const
 {
-    return d->ringSize;
+    return d_ptr->ringSize;
 }
 
 void ProgressRing::setRingSize(ProgressRingSize size)
 {
-    if (d->ringSize == size)
+    if (d_ptr->ringSize == size)
         return;
-    d->ringSize = size;
+    d_ptr->ringSize = size;
     updateGeometry();
     update();
     Q_EMIT ringSizeChanged(size);
@@ -244,7 +244,7 @@ void ProgressRing::setRingSize(ProgressRingSize size)
 
 double ProgressRing::strokeWidth() const
 {
-    return d->strokeWidth;
+    return d_ptr->strokeWidth;
 }
 
 void ProgressRing::setStrokeWidth(double width)
@@ -252,45 +252,45 @@ void ProgressRing::setStrokeWidth(double width)
     if (!std::isfinite(width) || width <= 0.0)
         return;
     width = std::min(width, double(velora::detail::kMaximumExtent));
-    if (std::abs(width - d->strokeWidth) < 0.001)
+    if (std::abs(width - d_ptr->strokeWidth) < 0.001)
         return;
-    d->strokeWidth = width;
+    d_ptr->strokeWidth = width;
     update();
     Q_EMIT strokeWidthChanged(width);
 }
 
 ProgressRing::ProgressRingStatus ProgressRing::status() const
 {
-    return d->status;
+    return d_ptr->status;
 }
 
 void ProgressRing::setStatus(ProgressRingStatus status)
 {
     if (!velora::detail::acceptEnumValue(status, velora::logging::layoutCategory()))
         return;
-    if (d->status == status)
+    if (d_ptr->status == status)
         return;
-    d->status = status;
-    d->afterStateChange(detail::progressStateFlags(true, true));
+    d_ptr->status = status;
+    d_ptr->afterStateChange(detail::progressStateFlags(true, true));
     notifyValueAccessibilityText(this, QAccessible::DescriptionChanged);
     Q_EMIT statusChanged(status);
 }
 
 bool ProgressRing::backgroundVisible() const
 {
-    return d->backgroundVisible;
+    return d_ptr->backgroundVisible;
 }
 
 bool ProgressRing::isBackgroundVisible() const
 {
-    return d->backgroundVisible;
+    return d_ptr->backgroundVisible;
 }
 
 void ProgressRing::setBackgroundVisible(bool visible)
 {
-    if (d->backgroundVisible == visible)
+    if (d_ptr->backgroundVisible == visible)
         return;
-    d->backgroundVisible = visible;
+    d_ptr->backgroundVisible = visible;
     update();
     Q_EMIT backgroundVisibleChanged(visible);
 }
@@ -298,20 +298,20 @@ void ProgressRing::setBackgroundVisible(bool visible)
 double ProgressRing::progressRatio() const
 {
     // In 64 bits: both differences overflow int on wide ranges such as -2e9 .. 2e9.
-    const qint64 span = qint64(d->maximum) - d->minimum;
+    const qint64 span = qint64(d_ptr->maximum) - d_ptr->minimum;
     if (span <= 0)
         return 0.0;
-    return std::clamp(double(qint64(d->value) - d->minimum) / double(span), 0.0, 1.0);
+    return std::clamp(double(qint64(d_ptr->value) - d_ptr->minimum) / double(span), 0.0, 1.0);
 }
 
 bool ProgressRing::isAnimationRunning() const
 {
-    return d->timer.isActive();
+    return d_ptr->timer.isActive();
 }
 
 int ProgressRing::diameterForSize() const
 {
-    switch (d->ringSize) {
+    switch (d_ptr->ringSize) {
     case Small:
         return 16;
     case Large:
@@ -335,22 +335,22 @@ QSize ProgressRing::minimumSizeHint() const
 
 void ProgressRing::onThemeUpdated()
 {
-    d->updateThemeColors();
+    d_ptr->updateThemeColors();
     update();
 }
 
 void ProgressRing::timerEvent(QTimerEvent *event)
 {
-    if (event->timerId() != d->timer.timerId()) {
+    if (event->timerId() != d_ptr->timer.timerId()) {
         QWidget::timerEvent(event);
         return;
     }
-    if (!d->shouldAnimate()) {
-        d->timer.stop();
+    if (!d_ptr->shouldAnimate()) {
+        d_ptr->timer.stop();
         return;
     }
     // One turn per cycle at the nominal tick rate; a real division, as in the bar.
-    d->angle = std::fmod(d->angle + 5760.0 / d->cycleMs, 360.0);
+    d_ptr->angle = std::fmod(d_ptr->angle + 5760.0 / d_ptr->cycleMs, 360.0);
     update();
 }
 
@@ -359,27 +359,27 @@ void ProgressRing::paintEvent(QPaintEvent *)
     const double side = std::min(width(), height());
     if (side <= 0.0)
         return;
-    const double stroke = std::min(d->strokeWidth, std::max(side - 1.0, 1.0));
-    const QRectF rect = d->ringRect(stroke);
+    const double stroke = std::min(d_ptr->strokeWidth, std::max(side - 1.0, 1.0));
+    const QRectF rect = d_ptr->ringRect(stroke);
     if (rect.width() <= 0.0)
         return;
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
-    QPen pen(d->trackColor, stroke);
+    QPen pen(d_ptr->trackColor, stroke);
     pen.setCapStyle(Qt::RoundCap);
-    if (d->backgroundVisible) {
+    if (d_ptr->backgroundVisible) {
         painter.setPen(pen);
         painter.drawArc(rect, 0, 360 * 16);
     }
-    if (!d->active)
+    if (!d_ptr->active)
         return;
 
-    pen.setColor(d->indicatorColor());
+    pen.setColor(d_ptr->indicatorColor());
     painter.setPen(pen);
-    if (d->indeterminate) {
-        painter.drawArc(rect, int((90.0 - d->angle) * 16.0), kIndeterminateSpan);
+    if (d_ptr->indeterminate) {
+        painter.drawArc(rect, int((90.0 - d_ptr->angle) * 16.0), kIndeterminateSpan);
         return;
     }
     const int span = int(progressRatio() * -360.0 * 16.0);
@@ -391,12 +391,12 @@ void ProgressRing::paintEvent(QPaintEvent *)
 void ProgressRing::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    d->updateAnimationState();
+    d_ptr->updateAnimationState();
 }
 
 void ProgressRing::hideEvent(QHideEvent *event)
 {
-    d->timer.stop();
+    d_ptr->timer.stop();
     QWidget::hideEvent(event);
 }
 
@@ -404,7 +404,7 @@ void ProgressRing::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::EnabledChange) {
-        d->updateAnimationState();
+        d_ptr->updateAnimationState();
         update();
         notifyValueAccessibilityState(this, detail::progressStateFlags(true, true, true));
     }

@@ -134,7 +134,7 @@ protected:
 private:
     Q_DISABLE_COPY_MOVE(ProgressRing)
     friend class ProgressRingPrivate;
-    std::unique_ptr<ProgressRingPrivate> const d;
+    std::unique_ptr<ProgressRingPrivate> const d_ptr;
 };
 
 } // namespace velora::status_info

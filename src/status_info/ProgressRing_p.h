@@ -13,8 +13,8 @@ class ProgressRingPrivate
 public:
     explicit ProgressRingPrivate(ProgressRing *q);
 
-    static ProgressRingPrivate *get(ProgressRing *ring) { return ring->d.get(); }
-    static const ProgressRingPrivate *get(const ProgressRing *ring) { return ring->d.get(); }
+    static ProgressRingPrivate *get(ProgressRing *ring) { return ring->d_ptr.get(); }
+    static const ProgressRingPrivate *get(const ProgressRing *ring) { return ring->d_ptr.get(); }
 
     QRectF ringRect(double stroke) const;
     QColor indicatorColor() const;

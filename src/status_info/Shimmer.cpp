@@ -129,18 +129,18 @@ public:
 
 Shimmer::Shimmer(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<ShimmerPrivate>(this))
+    , d_ptr(std::make_unique<ShimmerPrivate>(this))
 {
     ensureStatusPresentationAccessibilityFactory();
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    d->rebuildPalette();
-    d->rebuildTemplateElements();
+    d_ptr->rebuildPalette();
+    d_ptr->rebuildTemplateElements();
     connect(&MotionPolicy::instance(), &MotionPolicy::modeChanged, this, [this] {
-        const bool wasRunning = d->timer.isActive();
-        d->updateAnimationState();
+        const bool wasRunning = d_ptr->timer.isActive();
+        d_ptr->updateAnimationState();
         update();
-        if (wasRunning != d->timer.isActive())
+        if (wasRunning != d_ptr->timer.isActive())
             notifyShimmerAccessibilityAnimationChanged(this);
     });
 }
@@ -149,15 +149,15 @@ Shimmer::~Shimmer() = default;
 
 bool Shimmer::isActive() const
 {
-    return d->active;
+    return d_ptr->active;
 }
 
 void Shimmer::setActive(bool active)
 {
-    if (d->active == active)
+    if (d_ptr->active == active)
         return;
-    d->active = active;
-    d->updateAnimationState();
+    d_ptr->active = active;
+    d_ptr->updateAnimationState();
     update();
     notifyShimmerAccessibilityActiveChanged(this);
     Q_EMIT activeChanged(active);
@@ -165,15 +165,15 @@ void Shimmer::setActive(bool active)
 
 bool Shimmer::isAnimationEnabled() const
 {
-    return d->animationEnabled;
+    return d_ptr->animationEnabled;
 }
 
 void Shimmer::setAnimationEnabled(bool enabled)
 {
-    if (d->animationEnabled == enabled)
+    if (d_ptr->animationEnabled == enabled)
         return;
-    d->animationEnabled = enabled;
-    d->updateAnimationState();
+    d_ptr->animationEnabled = enabled;
+    d_ptr->updateAnimationState();
     update();
     notifyShimmerAccessibilityAnimationChanged(this);
     Q_EMIT animationEnabledChanged(enabled);
@@ -181,47 +181,47 @@ void Shimmer::setAnimationEnabled(bool enabled)
 
 double Shimmer::shimmerProgress() const
 {
-    return d->progress;
+    return d_ptr->progress;
 }
 
 void Shimmer::setShimmerProgress(double progress)
 {
     const double wrapped = wrap(progress);
-    if (qFuzzyCompare(1.0 + wrapped, 1.0 + d->progress))
+    if (qFuzzyCompare(1.0 + wrapped, 1.0 + d_ptr->progress))
         return;
-    d->progress = wrapped;
+    d_ptr->progress = wrapped;
     update();
     Q_EMIT shimmerProgressChanged(wrapped);
 }
 
 int Shimmer::cycleDuration() const
 {
-    return d->cycleDuration;
+    return d_ptr->cycleDuration;
 }
 
 void Shimmer::setCycleDuration(int durationMs)
 {
     durationMs = std::max(MinimumCycle, durationMs);
-    if (d->cycleDuration == durationMs)
+    if (d_ptr->cycleDuration == durationMs)
         return;
-    d->cycleDuration = durationMs;
-    d->updateAnimationState();
+    d_ptr->cycleDuration = durationMs;
+    d_ptr->updateAnimationState();
     Q_EMIT cycleDurationChanged(durationMs);
 }
 
 Shimmer::ShimmerTemplate Shimmer::shimmerTemplate() const
 {
-    return d->shimmerTemplate;
+    return d_ptr->shimmerTemplate;
 }
 
 void Shimmer::setShimmerTemplate(ShimmerTemplate shimmerTemplate)
 {
     if (!velora::detail::acceptEnumValue(shimmerTemplate, velora::logging::layoutCategory()))
         return;
-    if (d->shimmerTemplate == shimmerTemplate)
+    if (d_ptr->shimmerTemplate == shimmerTemplate)
         return;
-    d->shimmerTemplate = shimmerTemplate;
-    d->rebuildTemplateElements();
+    d_ptr->shimmerTemplate = shimmerTemplate;
+    d_ptr->rebuildTemplateElements();
     updateGeometry();
     update();
     Q_EMIT shimmerTemplateChanged(shimmerTemplate);
@@ -229,21 +229,21 @@ void Shimmer::setShimmerTemplate(ShimmerTemplate shimmerTemplate)
 
 bool Shimmer::isAnimationRunning() const
 {
-    return d->timer.isActive();
+    return d_ptr->timer.isActive();
 }
 
 QList<ShimmerPainter::Element> Shimmer::elements() const
 {
-    return d->customElements;
+    return d_ptr->customElements;
 }
 
 void Shimmer::setElements(const QList<ShimmerPainter::Element> &elements)
 {
-    d->customElements = elements;
-    d->mirroredDirty = true;
+    d_ptr->customElements = elements;
+    d_ptr->mirroredDirty = true;
     const QPointer<Shimmer> guard(this);
-    if (d->shimmerTemplate != Custom) {
-        d->shimmerTemplate = Custom;
+    if (d_ptr->shimmerTemplate != Custom) {
+        d_ptr->shimmerTemplate = Custom;
         Q_EMIT shimmerTemplateChanged(Custom);
         if (!guard)
             return;
@@ -255,17 +255,17 @@ void Shimmer::setElements(const QList<ShimmerPainter::Element> &elements)
 
 void Shimmer::clearElements()
 {
-    if (d->customElements.isEmpty())
+    if (d_ptr->customElements.isEmpty())
         return;
-    d->customElements.clear();
-    d->mirroredDirty = true;
+    d_ptr->customElements.clear();
+    d_ptr->mirroredDirty = true;
     update();
     Q_EMIT elementsChanged();
 }
 
 QSize Shimmer::sizeHint() const
 {
-    switch (d->shimmerTemplate) {
+    switch (d_ptr->shimmerTemplate) {
     case ImageCard:
         return QSize(240, 140);
     case AvatarTextRow:
@@ -282,58 +282,59 @@ QSize Shimmer::minimumSizeHint() const
 
 void Shimmer::onThemeUpdated()
 {
-    d->rebuildPalette();
+    d_ptr->rebuildPalette();
     update();
 }
 
 void Shimmer::timerEvent(QTimerEvent *event)
 {
-    if (event->timerId() != d->timer.timerId()) {
+    if (event->timerId() != d_ptr->timer.timerId()) {
         QWidget::timerEvent(event);
         return;
     }
     // A fixed step per tick: the band keeps its pace through timer jitter.
-    d->progress = wrap(d->progress + double(FrameInterval) / double(d->cycleDuration));
+    d_ptr->progress = wrap(d_ptr->progress + double(FrameInterval) / double(d_ptr->cycleDuration));
     update();
-    Q_EMIT shimmerProgressChanged(d->progress);
+    Q_EMIT shimmerProgressChanged(d_ptr->progress);
 }
 
 void Shimmer::paintEvent(QPaintEvent *)
 {
-    if (!d->active)
+    if (!d_ptr->active)
         return;
     QPainter painter(this);
-    d->frameCache.paint(&painter, d->shownElements(), d->palette, d->shownProgress(), d->shouldAnimate());
+    d_ptr->frameCache.paint(
+        &painter, d_ptr->shownElements(), d_ptr->palette, d_ptr->shownProgress(), d_ptr->shouldAnimate());
 }
 
 void Shimmer::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    d->rebuildTemplateElements();
+    d_ptr->rebuildTemplateElements();
 }
 
 void Shimmer::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    d->updateAnimationState();
+    d_ptr->updateAnimationState();
 }
 
 void Shimmer::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    d->updateAnimationState();
+    d_ptr->updateAnimationState();
 }
 
 void Shimmer::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::EnabledChange) {
-        d->rebuildPalette();
-        d->updateAnimationState();
+        d_ptr->rebuildPalette();
+        d_ptr->updateAnimationState();
         update();
         notifyShimmerAccessibilityEnabledChanged(this);
     } else if (event->type() == QEvent::LayoutDirectionChange) {
-        d->mirroredDirty = true;
+        d_ptr->mirroredDirty = true;
         update();
     }
 }

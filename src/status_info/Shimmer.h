@@ -103,7 +103,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    std::unique_ptr<ShimmerPrivate> const d;
+    std::unique_ptr<ShimmerPrivate> const d_ptr;
 };
 
 } // namespace velora::status_info

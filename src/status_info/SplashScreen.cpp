@@ -261,170 +261,172 @@ void SplashScreenPrivate::onDismissFinished()
 
 SplashScreen::SplashScreen(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<SplashScreenPrivate>(this))
+    , d_ptr(std::make_unique<SplashScreenPrivate>(this))
 {
     detail::ensureSplashAccessibilityFactory();
     // The splash holds the focus only to keep keys from what it covers; nothing on it can be operated,
     // so it draws no focus indicator over the loading screen.
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_NoMousePropagation);
-    d->createChildren();
+    d_ptr->createChildren();
 
-    connect(d->revealAnimation, &QVariantAnimation::valueChanged, this,
-        [this](const QVariant &value) { d->onRevealValue(value.toDouble()); });
-    connect(&MotionPolicy::instance(), &MotionPolicy::modeChanged, this, [this] { d->onMotionModeChanged(); });
-    connect(d->dismissAnimation, &QVariantAnimation::valueChanged, this,
-        [this](const QVariant &value) { d->onDismissValue(value.toDouble()); });
-    connect(d->dismissAnimation, &QAbstractAnimation::finished, this, [this] { d->onDismissFinished(); });
+    connect(d_ptr->revealAnimation, &QVariantAnimation::valueChanged, this,
+        [this](const QVariant &value) { d_ptr->onRevealValue(value.toDouble()); });
+    connect(&MotionPolicy::instance(), &MotionPolicy::modeChanged, this,
+        [this] { d_ptr->onMotionModeChanged(); });
+    connect(d_ptr->dismissAnimation, &QVariantAnimation::valueChanged, this,
+        [this](const QVariant &value) { d_ptr->onDismissValue(value.toDouble()); });
+    connect(
+        d_ptr->dismissAnimation, &QAbstractAnimation::finished, this, [this] { d_ptr->onDismissFinished(); });
 
     if (parent)
         setGeometry(0, 0, parent->width(), parent->height());
-    d->refreshProgress(true);
+    d_ptr->refreshProgress(true);
     onThemeUpdated();
 }
 
 SplashScreen::~SplashScreen()
 {
-    d->clearLogoTransition();
-    d->releaseInput();
-    QObject::disconnect(d->targetDestroyedConnection);
+    d_ptr->clearLogoTransition();
+    d_ptr->releaseInput();
+    QObject::disconnect(d_ptr->targetDestroyedConnection);
 }
 
 SplashScreen::Presentation SplashScreen::presentation() const
 {
-    return d->presentation;
+    return d_ptr->presentation;
 }
 
 void SplashScreen::setPresentation(Presentation presentation)
 {
     if (!velora::detail::acceptEnumValue(presentation, velora::logging::layoutCategory()))
         return;
-    if ((presentation != Branded && presentation != Simple) || d->presentation == presentation)
+    if ((presentation != Branded && presentation != Simple) || d_ptr->presentation == presentation)
         return;
-    d->presentation = presentation;
-    d->backgroundCache = QPixmap();
-    d->revealAnimation->stop();
-    d->revealProgress = 1.0;
-    d->refreshBrandOpacity();
-    d->clearLogoTransition();
-    d->refreshProgress(true);
+    d_ptr->presentation = presentation;
+    d_ptr->backgroundCache = QPixmap();
+    d_ptr->revealAnimation->stop();
+    d_ptr->revealProgress = 1.0;
+    d_ptr->refreshBrandOpacity();
+    d_ptr->clearLogoTransition();
+    d_ptr->refreshProgress(true);
     Q_EMIT presentationChanged(presentation);
 }
 
 QIcon SplashScreen::icon() const
 {
-    return d->icon;
+    return d_ptr->icon;
 }
 
 void SplashScreen::setIcon(const QIcon &icon)
 {
-    if (d->icon.cacheKey() == icon.cacheKey())
+    if (d_ptr->icon.cacheKey() == icon.cacheKey())
         return;
-    d->icon = icon;
-    d->layoutContent();
+    d_ptr->icon = icon;
+    d_ptr->layoutContent();
     update();
     Q_EMIT iconChanged(icon);
 }
 
 QSize SplashScreen::iconSize() const
 {
-    return d->iconSize;
+    return d_ptr->iconSize;
 }
 
 void SplashScreen::setIconSize(const QSize &size)
 {
     const QSize bounded = velora::detail::boundedExtent(size, 1);
-    if (d->iconSize == bounded)
+    if (d_ptr->iconSize == bounded)
         return;
-    d->iconSize = bounded;
-    d->layoutContent();
+    d_ptr->iconSize = bounded;
+    d_ptr->layoutContent();
     update();
     Q_EMIT iconSizeChanged(bounded);
 }
 
 QString SplashScreen::text() const
 {
-    return d->text;
+    return d_ptr->text;
 }
 
 void SplashScreen::setText(const QString &text)
 {
-    if (d->text == text)
+    if (d_ptr->text == text)
         return;
-    d->text = text;
-    if (d->statusLabel)
-        d->statusLabel->setText(text);
-    d->layoutContent();
+    d_ptr->text = text;
+    if (d_ptr->statusLabel)
+        d_ptr->statusLabel->setText(text);
+    d_ptr->layoutContent();
     Q_EMIT textChanged(text);
 }
 
 QString SplashScreen::title() const
 {
-    return d->title;
+    return d_ptr->title;
 }
 
 void SplashScreen::setTitle(const QString &title)
 {
-    if (d->title == title)
+    if (d_ptr->title == title)
         return;
-    d->title = title;
-    if (d->titleLabel)
-        d->titleLabel->setText(title);
-    d->layoutContent();
+    d_ptr->title = title;
+    if (d_ptr->titleLabel)
+        d_ptr->titleLabel->setText(title);
+    d_ptr->layoutContent();
     Q_EMIT titleChanged(title);
 }
 
 QString SplashScreen::subtitle() const
 {
-    return d->subtitle;
+    return d_ptr->subtitle;
 }
 
 void SplashScreen::setSubtitle(const QString &subtitle)
 {
-    if (d->subtitle == subtitle)
+    if (d_ptr->subtitle == subtitle)
         return;
-    d->subtitle = subtitle;
-    if (d->subtitleLabel)
-        d->subtitleLabel->setText(subtitle);
-    d->layoutContent();
+    d_ptr->subtitle = subtitle;
+    if (d_ptr->subtitleLabel)
+        d_ptr->subtitleLabel->setText(subtitle);
+    d_ptr->layoutContent();
     Q_EMIT subtitleChanged(subtitle);
 }
 
 QWidget *SplashScreen::transitionTarget() const
 {
-    return d->transitionTarget.data();
+    return d_ptr->transitionTarget.data();
 }
 
 void SplashScreen::setTransitionTarget(QWidget *target)
 {
     if (target) {
-        if (target == this || isAncestorOf(target) || target == d->transitionTarget)
+        if (target == this || isAncestorOf(target) || target == d_ptr->transitionTarget)
             return;
-        d->setTarget(target);
+        d_ptr->setTarget(target);
         return;
     }
-    if (!d->transitionTarget)
+    if (!d_ptr->transitionTarget)
         return;
-    d->setTarget(nullptr);
+    d_ptr->setTarget(nullptr);
 }
 
 bool SplashScreen::isIndeterminate() const
 {
-    return d->indeterminate;
+    return d_ptr->indeterminate;
 }
 
 void SplashScreen::setIndeterminate(bool indeterminate)
 {
-    if (d->indeterminate == indeterminate)
+    if (d_ptr->indeterminate == indeterminate)
         return;
-    d->indeterminate = indeterminate;
-    d->refreshProgress(true);
+    d_ptr->indeterminate = indeterminate;
+    d_ptr->refreshProgress(true);
     Q_EMIT indeterminateChanged(indeterminate);
 }
 
 int SplashScreen::progress() const
 {
-    return d->progress;
+    return d_ptr->progress;
 }
 
 void SplashScreen::setProgress(int done, int total)
@@ -434,17 +436,17 @@ void SplashScreen::setProgress(int done, int total)
         return;
     }
     const int percent = int(std::clamp<qint64>(qint64(done) * 100 / total, 0, 100));
-    const bool wasIndeterminate = d->indeterminate;
-    const bool percentChanged = d->progress != percent;
+    const bool wasIndeterminate = d_ptr->indeterminate;
+    const bool percentChanged = d_ptr->progress != percent;
     if (!wasIndeterminate && !percentChanged)
         return;
-    d->indeterminate = false;
-    d->progress = percent;
-    d->refreshProgress(wasIndeterminate);
+    d_ptr->indeterminate = false;
+    d_ptr->progress = percent;
+    d_ptr->refreshProgress(wasIndeterminate);
     const QPointer<SplashScreen> guard(this);
     if (wasIndeterminate)
         Q_EMIT indeterminateChanged(false);
-    if (guard && percentChanged && d->progress == percent)
+    if (guard && percentChanged && d_ptr->progress == percent)
         Q_EMIT progressChanged(percent);
 }
 
@@ -458,7 +460,7 @@ bool SplashScreen::covers(const QWidget *widget) const
 
 bool SplashScreen::hasTransitionTarget() const
 {
-    const QWidget *target = d->transitionTarget.data();
+    const QWidget *target = d_ptr->transitionTarget.data();
     return target && target != this && !isAncestorOf(target) && target->window() == window() && target->isVisible()
         && !target->contentsRect().isEmpty();
 }
@@ -475,62 +477,62 @@ QSize SplashScreen::minimumSizeHint() const
 
 void SplashScreen::onThemeUpdated()
 {
-    d->backgroundCache = QPixmap();
-    setAttribute(Qt::WA_OpaquePaintEvent, !d->dismissing && d->canvasIsOpaque());
+    d_ptr->backgroundCache = QPixmap();
+    setAttribute(Qt::WA_OpaquePaintEvent, !d_ptr->dismissing && d_ptr->canvasIsOpaque());
 
     const VeloraElement::Colors &colors = themeColorsRef();
     const QFont caption = themeFont(Typography::FontRole::Caption).toQFont();
     const QJsonObject secondary = pinnedTextColors({ { "textSecondary", colors.textSecondary } });
-    for (textfields::Label *label : { d->statusLabel.data(), d->percentageLabel.data() }) {
+    for (textfields::Label *label : { d_ptr->statusLabel.data(), d_ptr->percentageLabel.data() }) {
         if (!label)
             continue;
         label->setFont(caption);
         label->setThemeOverrides(secondary);
     }
-    if (d->titleLabel)
-        d->titleLabel->setFont(themeFont(Typography::FontRole::Title).toQFont());
-    if (d->subtitleLabel)
-        d->subtitleLabel->setFont(caption);
+    if (d_ptr->titleLabel)
+        d_ptr->titleLabel->setFont(themeFont(Typography::FontRole::Title).toQFont());
+    if (d_ptr->subtitleLabel)
+        d_ptr->subtitleLabel->setFont(caption);
 
     if (effectiveTheme() == Theme::HighContrast) {
-        d->revealAnimation->stop();
-        d->revealProgress = 1.0;
+        d_ptr->revealAnimation->stop();
+        d_ptr->revealProgress = 1.0;
     }
-    d->refreshBrandColors();
-    d->refreshBrandOpacity();
-    d->layoutContent();
+    d_ptr->refreshBrandColors();
+    d_ptr->refreshBrandOpacity();
+    d_ptr->layoutContent();
     update();
 }
 
 void SplashScreen::dismiss()
 {
-    if (d->dismissing || !isVisible())
+    if (d_ptr->dismissing || !isVisible())
         return;
-    d->dismissing = true;
+    d_ptr->dismissing = true;
     setAttribute(Qt::WA_OpaquePaintEvent, false);
-    d->revealAnimation->stop();
-    if (d->ring)
-        d->ring->setIsActive(false);
-    if (d->bar)
-        d->bar->setIsIndeterminate(false);
+    d_ptr->revealAnimation->stop();
+    if (d_ptr->ring)
+        d_ptr->ring->setIsActive(false);
+    if (d_ptr->bar)
+        d_ptr->bar->setIsIndeterminate(false);
 
-    if (d->presentation == Branded && !d->icon.isNull() && d->isRectValid(d->iconRect) && hasTransitionTarget()
-        && MotionPolicy::instance().mode() == MotionPolicy::Full) {
+    if (d_ptr->presentation == Branded && !d_ptr->icon.isNull() && d_ptr->isRectValid(d_ptr->iconRect)
+        && hasTransitionTarget() && MotionPolicy::instance().mode() == MotionPolicy::Full) {
         auto *flight = new LogoTransition(this, window());
         flight->advance(0.0);
-        d->logoTransition = flight;
+        d_ptr->logoTransition = flight;
         flight->show();
         flight->raise();
     }
 
     const Animation motion = themeAnimation();
-    const bool flying = !d->logoTransition.isNull();
-    d->dismissAnimation->stop();
-    d->dismissAnimation->setStartValue(d->opacityEffect->opacity());
-    d->dismissAnimation->setEndValue(0.0);
-    d->dismissAnimation->setEasingCurve(flying ? motion.standard : motion.decelerate);
-    velora::detail::startMotionTransition(d->dismissAnimation, flying ? motion.verySlow : motion.normal, true,
-        QAbstractAnimation::KeepWhenStopped);
+    const bool flying = !d_ptr->logoTransition.isNull();
+    d_ptr->dismissAnimation->stop();
+    d_ptr->dismissAnimation->setStartValue(d_ptr->opacityEffect->opacity());
+    d_ptr->dismissAnimation->setEndValue(0.0);
+    d_ptr->dismissAnimation->setEasingCurve(flying ? motion.standard : motion.decelerate);
+    velora::detail::startMotionTransition(d_ptr->dismissAnimation, flying ? motion.verySlow : motion.normal,
+        true, QAbstractAnimation::KeepWhenStopped);
 }
 
 bool SplashScreen::event(QEvent *event)
@@ -542,7 +544,7 @@ bool SplashScreen::event(QEvent *event)
         const auto *key = static_cast<QKeyEvent *>(event);
         const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
         if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-            d->passFocusOver(key->key() == Qt::Key_Tab && !key->modifiers().testFlag(Qt::ShiftModifier));
+            d_ptr->passFocusOver(key->key() == Qt::Key_Tab && !key->modifiers().testFlag(Qt::ShiftModifier));
         event->accept();
         return true;
     }
@@ -553,7 +555,7 @@ bool SplashScreen::event(QEvent *event)
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         const bool handled = QWidget::event(event);
         if (isTabReason(reason))
-            d->passFocusOver(reason == Qt::TabFocusReason);
+            d_ptr->passFocusOver(reason == Qt::TabFocusReason);
         return handled;
     }
     case QEvent::KeyRelease:
@@ -561,11 +563,11 @@ bool SplashScreen::event(QEvent *event)
         event->accept();
         return true;
     case QEvent::ParentAboutToChange:
-        d->clearLogoTransition();
+        d_ptr->clearLogoTransition();
         break;
     case QEvent::LayoutDirectionChange:
         // The status row is laid out for the direction.
-        d->layoutContent();
+        d_ptr->layoutContent();
         break;
     default:
         break;
@@ -594,7 +596,7 @@ bool SplashScreen::eventFilter(QObject *watched, QEvent *event)
         return QWidget::eventFilter(watched, event);
     }
 
-    QWidget *flight = d->logoTransition.data();
+    QWidget *flight = d_ptr->logoTransition.data();
     if (widget != flight && widget->parentWidget() == parent && (type == QEvent::Show || type == QEvent::ZOrderChange)) {
         raise();
         if (flight)
@@ -616,10 +618,10 @@ bool SplashScreen::eventFilter(QObject *watched, QEvent *event)
     case QEvent::FocusIn:
         // Tab into the covered area goes on to the controls beyond it, as from the splash itself.
         if (const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-            isTabReason(reason) && d->passFocusOver(reason == Qt::TabFocusReason))
+            isTabReason(reason) && d_ptr->passFocusOver(reason == Qt::TabFocusReason))
             return QWidget::eventFilter(watched, event);
-        if (!d->restoreFocus)
-            d->restoreFocus = widget;
+        if (!d_ptr->restoreFocus)
+            d_ptr->restoreFocus = widget;
         setFocus(Qt::OtherFocusReason);
         // Qt announces the covered widget's focus once this event is handled, after the splash's own:
         // the splash is announced again, last, as what has the focus.
@@ -645,7 +647,7 @@ bool SplashScreen::eventFilter(QObject *watched, QEvent *event)
 void SplashScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    d->layoutContent();
+    d_ptr->layoutContent();
 }
 
 void SplashScreen::showEvent(QShowEvent *event)
@@ -677,26 +679,26 @@ void SplashScreen::showEvent(QShowEvent *event)
     }
 
     QWidget::showEvent(event);
-    d->dismissing = false;
-    d->clearLogoTransition();
-    d->dismissAnimation->stop();
-    d->opacityEffect->setEnabled(false);
-    d->opacityEffect->setOpacity(1.0);
+    d_ptr->dismissing = false;
+    d_ptr->clearLogoTransition();
+    d_ptr->dismissAnimation->stop();
+    d_ptr->opacityEffect->setEnabled(false);
+    d_ptr->opacityEffect->setOpacity(1.0);
 
-    setAttribute(Qt::WA_OpaquePaintEvent, d->canvasIsOpaque());
+    setAttribute(Qt::WA_OpaquePaintEvent, d_ptr->canvasIsOpaque());
 
     if (QWidget *parent = parentWidget())
         setGeometry(0, 0, parent->width(), parent->height());
     raise();
-    d->refreshProgress(true);
-    d->startReveal();
+    d_ptr->refreshProgress(true);
+    d_ptr->startReveal();
 
-    if (!d->inputFilterInstalled) {
+    if (!d_ptr->inputFilterInstalled) {
         QWidget *focus = QApplication::focusWidget();
         if (focus != this && covers(focus))
-            d->restoreFocus = focus;
+            d_ptr->restoreFocus = focus;
         QCoreApplication::instance()->installEventFilter(this);
-        d->inputFilterInstalled = true;
+        d_ptr->inputFilterInstalled = true;
     }
 
     QWidget *focus = QApplication::focusWidget();
@@ -719,15 +721,15 @@ void SplashScreen::hideEvent(QHideEvent *event)
         QWidget::hideEvent(event);
         return;
     }
-    d->revealAnimation->stop();
-    d->dismissAnimation->stop();
-    d->clearLogoTransition();
-    d->backgroundCache = QPixmap();
-    d->sheenImage = QImage();
-    d->dismissing = false;
-    if (d->ring)
-        d->ring->setIsActive(false);
-    d->releaseInput();
+    d_ptr->revealAnimation->stop();
+    d_ptr->dismissAnimation->stop();
+    d_ptr->clearLogoTransition();
+    d_ptr->backgroundCache = QPixmap();
+    d_ptr->sheenImage = QImage();
+    d_ptr->dismissing = false;
+    if (d_ptr->ring)
+        d_ptr->ring->setIsActive(false);
+    d_ptr->releaseInput();
     QWidget::hideEvent(event);
     notifyBusyChanged(this);
 }

@@ -131,7 +131,7 @@ private:
 
     Q_DISABLE_COPY_MOVE(SplashScreen)
     friend class SplashScreenPrivate;
-    std::unique_ptr<SplashScreenPrivate> const d;
+    std::unique_ptr<SplashScreenPrivate> const d_ptr;
 };
 
 } // namespace velora::status_info

@@ -149,46 +149,48 @@ void SplashScreen::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
 
-    const bool effects = d->brandedEffectsOn();
-    const double progress = std::clamp(d->revealProgress, 0.0, 1.0);
+    const bool effects = d_ptr->brandedEffectsOn();
+    const double progress = std::clamp(d_ptr->revealProgress, 0.0, 1.0);
     if (!effects) {
         painter.fillRect(rect(), themeColorsRef().bgCanvas);
     } else {
-        d->refreshBackgroundCache();
-        painter.drawPixmap(0, 0, d->backgroundCache);
-        const QPoint centre = integerCentre(d->iconRect);
-        detail::paintGlow(painter, QPointF(centre.x() + (d->revealProgress - 0.5) * GlowTravel, centre.y()),
-            std::max(1, 2 * d->iconRect.width()), themeColorsRef().accentDefault,
+        d_ptr->refreshBackgroundCache();
+        painter.drawPixmap(0, 0, d_ptr->backgroundCache);
+        const QPoint centre = integerCentre(d_ptr->iconRect);
+        detail::paintGlow(painter,
+            QPointF(centre.x() + (d_ptr->revealProgress - 0.5) * GlowTravel, centre.y()),
+            std::max(1, 2 * d_ptr->iconRect.width()), themeColorsRef().accentDefault,
             std::sin(M_PI * progress) * 0.12);
     }
 
-    if (d->icon.isNull() || !d->isRectValid(d->iconRect) || d->logoTransition
-        || !event->region().intersects(d->iconRect)) {
+    if (d_ptr->icon.isNull() || !d_ptr->isRectValid(d_ptr->iconRect) || d_ptr->logoTransition
+        || !event->region().intersects(d_ptr->iconRect)) {
         return;
     }
-    const double logoOpacity = d->presentation == Simple ? 1.0 : logoOpacityFor(progress, effects);
+    const double logoOpacity = d_ptr->presentation == Simple ? 1.0 : logoOpacityFor(progress, effects);
     painter.setOpacity(logoOpacity);
-    d->icon.paint(&painter, d->iconRect, Qt::AlignCenter, QIcon::Normal, QIcon::Off);
+    d_ptr->icon.paint(&painter, d_ptr->iconRect, Qt::AlignCenter, QIcon::Normal, QIcon::Off);
 
-    if (!effects || d->revealProgress <= 0.0 || d->revealProgress >= 1.0)
+    if (!effects || d_ptr->revealProgress <= 0.0 || d_ptr->revealProgress >= 1.0)
         return;
     const double ratio = devicePixelRatioF();
-    const QSize pixels(std::max(1, int(std::ceil(d->iconRect.width() * ratio))),
-        std::max(1, int(std::ceil(d->iconRect.height() * ratio))));
-    if (d->sheenImage.size() != pixels)
-        d->sheenImage = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    d->sheenImage.fill(Qt::transparent);
+    const QSize pixels(std::max(1, int(std::ceil(d_ptr->iconRect.width() * ratio))),
+        std::max(1, int(std::ceil(d_ptr->iconRect.height() * ratio))));
+    if (d_ptr->sheenImage.size() != pixels)
+        d_ptr->sheenImage = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    d_ptr->sheenImage.fill(Qt::transparent);
     {
-        QPainter sheen(&d->sheenImage);
-        sheen.drawPixmap(d->sheenImage.rect(), d->icon.pixmap(pixels));
+        QPainter sheen(&d_ptr->sheenImage);
+        sheen.drawPixmap(d_ptr->sheenImage.rect(), d_ptr->icon.pixmap(pixels));
         sheen.setCompositionMode(QPainter::CompositionMode_SourceIn);
         const double iw = pixels.width();
-        QRadialGradient gradient(QPointF((2.0 * d->revealProgress - 0.5) * iw, 0.3 * pixels.height()), iw);
+        QRadialGradient gradient(
+            QPointF((2.0 * d_ptr->revealProgress - 0.5) * iw, 0.3 * pixels.height()), iw);
         gradient.setColorAt(0.0, QColor(255, 255, 255, 38));
         gradient.setColorAt(1.0, QColor(255, 255, 255, 0));
-        sheen.fillRect(d->sheenImage.rect(), gradient);
+        sheen.fillRect(d_ptr->sheenImage.rect(), gradient);
     }
-    painter.drawImage(d->iconRect, d->sheenImage);
+    painter.drawImage(d_ptr->iconRect, d_ptr->sheenImage);
 }
 
 void SplashScreen::BrandLabel::paintEvent(QPaintEvent *)

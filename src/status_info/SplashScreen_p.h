@@ -54,8 +54,8 @@ class SplashScreenPrivate
 public:
     explicit SplashScreenPrivate(SplashScreen *q);
 
-    static SplashScreenPrivate *get(SplashScreen *splash) { return splash->d.get(); }
-    static const SplashScreenPrivate *get(const SplashScreen *splash) { return splash->d.get(); }
+    static SplashScreenPrivate *get(SplashScreen *splash) { return splash->d_ptr.get(); }
+    static const SplashScreenPrivate *get(const SplashScreen *splash) { return splash->d_ptr.get(); }
 
     void createChildren();
     /*!

@@ -732,259 +732,261 @@ void ToastPrivate::rebuildSurfaceCache(const QSize &deviceSize, qreal dpr)
 
 Toast::Toast(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<ToastPrivate>(this))
+    , d_ptr(std::make_unique<ToastPrivate>(this))
 {
     setObjectName(QStringLiteral("veloraToast"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_TranslucentBackground);
-    d->coordinator = new overlay::OverlayCoordinator(this, this);
-    connect(d->coordinator, &overlay::OverlayCoordinator::hostGeometryChanged, this, [this] {
+    d_ptr->coordinator = new overlay::OverlayCoordinator(this, this);
+    connect(d_ptr->coordinator, &overlay::OverlayCoordinator::hostGeometryChanged, this, [this] {
         // The stacks of an edge give way to each other, so they are placed together, by the first toast
         // of the edge to hear of the change.
-        QWidget *host = d->liveHost();
-        if (!host || !d->open)
+        QWidget *host = d_ptr->liveHost();
+        if (!host || !d_ptr->open)
             syncGeometry(false);
-        else if (ToastPrivate::firstOfEdge(host, d->placement) == this)
-            ToastPrivate::syncEdge(host, d->placement, false);
+        else if (ToastPrivate::firstOfEdge(host, d_ptr->placement) == this)
+            ToastPrivate::syncEdge(host, d_ptr->placement, false);
     });
-    connect(d->coordinator, &overlay::OverlayCoordinator::hostDestroyed, this,
-        [this] { d->onHostDestroyed(); });
-    d->buildChildren();
+    connect(d_ptr->coordinator, &overlay::OverlayCoordinator::hostDestroyed, this,
+        [this] { d_ptr->onHostDestroyed(); });
+    d_ptr->buildChildren();
     hide();
-    d->syncAccessibleName();
-    d->updatePointerInteraction();
-    d->applyPalette();
-    d->updateMessageWrapping();
+    d_ptr->syncAccessibleName();
+    d_ptr->updatePointerInteraction();
+    d_ptr->applyPalette();
+    d_ptr->updateMessageWrapping();
 }
 
 Toast::~Toast()
 {
-    d->dropFinishConnection();
+    d_ptr->dropFinishConnection();
     // An action parented to the toast is destroyed with its children, after the private part is gone.
-    disconnect(d->actionChangedConnection);
-    disconnect(d->actionDestroyedConnection);
-    if (d->open) {
-        d->open = false;
+    disconnect(d_ptr->actionChangedConnection);
+    disconnect(d_ptr->actionDestroyedConnection);
+    if (d_ptr->open) {
+        d_ptr->open = false;
         // The others close the gap; this toast no longer counts as open in its stack.
-        if (QWidget *host = d->liveHost())
-            relayoutHostStack(host, d->placement);
+        if (QWidget *host = d_ptr->liveHost())
+            relayoutHostStack(host, d_ptr->placement);
     }
 }
 
 QString Toast::title() const
 {
-    return d->title;
+    return d_ptr->title;
 }
 
 void Toast::setTitle(const QString &title)
 {
-    if (d->title == title)
+    if (d_ptr->title == title)
         return;
-    d->title = title;
-    if (d->titleLabel) {
-        d->titleLabel->setText(title);
-        d->titleLabel->setVisible(!title.isEmpty());
+    d_ptr->title = title;
+    if (d_ptr->titleLabel) {
+        d_ptr->titleLabel->setText(title);
+        d_ptr->titleLabel->setVisible(!title.isEmpty());
     }
-    if (d->messageLabel)
-        d->messageLabel->setTextColorRole(
+    if (d_ptr->messageLabel)
+        d_ptr->messageLabel->setTextColorRole(
             title.isEmpty() ? textfields::Label::Primary : textfields::Label::Secondary);
     refreshStackGeometry();
-    d->syncAccessibleName();
+    d_ptr->syncAccessibleName();
     Q_EMIT titleChanged(title);
 }
 
 QString Toast::message() const
 {
-    return d->message;
+    return d_ptr->message;
 }
 
 void Toast::setMessage(const QString &message)
 {
-    if (d->message == message)
+    if (d_ptr->message == message)
         return;
-    d->message = message;
-    if (d->messageLabel)
-        d->messageLabel->setText(message);
+    d_ptr->message = message;
+    if (d_ptr->messageLabel)
+        d_ptr->messageLabel->setText(message);
     refreshStackGeometry();
-    d->syncAccessibleName();
+    d_ptr->syncAccessibleName();
     Q_EMIT messageChanged(message);
 }
 
 Toast::Severity Toast::severity() const
 {
-    return d->severity;
+    return d_ptr->severity;
 }
 
 void Toast::setSeverity(Severity severity)
 {
     if (!velora::detail::acceptEnumValue(severity, velora::logging::layoutCategory()))
         return;
-    if (d->severity == severity)
+    if (d_ptr->severity == severity)
         return;
-    d->severity = severity;
-    d->applyPalette();
+    d_ptr->severity = severity;
+    d_ptr->applyPalette();
     Q_EMIT severityChanged(severity);
 }
 
 QMargins Toast::placementMargins() const
 {
-    return d->placementMargins;
+    return d_ptr->placementMargins;
 }
 
 void Toast::setPlacementMargins(const QMargins &margins)
 {
     const QMargins clamped = velora::detail::boundedExtent(margins);
-    if (d->placementMargins == clamped)
+    if (d_ptr->placementMargins == clamped)
         return;
-    d->placementMargins = clamped;
+    d_ptr->placementMargins = clamped;
     refreshStackGeometry();
     Q_EMIT placementMarginsChanged(clamped);
 }
 
 int Toast::duration() const
 {
-    return d->duration;
+    return d_ptr->duration;
 }
 
 void Toast::setDuration(int durationMs)
 {
     const int stored = std::max(0, durationMs);
-    if (d->duration == stored)
+    if (d_ptr->duration == stored)
         return;
-    d->duration = stored;
-    if (d->open)
-        d->restartDurationTimer();
+    d_ptr->duration = stored;
+    if (d_ptr->open)
+        d_ptr->restartDurationTimer();
     Q_EMIT durationChanged(stored);
 }
 
 bool Toast::isAnimationEnabled() const
 {
-    return d->animationEnabled;
+    return d_ptr->animationEnabled;
 }
 
 void Toast::setAnimationEnabled(bool enabled)
 {
-    if (d->animationEnabled == enabled)
+    if (d_ptr->animationEnabled == enabled)
         return;
-    d->animationEnabled = enabled;
+    d_ptr->animationEnabled = enabled;
     QPointer<Toast> self(this);
     Q_EMIT animationEnabledChanged(enabled);
     if (!self || enabled)
         return;
     // Jumping to the end may finish a dismissal, whose slots may delete the toast.
-    if (d->positionAnimation->state() == QAbstractAnimation::Running)
-        d->positionAnimation->setCurrentTime(d->positionAnimation->duration());
-    if (self && d->presentation->state() == QAbstractAnimation::Running)
-        d->presentation->setCurrentTime(d->presentation->duration());
+    if (d_ptr->positionAnimation->state() == QAbstractAnimation::Running)
+        d_ptr->positionAnimation->setCurrentTime(d_ptr->positionAnimation->duration());
+    if (self && d_ptr->presentation->state() == QAbstractAnimation::Running)
+        d_ptr->presentation->setCurrentTime(d_ptr->presentation->duration());
 }
 
 QAction *Toast::action() const
 {
-    return d->action.data();
+    return d_ptr->action.data();
 }
 
 void Toast::setAction(QAction *action)
 {
-    if (action == d->action.data())
+    if (action == d_ptr->action.data())
         return;
-    disconnect(d->actionChangedConnection);
-    disconnect(d->actionDestroyedConnection);
-    d->action = action;
+    disconnect(d_ptr->actionChangedConnection);
+    disconnect(d_ptr->actionDestroyedConnection);
+    d_ptr->action = action;
     if (action) {
-        d->actionChangedConnection = connect(action, &QAction::changed, this, [this] { d->syncActionButton(); });
-        d->actionDestroyedConnection = connect(action, &QObject::destroyed, this, [this] {
-            disconnect(d->actionChangedConnection);
-            disconnect(d->actionDestroyedConnection);
-            d->action = nullptr;
-            d->syncActionButton();
+        d_ptr->actionChangedConnection
+            = connect(action, &QAction::changed, this, [this] { d_ptr->syncActionButton(); });
+        d_ptr->actionDestroyedConnection = connect(action, &QObject::destroyed, this, [this] {
+            disconnect(d_ptr->actionChangedConnection);
+            disconnect(d_ptr->actionDestroyedConnection);
+            d_ptr->action = nullptr;
+            d_ptr->syncActionButton();
             Q_EMIT actionChanged(nullptr);
         });
     }
-    d->syncActionButton();
+    d_ptr->syncActionButton();
     Q_EMIT actionChanged(action);
 }
 
 bool Toast::isClosable() const
 {
-    return d->closable;
+    return d_ptr->closable;
 }
 
 void Toast::setClosable(bool closable)
 {
-    if (d->closable == closable)
+    if (d_ptr->closable == closable)
         return;
-    d->closable = closable;
-    if (d->closeButton)
-        d->closeButton->setVisible(closable);
-    d->updatePointerInteraction();
+    d_ptr->closable = closable;
+    if (d_ptr->closeButton)
+        d_ptr->closeButton->setVisible(closable);
+    d_ptr->updatePointerInteraction();
     refreshStackGeometry();
     Q_EMIT closableChanged(closable);
 }
 
 bool Toast::isPauseOnHoverEnabled() const
 {
-    return d->pauseOnHover;
+    return d_ptr->pauseOnHover;
 }
 
 void Toast::setPauseOnHoverEnabled(bool enabled)
 {
-    if (d->pauseOnHover == enabled)
+    if (d_ptr->pauseOnHover == enabled)
         return;
-    d->pauseOnHover = enabled;
-    if (!enabled && d->timerPaused)
-        d->resumeDurationTimer();
-    d->updatePointerInteraction();
+    d_ptr->pauseOnHover = enabled;
+    if (!enabled && d_ptr->timerPaused)
+        d_ptr->resumeDurationTimer();
+    d_ptr->updatePointerInteraction();
     Q_EMIT pauseOnHoverEnabledChanged(enabled);
 }
 
 QString Toast::updateKey() const
 {
-    return d->updateKey;
+    return d_ptr->updateKey;
 }
 
 void Toast::setUpdateKey(const QString &key)
 {
-    if (d->updateKey == key)
+    if (d_ptr->updateKey == key)
         return;
-    d->updateKey = key;
+    d_ptr->updateKey = key;
     Q_EMIT updateKeyChanged(key);
 }
 
 bool Toast::isOpen() const
 {
-    return d->open;
+    return d_ptr->open;
 }
 
 double Toast::toastProgress() const
 {
-    return d->progress;
+    return d_ptr->progress;
 }
 
 void Toast::setToastProgress(double progress)
 {
-    const double previous = d->progress;
-    d->progress = std::isnan(progress) ? 0.0 : std::clamp(progress, 0.0, 1.0);
-    if (qFuzzyCompare(d->progress, 1.0))
-        d->slideOffset = 0.0;
-    else if (d->slideActive && d->slideStartProgress < 1.0)
-        d->slideOffset = d->slideDistance * (1.0 - d->progress) / (1.0 - d->slideStartProgress);
-    d->opacity->setEnabled(d->progress < 1.0);
-    d->opacity->setOpacity(d->progress);
-    d->updatePresentationPosition();
-    if (d->progress != previous)
-        Q_EMIT toastProgressChanged(d->progress);
+    const double previous = d_ptr->progress;
+    d_ptr->progress = std::isnan(progress) ? 0.0 : std::clamp(progress, 0.0, 1.0);
+    if (qFuzzyCompare(d_ptr->progress, 1.0))
+        d_ptr->slideOffset = 0.0;
+    else if (d_ptr->slideActive && d_ptr->slideStartProgress < 1.0)
+        d_ptr->slideOffset
+            = d_ptr->slideDistance * (1.0 - d_ptr->progress) / (1.0 - d_ptr->slideStartProgress);
+    d_ptr->opacity->setEnabled(d_ptr->progress < 1.0);
+    d_ptr->opacity->setOpacity(d_ptr->progress);
+    d_ptr->updatePresentationPosition();
+    if (d_ptr->progress != previous)
+        Q_EMIT toastProgressChanged(d_ptr->progress);
 }
 
 void Toast::dismiss()
 {
-    d->requestDismiss(d->actionInProgress ? ActionInvoked : Programmatic, false);
+    d_ptr->requestDismiss(d_ptr->actionInProgress ? ActionInvoked : Programmatic, false);
 }
 
 QSize Toast::visibleCardSizeHint() const
 {
-    if (d->cardSize.width() >= 0 && d->cardSize.height() >= 0)
-        return d->cardSize;
+    if (d_ptr->cardSize.width() >= 0 && d_ptr->cardSize.height() >= 0)
+        return d_ptr->cardSize;
     return QSize(kCompactCardWidth, 52);
 }
 
@@ -1001,15 +1003,15 @@ QSize Toast::minimumSizeHint() const
 void Toast::enterEvent(QEnterEvent *event)
 {
     QWidget::enterEvent(event);
-    if (d->pauseOnHover)
-        d->pauseDurationTimer();
+    if (d_ptr->pauseOnHover)
+        d_ptr->pauseDurationTimer();
 }
 
 void Toast::leaveEvent(QEvent *event)
 {
     QWidget::leaveEvent(event);
-    if (d->pauseOnHover)
-        d->resumeDurationTimer();
+    if (d_ptr->pauseOnHover)
+        d_ptr->resumeDurationTimer();
 }
 
 void Toast::paintEvent(QPaintEvent *)
@@ -1020,33 +1022,34 @@ void Toast::paintEvent(QPaintEvent *)
     const painting::DpiPaintMetrics metrics(painter.deviceTransform());
     const qreal dpr = metrics.pixelAligned ? std::max(metrics.scaleX, metrics.scaleY) : devicePixelRatioF();
     const QSize deviceSize(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)));
-    if (d->surfaceCache.size() != deviceSize || !qFuzzyCompare(d->surfaceCache.devicePixelRatio(), dpr))
-        d->rebuildSurfaceCache(deviceSize, dpr);
-    painter.drawPixmap(0, 0, d->surfaceCache);
+    if (d_ptr->surfaceCache.size() != deviceSize
+        || !qFuzzyCompare(d_ptr->surfaceCache.devicePixelRatio(), dpr))
+        d_ptr->rebuildSurfaceCache(deviceSize, dpr);
+    painter.drawPixmap(0, 0, d_ptr->surfaceCache);
 }
 
 void Toast::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    d->positionAnimation->stop();
-    d->basePosition = d->endPosition;
+    d_ptr->positionAnimation->stop();
+    d_ptr->basePosition = d_ptr->endPosition;
     // A pending exit completes here, finishing its dismissal.
-    if (d->presentation->state() == QAbstractAnimation::Running)
-        d->presentation->setCurrentTime(d->presentation->duration());
+    if (d_ptr->presentation->state() == QAbstractAnimation::Running)
+        d_ptr->presentation->setCurrentTime(d_ptr->presentation->duration());
 }
 
 void Toast::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LayoutDirectionChange && d && d->cardRow)
+    if (event->type() == QEvent::LayoutDirectionChange && d_ptr && d_ptr->cardRow)
         refreshStackGeometry();
 }
 
 void Toast::onThemeUpdated()
 {
-    d->applyPalette();
+    d_ptr->applyPalette();
     for (VeloraElement *part : std::initializer_list<VeloraElement *> {
-             d->titleLabel, d->messageLabel, d->icon, d->actionButton, d->closeButton }) {
+             d_ptr->titleLabel, d_ptr->messageLabel, d_ptr->icon, d_ptr->actionButton, d_ptr->closeButton }) {
         if (part)
             part->onThemeUpdated();
     }

@@ -252,7 +252,7 @@ private:
     void onThemeUpdated() override;
 
     Q_DISABLE_COPY_MOVE(Toast)
-    std::unique_ptr<ToastPrivate> const d;
+    std::unique_ptr<ToastPrivate> const d_ptr;
     friend class ToastPrivate;
 };
 

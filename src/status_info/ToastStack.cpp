@@ -121,92 +121,92 @@ bool Toast::present(QWidget *anchor)
         return false;
     QWidget *host = anchor->window();
 
-    const bool wasOpen = d->open;
-    const bool restart = !wasOpen || d->coordinator->host() != host;
+    const bool wasOpen = d_ptr->open;
+    const bool restart = !wasOpen || d_ptr->coordinator->host() != host;
     // An open toast presented on another window leaves the stack it stood in there.
-    const QPointer<QWidget> formerHost = wasOpen && restart ? d->liveHost() : nullptr;
+    const QPointer<QWidget> formerHost = wasOpen && restart ? d_ptr->liveHost() : nullptr;
 
-    d->presentation->stop();
+    d_ptr->presentation->stop();
     if (restart)
-        d->positionAnimation->stop();
-    d->dropFinishConnection();
-    d->timer->stop();
-    d->dismissing = false;
-    d->timerPaused = false;
-    d->remainingMs = d->duration;
-    d->dismissReason = Programmatic;
+        d_ptr->positionAnimation->stop();
+    d_ptr->dropFinishConnection();
+    d_ptr->timer->stop();
+    d_ptr->dismissing = false;
+    d_ptr->timerPaused = false;
+    d_ptr->remainingMs = d_ptr->duration;
+    d_ptr->dismissReason = Programmatic;
 
-    d->coordinator->attachTo(host);
+    d_ptr->coordinator->attachTo(host);
 
     if (dialogs_flyouts::detail::applyThemeOverride(this, dialogs_flyouts::detail::firstThemeOverrideFrom(anchor)))
         onThemeUpdated();
 
-    d->updateMessageWrapping();
+    d_ptr->updateMessageWrapping();
     ensurePolished();
     if (layout())
         layout()->activate();
 
-    d->open = true;
+    d_ptr->open = true;
     if (!property(kToastStackOrderProperty).isValid())
         setProperty(kToastStackOrderProperty, QVariant::fromValue<quint64>(++g_stackOrder));
-    d->syncAccessibleName();
+    d_ptr->syncAccessibleName();
 
     if (restart) {
-        d->positioned = false;
-        if (d->animationEnabled) {
-            d->slideActive = true;
-            d->slideStartProgress = 0.0;
-            d->slideDistance = isTopPlacement(d->placement) ? -kEntranceSlide : kEntranceSlide;
+        d_ptr->positioned = false;
+        if (d_ptr->animationEnabled) {
+            d_ptr->slideActive = true;
+            d_ptr->slideStartProgress = 0.0;
+            d_ptr->slideDistance = isTopPlacement(d_ptr->placement) ? -kEntranceSlide : kEntranceSlide;
             setToastProgress(0.0);
         } else {
             setToastProgress(1.0);
         }
-    } else if (!d->animationEnabled) {
+    } else if (!d_ptr->animationEnabled) {
         setToastProgress(1.0);
     }
 
     syncGeometry(!restart);
     show();
-    d->coordinator->raiseStack();
-    relayoutHostStack(host, d->placement);
+    d_ptr->coordinator->raiseStack();
+    relayoutHostStack(host, d_ptr->placement);
     // The toasts left behind close the gap.
     if (formerHost)
-        relayoutHostStack(formerHost, d->placement);
+        relayoutHostStack(formerHost, d_ptr->placement);
 
     QPointer<Toast> self(this);
     if (wasOpen) {
         Q_EMIT presented();
     } else {
         Q_EMIT isOpenChanged(true);
-        if (self && d->open)
+        if (self && d_ptr->open)
             Q_EMIT presented();
     }
-    if (!self || !d->open)
+    if (!self || !d_ptr->open)
         return false;
-    d->announceAccessibility();
-    if (!self || !d->open)
+    d_ptr->announceAccessibility();
+    if (!self || !d_ptr->open)
         return false;
-    if (d->animationEnabled)
-        d->startAnimation(1.0);
-    d->restartDurationTimer();
+    if (d_ptr->animationEnabled)
+        d_ptr->startAnimation(1.0);
+    d_ptr->restartDurationTimer();
     return true;
 }
 
 Toast::Placement Toast::placement() const
 {
-    return d->placement;
+    return d_ptr->placement;
 }
 
 void Toast::setPlacement(Placement placement)
 {
     if (!velora::detail::acceptEnumValue(placement, velora::logging::layoutCategory()))
         return;
-    if (d->placement == placement)
+    if (d_ptr->placement == placement)
         return;
-    const Placement previous = d->placement;
-    d->placement = placement;
-    QWidget *host = d->liveHost();
-    if (d->open && host) {
+    const Placement previous = d_ptr->placement;
+    d_ptr->placement = placement;
+    QWidget *host = d_ptr->liveHost();
+    if (d_ptr->open && host) {
         relayoutHostStack(host, previous);
         relayoutHostStack(host, placement);
     } else {
@@ -222,7 +222,7 @@ QList<Toast *> Toast::openToastsFor(QWidget *host, Placement placement)
         return stack;
     for (QObject *child : host->children()) {
         auto *toast = qobject_cast<Toast *>(child);
-        if (toast && toast->d->open && toast->d->placement == placement)
+        if (toast && toast->d_ptr->open && toast->d_ptr->placement == placement)
             stack.append(toast);
     }
     std::stable_sort(stack.begin(), stack.end(),
@@ -253,7 +253,7 @@ void ToastPrivate::syncEdge(QWidget *host, Toast::Placement placement, bool anim
     // it at the same edge.
     for (const QPointer<Toast> &toast : std::as_const(toasts)) {
         if (toast)
-            toast->d->updateMessageWrapping();
+            toast->d_ptr->updateMessageWrapping();
     }
     for (const QPointer<Toast> &toast : std::as_const(toasts)) {
         if (toast)
@@ -273,11 +273,11 @@ Toast *ToastPrivate::firstOfEdge(QWidget *host, Toast::Placement placement)
 
 int Toast::stackOffset() const
 {
-    QWidget *host = d->liveHost();
+    QWidget *host = d_ptr->liveHost();
     if (!host)
         return 0;
     int offset = 0;
-    for (const Toast *toast : openToastsFor(host, d->placement)) {
+    for (const Toast *toast : openToastsFor(host, d_ptr->placement)) {
         if (toast == this)
             break;
         offset += toast->visibleCardSizeHint().height() + kStackGap;
@@ -287,27 +287,28 @@ int Toast::stackOffset() const
 
 QPoint Toast::resolvedEndPosition() const
 {
-    QWidget *host = d->liveHost();
+    QWidget *host = d_ptr->liveHost();
     if (!host)
         return pos();
     const QRect area = overlay::overlaySurfaceRect(host);
     const int cardWidth = std::max(0, width() - 2 * kToastShadowMargin);
     const int cardHeight = std::max(0, height() - 2 * kToastShadowMargin);
-    const QMargins &margins = d->placementMargins;
+    const QMargins &margins = d_ptr->placementMargins;
     const bool rightToLeft = host->layoutDirection() == Qt::RightToLeft;
-    const int offset = stackOffset() + (d->open ? edgeShift(host, d->placement, area, rightToLeft) : 0);
+    const int offset
+        = stackOffset() + (d_ptr->open ? edgeShift(host, d_ptr->placement, area, rightToLeft) : 0);
 
-    const int x = cardLeftIn(area, d->placement, margins, cardWidth, rightToLeft);
-    const int y = isTopPlacement(d->placement) ? area.top() + margins.top() + offset
+    const int x = cardLeftIn(area, d_ptr->placement, margins, cardWidth, rightToLeft);
+    const int y = isTopPlacement(d_ptr->placement) ? area.top() + margins.top() + offset
                                                : area.bottom() - margins.bottom() - cardHeight - offset + 1;
     return QPoint(x - kToastShadowMargin, y - kToastShadowMargin);
 }
 
 void Toast::syncGeometry(bool animate)
 {
-    if (!d->liveHost())
+    if (!d_ptr->liveHost())
         return;
-    d->updateMessageWrapping();
+    d_ptr->updateMessageWrapping();
     const QSize hint = sizeHint();
     if (size() != hint) {
         resize(hint);
@@ -317,36 +318,36 @@ void Toast::syncGeometry(bool animate)
         layout()->setGeometry(rect());
 
     const QPoint end = resolvedEndPosition();
-    const bool moveSmoothly = animate && d->positioned && isVisible() && d->animationEnabled
+    const bool moveSmoothly = animate && d_ptr->positioned && isVisible() && d_ptr->animationEnabled
         && MotionPolicy::instance().mode() == MotionPolicy::Full;
     if (moveSmoothly) {
         // A re-lay does not restart a move that already heads for the same place.
-        if (end != d->endPosition) {
-            d->positionAnimation->stop();
-            d->endPosition = end;
-            d->positionAnimation->setStartValue(d->basePosition);
-            d->positionAnimation->setEndValue(QPointF(end));
-            d->positionAnimation->setEasingCurve(themeAnimation().decelerate);
-            velora::detail::startMotionTransition(
-                d->positionAnimation, kMoveMs, d->animationEnabled, QAbstractAnimation::KeepWhenStopped);
+        if (end != d_ptr->endPosition) {
+            d_ptr->positionAnimation->stop();
+            d_ptr->endPosition = end;
+            d_ptr->positionAnimation->setStartValue(d_ptr->basePosition);
+            d_ptr->positionAnimation->setEndValue(QPointF(end));
+            d_ptr->positionAnimation->setEasingCurve(themeAnimation().decelerate);
+            velora::detail::startMotionTransition(d_ptr->positionAnimation, kMoveMs, d_ptr->animationEnabled,
+                QAbstractAnimation::KeepWhenStopped);
         }
     } else {
-        d->positioned = true;
-        d->positionAnimation->stop();
-        d->endPosition = end;
-        d->basePosition = end;
-        d->updatePresentationPosition();
+        d_ptr->positioned = true;
+        d_ptr->positionAnimation->stop();
+        d_ptr->endPosition = end;
+        d_ptr->basePosition = end;
+        d_ptr->updatePresentationPosition();
     }
-    if (d->open)
-        d->coordinator->raiseStack();
+    if (d_ptr->open)
+        d_ptr->coordinator->raiseStack();
 }
 
 void Toast::refreshStackGeometry()
 {
-    d->updateMessageWrapping();
-    QWidget *host = d->liveHost();
-    if (host && d->open)
-        relayoutHostStack(host, d->placement);
+    d_ptr->updateMessageWrapping();
+    QWidget *host = d_ptr->liveHost();
+    if (host && d_ptr->open)
+        relayoutHostStack(host, d_ptr->placement);
     else
         syncGeometry(false);
 }
@@ -359,7 +360,7 @@ Toast *Toast::showToast(QWidget *widget, const QString &message, Severity severi
     QWidget *window = widget->window();
     auto *created = new Toast(window);
     created->setProperty(kManagedToastProperty, true);
-    created->d->deleteWhenDismissed = true;
+    created->d_ptr->deleteWhenDismissed = true;
     created->setMessage(message);
     created->setSeverity(severity);
     created->setDuration(durationMs);
@@ -380,8 +381,8 @@ Toast *Toast::showToast(QWidget *widget, const QString &message, Severity severi
         QPointer<Toast> oldest = managed.first();
         if (!oldest || oldest == toast)
             break;
-        oldest->d->deleteWhenDismissed = true;
-        oldest->d->requestDismiss(Evicted, true);
+        oldest->d_ptr->deleteWhenDismissed = true;
+        oldest->d_ptr->requestDismiss(Evicted, true);
         if (!toast || !host)
             return nullptr;
         // A slot that presented the evicted toast again keeps it; do not spin on it.
@@ -423,13 +424,13 @@ Toast *Toast::showOrUpdateToast(QWidget *widget, const QString &updateKey, const
         found->setPlacementMargins(margins);
         if (!toast)
             return nullptr;
-        found->d->restartDurationTimer();
+        found->d_ptr->restartDurationTimer();
         found->syncGeometry(false);
         Q_EMIT found->updated();
         if (!toast)
             return nullptr;
-        if (found->d->open)
-            found->d->announceAccessibility();
+        if (found->d_ptr->open)
+            found->d_ptr->announceAccessibility();
         return toast.data();
     }
 

@@ -56,8 +56,8 @@ class ToastPrivate
 public:
     explicit ToastPrivate(Toast *toast);
 
-    static ToastPrivate *get(Toast *toast) { return toast->d.get(); }
-    static const ToastPrivate *get(const Toast *toast) { return toast->d.get(); }
+    static ToastPrivate *get(Toast *toast) { return toast->d_ptr.get(); }
+    static const ToastPrivate *get(const Toast *toast) { return toast->d_ptr.get(); }
 
     void buildChildren();
     /*!

@@ -257,7 +257,7 @@ void ToolTipPrivate::onAnimationFinished()
 
 ToolTip::ToolTip(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<ToolTipPrivate>(this))
+    , d_ptr(std::make_unique<ToolTipPrivate>(this))
 {
     detail::ensureToolTipAccessibilityFactory();
     setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
@@ -265,24 +265,24 @@ ToolTip::ToolTip(QWidget *parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
 
-    d->opacityEffect = new QGraphicsOpacityEffect(this);
-    d->opacityEffect->setOpacity(0.0);
-    setGraphicsEffect(d->opacityEffect);
+    d_ptr->opacityEffect = new QGraphicsOpacityEffect(this);
+    d_ptr->opacityEffect->setOpacity(0.0);
+    setGraphicsEffect(d_ptr->opacityEffect);
 
-    d->label = new QLabel(this);
-    d->applyTextFont();
-    d->label->setAlignment(Qt::AlignCenter);
+    d_ptr->label = new QLabel(this);
+    d_ptr->applyTextFont();
+    d_ptr->label->setAlignment(Qt::AlignCenter);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(d->label);
-    d->applyLayoutMargins();
+    layout->addWidget(d_ptr->label);
+    d_ptr->applyLayoutMargins();
     onThemeUpdated();
 
-    d->themeFollower = std::make_unique<velora::detail::ThemeSourceFollower>(
-        [this]() -> QObject * { return isVisible() ? d->themeOverrideSource() : nullptr; },
-        [this] { d->followThemeOverride(); });
+    d_ptr->themeFollower = std::make_unique<velora::detail::ThemeSourceFollower>(
+        [this]() -> QObject * { return isVisible() ? d_ptr->themeOverrideSource() : nullptr; },
+        [this] { d_ptr->followThemeOverride(); });
 }
 
 ToolTip::~ToolTip() = default;
@@ -303,19 +303,19 @@ ToolTip *ToolTip::attach(QWidget *target, const QString &text, Placement placeme
 
 QString ToolTip::text() const
 {
-    return d->text;
+    return d_ptr->text;
 }
 
 void ToolTip::setText(const QString &text)
 {
     // Without its label the tip shows nothing, while the target still gets its tip.
-    QLabel *label = d->ownLabel();
-    const bool changed = text != d->text;
-    d->text = text;
+    QLabel *label = d_ptr->ownLabel();
+    const bool changed = text != d_ptr->text;
+    d_ptr->text = text;
     if (label)
         label->setText(text);
-    if (d->target)
-        d->target->setToolTip(text);
+    if (d_ptr->target)
+        d_ptr->target->setToolTip(text);
     adjustSize();
     if (changed)
         detail::notifyToolTipAccessibilityTextChanged(this);
@@ -323,16 +323,16 @@ void ToolTip::setText(const QString &text)
 
 QMargins ToolTip::margins() const
 {
-    return d->margins;
+    return d_ptr->margins;
 }
 
 void ToolTip::setMargins(const QMargins &requested)
 {
     const QMargins margins = velora::detail::boundedSignedExtent(requested);
-    if (d->margins == margins)
+    if (d_ptr->margins == margins)
         return;
-    d->margins = margins;
-    d->applyLayoutMargins();
+    d_ptr->margins = margins;
+    d_ptr->applyLayoutMargins();
     adjustSize();
     Q_EMIT marginsChanged();
 }
@@ -342,9 +342,9 @@ void ToolTip::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     // QWidget::setFont() is not virtual: a font the application set on the tip through it is the
     // text's as well. The application's default font leaves the text's own size alone.
-    if (event->type() != QEvent::FontChange || !d || !testAttribute(Qt::WA_SetFont))
+    if (event->type() != QEvent::FontChange || !d_ptr || !testAttribute(Qt::WA_SetFont))
         return;
-    QLabel *label = d->ownLabel();
+    QLabel *label = d_ptr->ownLabel();
     if (!label || label->font() == font())
         return;
     label->setFont(font());
@@ -353,31 +353,31 @@ void ToolTip::changeEvent(QEvent *event)
 
 void ToolTip::setFont(const QFont &font)
 {
-    d->userFont = true;
+    d_ptr->userFont = true;
     QWidget::setFont(font);
-    if (QLabel *label = d->ownLabel())
+    if (QLabel *label = d_ptr->ownLabel())
         label->setFont(font);
     adjustSize();
 }
 
 void ToolTip::setThemeSource(QWidget *source)
 {
-    if (d->themeSource == source)
+    if (d_ptr->themeSource == source)
         return;
-    d->themeSource = source;
-    d->followThemeOverride();
+    d_ptr->themeSource = source;
+    d_ptr->followThemeOverride();
 }
 
 void ToolTip::setTarget(QWidget *target, Placement placement)
 {
-    if (d->target == target && d->placement == placement)
+    if (d_ptr->target == target && d_ptr->placement == placement)
         return;
-    const bool targetChanged = d->target != target;
-    if (d->target)
-        d->target->removeEventFilter(this);
-    d->target = target;
-    d->placement = placement;
-    d->followThemeOverride();
+    const bool targetChanged = d_ptr->target != target;
+    if (d_ptr->target)
+        d_ptr->target->removeEventFilter(this);
+    d_ptr->target = target;
+    d_ptr->placement = placement;
+    d_ptr->followThemeOverride();
     if (target) {
         target->setToolTip(text());
         target->installEventFilter(this);
@@ -388,21 +388,21 @@ void ToolTip::setTarget(QWidget *target, Placement placement)
 
 bool ToolTip::isAnimationEnabled() const
 {
-    return d->animationEnabled;
+    return d_ptr->animationEnabled;
 }
 
 void ToolTip::setAnimationEnabled(bool enabled)
 {
-    if (d->animationEnabled == enabled)
+    if (d_ptr->animationEnabled == enabled)
         return;
-    d->animationEnabled = enabled;
+    d_ptr->animationEnabled = enabled;
     if (!enabled) {
-        const bool wasHiding = d->hiding;
-        d->stopAnimation();
+        const bool wasHiding = d_ptr->hiding;
+        d_ptr->stopAnimation();
         if (wasHiding)
-            d->finishHideAnimation();
+            d_ptr->finishHideAnimation();
         else
-            d->setOpacity(isVisible() ? 1.0 : 0.0);
+            d_ptr->setOpacity(isVisible() ? 1.0 : 0.0);
     }
     Q_EMIT animationEnabledChanged(enabled);
 }
@@ -417,41 +417,41 @@ void ToolTip::setVisible(bool visible)
     if (auto *application = qobject_cast<QApplication *>(QCoreApplication::instance())) {
         // While shown for a target the tip watches everything that could move or hide that target.
         application->removeEventFilter(this);
-        if (visible && d->target)
+        if (visible && d_ptr->target)
             application->installEventFilter(this);
     }
-    if (d->reportedVisible != visible) {
-        d->reportedVisible = visible;
+    if (d_ptr->reportedVisible != visible) {
+        d_ptr->reportedVisible = visible;
         detail::notifyToolTipAccessibilityVisibilityChanged(this);
     }
     if (visible) {
-        d->followThemeOverride();
-        if (d->applyTextFont())
+        d_ptr->followThemeOverride();
+        if (d_ptr->applyTextFont())
             adjustSize();
-        if (d->animationEnabled) {
-            d->startShowAnimation();
+        if (d_ptr->animationEnabled) {
+            d_ptr->startShowAnimation();
         } else {
-            d->stopAnimation();
-            d->hiding = false;
-            d->setOpacity(1.0);
+            d_ptr->stopAnimation();
+            d_ptr->hiding = false;
+            d_ptr->setOpacity(1.0);
             QWidget::setVisible(true);
         }
-    } else if (d->animationEnabled) {
-        d->startHideAnimation();
+    } else if (d_ptr->animationEnabled) {
+        d_ptr->startHideAnimation();
     } else {
-        d->stopAnimation();
-        d->hiding = false;
-        d->setOpacity(0.0);
+        d_ptr->stopAnimation();
+        d_ptr->hiding = false;
+        d_ptr->setOpacity(0.0);
         QWidget::setVisible(false);
     }
 }
 
 bool ToolTip::eventFilter(QObject *watched, QEvent *event)
 {
-    QWidget *target = d->target;
+    QWidget *target = d_ptr->target;
     if (target && isVisible() && overlay::anchorGeometryMayChange(watched, event, target)) {
         if (overlay::isAnchorVisibleInTopLevel(target))
-            d->positionForTarget();
+            d_ptr->positionForTarget();
         else
             hide();
     }
@@ -466,8 +466,8 @@ bool ToolTip::eventFilter(QObject *watched, QEvent *event)
         case QEvent::ToolTip:
             // Consumed even when nothing is shown, so Qt's own tip never appears for the target.
             if (!text().isEmpty() && target->isEnabled()) {
-                d->followThemeOverride();
-                d->positionForTarget();
+                d_ptr->followThemeOverride();
+                d_ptr->positionForTarget();
                 show();
                 raise();
             }
@@ -502,27 +502,27 @@ void ToolTip::paintEvent(QPaintEvent *)
     }
 
     painting::paintRoundedSurface(painter, QRectF(kShadowMargin, kShadowMargin, cardWidth, cardHeight),
-        { d->fillColor, d->borderColor, 1.0, double(radius) });
+        { d_ptr->fillColor, d_ptr->borderColor, 1.0, double(radius) });
 }
 
 void ToolTip::onThemeUpdated()
 {
     // Theme broadcasts can reach the tip while it is built or torn down.
-    if (!d)
+    if (!d_ptr)
         return;
     const Colors &colors = themeColorsRef();
-    d->fillColor = colors.bgLayer;
-    d->borderColor = colors.strokeDivider;
-    d->textColor = colors.textPrimary;
-    if (QLabel *label = d->ownLabel()) {
+    d_ptr->fillColor = colors.bgLayer;
+    d_ptr->borderColor = colors.strokeDivider;
+    d_ptr->textColor = colors.textPrimary;
+    if (QLabel *label = d_ptr->ownLabel()) {
         label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                                 .arg(velora::detail::styleSheetColor(d->textColor)));
+                                 .arg(velora::detail::styleSheetColor(d_ptr->textColor)));
     }
     // The font scale may have changed with the tokens: the card takes the text's new size.
-    if (d->applyTextFont()) {
+    if (d_ptr->applyTextFont()) {
         adjustSize();
         if (isVisible())
-            d->positionForTarget();
+            d_ptr->positionForTarget();
     }
     update();
 }

@@ -100,7 +100,7 @@ private:
 
     Q_DISABLE_COPY_MOVE(ToolTip)
     friend class ToolTipPrivate;
-    std::unique_ptr<ToolTipPrivate> const d;
+    std::unique_ptr<ToolTipPrivate> const d_ptr;
 };
 
 } // namespace velora::status_info

@@ -21,8 +21,8 @@ class ToolTipPrivate
 public:
     explicit ToolTipPrivate(ToolTip *q);
 
-    static ToolTipPrivate *get(ToolTip *tip) { return tip->d.get(); }
-    static const ToolTipPrivate *get(const ToolTip *tip) { return tip->d.get(); }
+    static ToolTipPrivate *get(ToolTip *tip) { return tip->d_ptr.get(); }
+    static const ToolTipPrivate *get(const ToolTip *tip) { return tip->d_ptr.get(); }
 
     void applyLayoutMargins();
     /// Gives the label the tip's own text font for the current font scale, unless the application set

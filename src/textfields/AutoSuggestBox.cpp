@@ -381,32 +381,33 @@ void AutoSuggestBoxPrivate::handleTextChanged(const QString &text)
 
 AutoSuggestBox::AutoSuggestBox(QWidget *parent)
     : LineEdit(parent)
-    , d(std::make_unique<AutoSuggestBoxPrivate>(this))
+    , d_ptr(std::make_unique<AutoSuggestBoxPrivate>(this))
 {
     detail::ensureAutoSuggestBoxAccessibilityFactory();
     setAttribute(Qt::WA_Hover);
     LineEdit::setClearButtonEnabled(false);
     LineEdit::setFrameVisible(false);
-    setFixedHeight(d->totalPreferredHeight());
+    setFixedHeight(d_ptr->totalPreferredHeight());
 
-    d->initializeButtons();
-    d->ensureSuggestionPopup();
+    d_ptr->initializeButtons();
+    d_ptr->ensureSuggestionPopup();
 
     connect(this, &QLineEdit::textEdited, this, [this](const QString &text) {
-        d->pendingReason = TextChangeReason::UserInput;
-        d->userQueryText = text;
+        d_ptr->pendingReason = TextChangeReason::UserInput;
+        d_ptr->userQueryText = text;
     });
-    connect(this, &QLineEdit::textChanged, this, [this](const QString &text) { d->handleTextChanged(text); });
-    connect(this, &LineEdit::fontRoleChanged, this, [this] { d->updateHeight(); });
+    connect(
+        this, &QLineEdit::textChanged, this, [this](const QString &text) { d_ptr->handleTextChanged(text); });
+    connect(this, &LineEdit::fontRoleChanged, this, [this] { d_ptr->updateHeight(); });
     connect(this, &LineEdit::clearButtonSizeChanged, this, [this] {
-        d->updateButtonGeometry();
-        if (d->updateTextMargins())
+        d_ptr->updateButtonGeometry();
+        if (d_ptr->updateTextMargins())
             update();
     });
 
-    d->updateHeaderTextMargins();
-    static_cast<void>(d->updateTextMargins()); // nothing is connected yet
-    d->updateButtonState();
+    d_ptr->updateHeaderTextMargins();
+    static_cast<void>(d_ptr->updateTextMargins()); // nothing is connected yet
+    d_ptr->updateButtonState();
 }
 
 AutoSuggestBox::~AutoSuggestBox()
@@ -414,7 +415,7 @@ AutoSuggestBox::~AutoSuggestBox()
     // A slot of a list click may destroy the box while the list is still inside its own mouse
     // handling: the popup must outlive this call. It is hidden now, cut off from the box, taken out
     // of any window that may be torn down with the box, and deleted on the next event-loop pass.
-    SuggestionListPopup *popup = d->popup;
+    SuggestionListPopup *popup = d_ptr->popup;
     if (!popup)
         return;
     popup->setRowCallback({});
@@ -427,25 +428,25 @@ AutoSuggestBox::~AutoSuggestBox()
 
 QStringList AutoSuggestBox::suggestions() const
 {
-    return d->suggestions;
+    return d_ptr->suggestions;
 }
 
 void AutoSuggestBox::setSuggestions(const QStringList &suggestions)
 {
-    if (d->suggestions == suggestions)
+    if (d_ptr->suggestions == suggestions)
         return;
-    d->suggestions = suggestions;
-    if (d->popup)
-        d->refreshPopupModel();
+    d_ptr->suggestions = suggestions;
+    if (d_ptr->popup)
+        d_ptr->refreshPopupModel();
     const QPointer<AutoSuggestBox> self(this);
     detail::notifyAutoSuggestSuggestionsChanged(this);
     Q_EMIT suggestionsChanged();
     if (!self)
         return;
-    if (d->suggestions.isEmpty())
-        d->closeSuggestionList();
+    if (d_ptr->suggestions.isEmpty())
+        d_ptr->closeSuggestionList();
     else if ((hasFocus() || isSuggestionListOpen()) && !text().isEmpty())
-        d->openSuggestionList();
+        d_ptr->openSuggestionList();
 }
 
 void AutoSuggestBox::clearSuggestions()
@@ -455,70 +456,70 @@ void AutoSuggestBox::clearSuggestions()
 
 QString AutoSuggestBox::header() const
 {
-    return d->header;
+    return d_ptr->header;
 }
 
 void AutoSuggestBox::setHeader(const QString &header)
 {
-    if (d->header == header)
+    if (d_ptr->header == header)
         return;
-    d->header = header;
-    setFixedHeight(d->totalPreferredHeight());
-    d->updateHeaderTextMargins();
-    d->updateButtonGeometry();
+    d_ptr->header = header;
+    setFixedHeight(d_ptr->totalPreferredHeight());
+    d_ptr->updateHeaderTextMargins();
+    d_ptr->updateButtonGeometry();
     updateGeometry();
     update();
-    d->syncPopupIfOpen();
+    d_ptr->syncPopupIfOpen();
     detail::notifyAutoSuggestNameChanged(this);
     Q_EMIT headerChanged();
 }
 
 QString AutoSuggestBox::queryIconGlyph() const
 {
-    return d->queryIconGlyph;
+    return d_ptr->queryIconGlyph;
 }
 
 void AutoSuggestBox::setQueryIconGlyph(const QString &glyph)
 {
-    if (d->queryIconGlyph == glyph)
+    if (d_ptr->queryIconGlyph == glyph)
         return;
-    d->queryIconGlyph = glyph;
-    if (basicinput::Button *query = d->queryButton)
+    d_ptr->queryIconGlyph = glyph;
+    if (basicinput::Button *query = d_ptr->queryButton)
         query->setIconGlyph(glyph, kGlyphPixelSize, Typography::FontFamily::VeloraIcons);
     Q_EMIT queryIconGlyphChanged();
 }
 
 bool AutoSuggestBox::isQueryIconVisible() const
 {
-    return d->queryIconVisible;
+    return d_ptr->queryIconVisible;
 }
 
 void AutoSuggestBox::setQueryIconVisible(bool visible)
 {
-    if (d->queryIconVisible == visible)
+    if (d_ptr->queryIconVisible == visible)
         return;
-    d->queryIconVisible = visible;
-    d->updateButtonState();
-    if (!d->updateTextMargins())
+    d_ptr->queryIconVisible = visible;
+    d_ptr->updateButtonState();
+    if (!d_ptr->updateTextMargins())
         return;
-    d->updateButtonGeometry();
+    d_ptr->updateButtonGeometry();
     Q_EMIT queryIconVisibleChanged();
 }
 
 AutoSuggestBox::QueryButtonPlacement AutoSuggestBox::queryButtonPlacement() const
 {
-    return d->placement;
+    return d_ptr->placement;
 }
 
 void AutoSuggestBox::setQueryButtonPlacement(QueryButtonPlacement placement)
 {
     if (!velora::detail::acceptEnumValue(placement, velora::logging::editingCategory()))
         return;
-    if (d->placement == placement)
+    if (d_ptr->placement == placement)
         return;
-    d->placement = placement;
-    d->updateButtonGeometry();
-    if (!d->updateTextMargins())
+    d_ptr->placement = placement;
+    d_ptr->updateButtonGeometry();
+    if (!d_ptr->updateTextMargins())
         return;
     update();
     Q_EMIT queryButtonPlacementChanged();
@@ -526,39 +527,39 @@ void AutoSuggestBox::setQueryButtonPlacement(QueryButtonPlacement placement)
 
 int AutoSuggestBox::inputHeight() const
 {
-    return d->inputHeight;
+    return d_ptr->inputHeight;
 }
 
 void AutoSuggestBox::setInputHeight(int height)
 {
     height = velora::detail::boundedExtent(height, 1);
-    if (d->inputHeight == height)
+    if (d_ptr->inputHeight == height)
         return;
-    d->inputHeight = height;
-    setFixedHeight(d->totalPreferredHeight());
-    d->updateHeaderTextMargins();
-    if (!d->updateTextMargins())
+    d_ptr->inputHeight = height;
+    setFixedHeight(d_ptr->totalPreferredHeight());
+    d_ptr->updateHeaderTextMargins();
+    if (!d_ptr->updateTextMargins())
         return;
-    d->updateButtonGeometry();
+    d_ptr->updateButtonGeometry();
     updateGeometry();
     update();
-    d->syncPopupIfOpen();
+    d_ptr->syncPopupIfOpen();
     Q_EMIT inputHeightChanged();
 }
 
 int AutoSuggestBox::queryButtonSize() const
 {
-    return d->queryButtonSize;
+    return d_ptr->queryButtonSize;
 }
 
 void AutoSuggestBox::setQueryButtonSize(int size)
 {
     size = velora::detail::boundedExtent(size, 1);
-    if (d->queryButtonSize == size)
+    if (d_ptr->queryButtonSize == size)
         return;
-    d->queryButtonSize = size;
-    d->updateButtonGeometry();
-    if (!d->updateTextMargins())
+    d_ptr->queryButtonSize = size;
+    d_ptr->updateButtonGeometry();
+    if (!d_ptr->updateTextMargins())
         return;
     update();
     Q_EMIT queryButtonSizeChanged();
@@ -578,41 +579,41 @@ void AutoSuggestBox::setClearButtonSize(int size)
 
 Typography::FontRole AutoSuggestBox::suggestionFontRole() const
 {
-    return d->suggestionFontRole;
+    return d_ptr->suggestionFontRole;
 }
 
 void AutoSuggestBox::setSuggestionFontRole(Typography::FontRole role)
 {
-    if (d->suggestionFontRole == role)
+    if (d_ptr->suggestionFontRole == role)
         return;
-    d->suggestionFontRole = role;
-    d->updateSuggestionMetrics();
+    d_ptr->suggestionFontRole = role;
+    d_ptr->updateSuggestionMetrics();
     Q_EMIT suggestionFontRoleChanged();
 }
 
 int AutoSuggestBox::suggestionItemHeight() const
 {
-    return d->suggestionItemHeight;
+    return d_ptr->suggestionItemHeight;
 }
 
 void AutoSuggestBox::setSuggestionItemHeight(int height)
 {
     height = velora::detail::boundedExtent(height, 1);
-    if (d->suggestionItemHeight == height)
+    if (d_ptr->suggestionItemHeight == height)
         return;
-    d->suggestionItemHeight = height;
-    d->updateSuggestionMetrics();
+    d_ptr->suggestionItemHeight = height;
+    d_ptr->updateSuggestionMetrics();
     Q_EMIT suggestionItemHeightChanged();
 }
 
 bool AutoSuggestBox::isSuggestionListOpen() const
 {
-    return d->popup && d->popup->isOpen();
+    return d_ptr->popup && d_ptr->popup->isOpen();
 }
 
 QSize AutoSuggestBox::sizeHint() const
 {
-    return QSize(std::max(QLineEdit::sizeHint().width(), 160), d->totalPreferredHeight());
+    return QSize(std::max(QLineEdit::sizeHint().width(), 160), d_ptr->totalPreferredHeight());
 }
 
 QSize AutoSuggestBox::minimumSizeHint() const
@@ -623,15 +624,15 @@ QSize AutoSuggestBox::minimumSizeHint() const
 
 void AutoSuggestBox::keyPressEvent(QKeyEvent *event)
 {
-    const int n = int(d->suggestions.size());
+    const int n = int(d_ptr->suggestions.size());
     const bool open = isSuggestionListOpen();
-    const int current = d->popupCurrentRow();
+    const int current = d_ptr->popupCurrentRow();
     const bool alt = event->modifiers().testFlag(Qt::AltModifier);
 
     switch (event->key()) {
     case Qt::Key_F4:
         if (isEnabled() && n > 0) {
-            d->openSuggestionList();
+            d_ptr->openSuggestionList();
             event->accept();
             return;
         }
@@ -639,7 +640,7 @@ void AutoSuggestBox::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Down:
         if (alt) {
             if (isEnabled() && n > 0) {
-                d->openSuggestionList();
+                d_ptr->openSuggestionList();
                 event->accept();
                 return;
             }
@@ -648,13 +649,13 @@ void AutoSuggestBox::keyPressEvent(QKeyEvent *event)
         if (n > 0) {
             const QPointer<AutoSuggestBox> self(this);
             if (!open) {
-                d->openSuggestionList();
+                d_ptr->openSuggestionList();
                 if (!self)
                     return;
             }
             // Opening refreshes the model, which forgets the old row: a closed list starts at row 0.
-            const int from = open ? current : d->popupCurrentRow();
-            d->previewSuggestion(std::min(from >= 0 ? from + 1 : 0, n - 1));
+            const int from = open ? current : d_ptr->popupCurrentRow();
+            d_ptr->previewSuggestion(std::min(from >= 0 ? from + 1 : 0, n - 1));
             if (self)
                 event->accept();
             return;
@@ -663,12 +664,13 @@ void AutoSuggestBox::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Up:
         if (open) {
             if (current > 0) {
-                d->previewSuggestion(current - 1);
+                d_ptr->previewSuggestion(current - 1);
             } else {
                 const QPointer<AutoSuggestBox> self(this);
-                d->setPopupCurrentRow(-1);
+                d_ptr->setPopupCurrentRow(-1);
                 if (self)
-                    d->setTextWithReason(d->userQueryText, TextChangeReason::ProgrammaticChange, false);
+                    d_ptr->setTextWithReason(
+                        d_ptr->userQueryText, TextChangeReason::ProgrammaticChange, false);
             }
             event->accept();
             return;
@@ -676,7 +678,7 @@ void AutoSuggestBox::keyPressEvent(QKeyEvent *event)
         break;
     case Qt::Key_Escape:
         if (open) {
-            d->closeSuggestionList();
+            d_ptr->closeSuggestionList();
             event->accept();
             return;
         }
@@ -686,9 +688,9 @@ void AutoSuggestBox::keyPressEvent(QKeyEvent *event)
         // Never handed to the editor: the box reports the query itself instead of returnPressed().
         event->accept();
         if (open && current >= 0)
-            d->chooseSuggestion(current);
+            d_ptr->chooseSuggestion(current);
         else
-            d->submitQuery();
+            d_ptr->submitQuery();
         return;
     default:
         break;
@@ -698,39 +700,39 @@ void AutoSuggestBox::keyPressEvent(QKeyEvent *event)
         || (!event->text().isEmpty() && event->text().at(0).isPrint()
             && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)));
     if (editing && !isReadOnly())
-        d->pendingReason = TextChangeReason::UserInput;
+        d_ptr->pendingReason = TextChangeReason::UserInput;
     const QPointer<AutoSuggestBox> self(this);
     QLineEdit::keyPressEvent(event);
     // A key that changed nothing (Backspace at the start, a full maxLength) left its mark unused; it
     // must not be charged to the application's next setText().
     if (self)
-        d->pendingReason = TextChangeReason::ProgrammaticChange;
+        d_ptr->pendingReason = TextChangeReason::ProgrammaticChange;
 }
 
 void AutoSuggestBox::focusInEvent(QFocusEvent *event)
 {
-    d->focused = true;
+    d_ptr->focused = true;
     LineEdit::focusInEvent(event);
     update();
 }
 
 void AutoSuggestBox::focusOutEvent(QFocusEvent *event)
 {
-    d->focused = false;
+    d_ptr->focused = false;
     LineEdit::focusOutEvent(event);
     update();
 }
 
 void AutoSuggestBox::enterEvent(QEnterEvent *event)
 {
-    d->hovered = true;
+    d_ptr->hovered = true;
     LineEdit::enterEvent(event);
     update();
 }
 
 void AutoSuggestBox::leaveEvent(QEvent *event)
 {
-    d->hovered = false;
+    d_ptr->hovered = false;
     LineEdit::leaveEvent(event);
     update();
 }
@@ -740,9 +742,9 @@ void AutoSuggestBox::paintEvent(QPaintEvent *event)
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        if (!d->header.isEmpty())
-            d->paintHeader(painter);
-        d->paintInputFrame(painter);
+        if (!d_ptr->header.isEmpty())
+            d_ptr->paintHeader(painter);
+        d_ptr->paintInputFrame(painter);
     }
     LineEdit::paintEvent(event);
 }
@@ -750,30 +752,30 @@ void AutoSuggestBox::paintEvent(QPaintEvent *event)
 void AutoSuggestBox::moveEvent(QMoveEvent *event)
 {
     QWidget::moveEvent(event);
-    d->syncPopupIfOpen();
+    d_ptr->syncPopupIfOpen();
 }
 
 void AutoSuggestBox::resizeEvent(QResizeEvent *event)
 {
     LineEdit::resizeEvent(event);
-    d->updateButtonGeometry();
-    d->syncPopupIfOpen();
+    d_ptr->updateButtonGeometry();
+    d_ptr->syncPopupIfOpen();
 }
 
 void AutoSuggestBox::changeEvent(QEvent *event)
 {
     LineEdit::changeEvent(event);
-    if (!d)
+    if (!d_ptr)
         return;
     switch (event->type()) {
     case QEvent::EnabledChange:
     case QEvent::ReadOnlyChange:
-        d->updateButtonState();
-        if (d->updateTextMargins())
+        d_ptr->updateButtonState();
+        if (d_ptr->updateTextMargins())
             update();
         break;
     case QEvent::FontChange:
-        static_cast<void>(d->updateTextMargins());
+        static_cast<void>(d_ptr->updateTextMargins());
         break;
     default:
         break;
@@ -783,15 +785,15 @@ void AutoSuggestBox::changeEvent(QEvent *event)
 void AutoSuggestBox::onThemeUpdated()
 {
     LineEdit::onThemeUpdated();
-    if (!d)
+    if (!d_ptr)
         return;
-    for (basicinput::Button *button : { d->queryButton.get(), d->clearButton.get() }) {
+    for (basicinput::Button *button : { d_ptr->queryButton.get(), d_ptr->clearButton.get() }) {
         if (button)
             button->onThemeUpdated();
     }
-    if (SuggestionListPopup *popup = d->popup)
+    if (SuggestionListPopup *popup = d_ptr->popup)
         popup->onThemeUpdated();
-    d->updateHeight();
+    d_ptr->updateHeight();
     update();
 }
 

@@ -145,7 +145,7 @@ private:
 
     Q_DISABLE_COPY_MOVE(AutoSuggestBox)
     friend class AutoSuggestBoxPrivate;
-    std::unique_ptr<AutoSuggestBoxPrivate> const d;
+    std::unique_ptr<AutoSuggestBoxPrivate> const d_ptr;
 };
 
 } // namespace velora::textfields

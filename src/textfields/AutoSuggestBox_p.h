@@ -28,10 +28,10 @@ public:
 
     explicit AutoSuggestBoxPrivate(AutoSuggestBox *owner);
 
-    static AutoSuggestBoxPrivate *get(AutoSuggestBox *box) { return box ? box->d.get() : nullptr; }
+    static AutoSuggestBoxPrivate *get(AutoSuggestBox *box) { return box ? box->d_ptr.get() : nullptr; }
     static const AutoSuggestBoxPrivate *get(const AutoSuggestBox *box)
     {
-        return box ? box->d.get() : nullptr;
+        return box ? box->d_ptr.get() : nullptr;
     }
 
     void openSuggestionList();

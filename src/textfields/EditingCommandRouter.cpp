@@ -620,34 +620,36 @@ bool EditingCommandRouterPrivate::eventFilter(QObject *watched, QEvent *event)
 
 EditingCommandRouter::EditingCommandRouter(QWidget *scopeWindow, QObject *parent)
     : QObject(parent ? parent : (scopeWindow ? scopeWindow->window() : nullptr))
-    , d(std::make_unique<EditingCommandRouterPrivate>(this, scopeWindow ? scopeWindow->window() : nullptr))
+    , d_ptr(
+          std::make_unique<EditingCommandRouterPrivate>(this, scopeWindow ? scopeWindow->window() : nullptr))
 {
-    d->init();
+    d_ptr->init();
 }
 
 EditingCommandRouter::~EditingCommandRouter()
 {
-    d.reset();
+    d_ptr.reset();
 }
 
 QWidget *EditingCommandRouter::scopeWindow() const
 {
-    return d->scopeWindow;
+    return d_ptr->scopeWindow;
 }
 
 bool EditingCommandRouter::hasActiveTarget() const
 {
-    return d->scopeRegistered && d->targetKind != EditingCommandRouterPrivate::TargetKind::None && d->target;
+    return d_ptr->scopeRegistered && d_ptr->targetKind != EditingCommandRouterPrivate::TargetKind::None
+        && d_ptr->target;
 }
 
 QAction *EditingCommandRouter::action(Command command) const
 {
-    return validCommand(command) ? d->actions[static_cast<int>(command)] : nullptr;
+    return validCommand(command) ? d_ptr->actions[static_cast<int>(command)] : nullptr;
 }
 
 QList<QAction *> EditingCommandRouter::actions() const
 {
-    return QList<QAction *>(d->actions.begin(), d->actions.end());
+    return QList<QAction *>(d_ptr->actions.begin(), d_ptr->actions.end());
 }
 
 bool EditingCommandRouter::canExecute(Command command) const
@@ -658,12 +660,12 @@ bool EditingCommandRouter::canExecute(Command command) const
 
 bool EditingCommandRouter::execute(Command command)
 {
-    return d->execute(command);
+    return d_ptr->execute(command);
 }
 
 void EditingCommandRouter::refresh()
 {
-    d->refreshCapabilities();
+    d_ptr->refreshCapabilities();
 }
 
 } // namespace velora::textfields

@@ -74,7 +74,7 @@ Q_SIGNALS:
 private:
     Q_DISABLE_COPY_MOVE(EditingCommandRouter)
     friend class EditingCommandRouterPrivate;
-    std::unique_ptr<EditingCommandRouterPrivate> d;
+    std::unique_ptr<EditingCommandRouterPrivate> d_ptr;
 };
 
 } // namespace velora::textfields

@@ -295,50 +295,50 @@ Label::Label(QWidget *parent)
 
 Label::Label(const QString &text, QWidget *parent)
     : QLabel(parent)
-    , d(std::make_unique<LabelPrivate>(this, text))
+    , d_ptr(std::make_unique<LabelPrivate>(this, text))
 {
     setAttribute(Qt::WA_MouseTracking);
     installEventFilter(new detail::LabelFitBeforePaint(this));
     onThemeUpdated();
-    d->updateRenderedText();
+    d_ptr->updateRenderedText();
 }
 
 Label::~Label()
 {
-    if (d->elisionTip) {
-        d->elisionTip->setAnimationEnabled(false);
-        d->elisionTip->hide();
+    if (d_ptr->elisionTip) {
+        d_ptr->elisionTip->setAnimationEnabled(false);
+        d_ptr->elisionTip->hide();
     }
 }
 
 QString Label::text() const
 {
-    return d->baseTextChanged() ? QLabel::text() : d->fullText;
+    return d_ptr->baseTextChanged() ? QLabel::text() : d_ptr->fullText;
 }
 
 void Label::setText(const QString &text)
 {
     if (text == Label::text())
         return;
-    d->fullText = text;
-    d->shownText = QLabel::text();
-    d->updateRenderedText();
+    d_ptr->fullText = text;
+    d_ptr->shownText = QLabel::text();
+    d_ptr->updateRenderedText();
     Q_EMIT textChanged(text);
 }
 
 Qt::TextElideMode Label::textElideMode() const
 {
-    return d->elideMode;
+    return d_ptr->elideMode;
 }
 
 void Label::setTextElideMode(Qt::TextElideMode mode)
 {
     if (!velora::detail::acceptEnumValue(mode, Qt::ElideLeft, Qt::ElideNone, velora::logging::editingCategory()))
         return;
-    if (d->elideMode == mode)
+    if (d_ptr->elideMode == mode)
         return;
-    d->elideMode = mode;
-    d->updateRenderedText();
+    d_ptr->elideMode = mode;
+    d_ptr->updateRenderedText();
     Q_EMIT textElideModeChanged(mode);
 }
 
@@ -346,68 +346,68 @@ void Label::setFont(const QFont &font)
 {
     QWidget::setFont(font);
     // Also when the font equals the one shown, which sends no change.
-    d->userFont = true;
-    d->updateRenderedText();
+    d_ptr->userFont = true;
+    d_ptr->updateRenderedText();
 }
 
 Typography::FontRole Label::veloraTypography() const
 {
-    return d->typography;
+    return d_ptr->typography;
 }
 
 void Label::setVeloraTypography(Typography::FontRole role)
 {
-    if (d->typography == role && !d->userFont)
+    if (d_ptr->typography == role && !d_ptr->userFont)
         return;
-    d->typography = role;
-    d->userFont = false;
-    d->applyTypographyFont();
+    d_ptr->typography = role;
+    d_ptr->userFont = false;
+    d_ptr->applyTypographyFont();
     Q_EMIT typographyChanged();
 }
 
 Label::TextColorRole Label::textColorRole() const
 {
-    return d->colorRole;
+    return d_ptr->colorRole;
 }
 
 void Label::setTextColorRole(TextColorRole role)
 {
     if (!velora::detail::acceptEnumValue(role, Default, Accent, velora::logging::layoutCategory()))
         return;
-    if (d->colorRole == role)
+    if (d_ptr->colorRole == role)
         return;
-    d->colorRole = role;
-    d->applyTextColor();
-    d->updateRenderedText();
+    d_ptr->colorRole = role;
+    d_ptr->applyTextColor();
+    d_ptr->updateRenderedText();
 }
 
 bool Label::isTextElided() const
 {
-    return d->elided;
+    return d_ptr->elided;
 }
 
 void Label::onThemeUpdated()
 {
-    if (!d)
+    if (!d_ptr)
         return;
-    if (!d->userFont)
-        d->applyTypographyFont();
-    d->applyTextColor();
-    d->updateRenderedText();
+    if (!d_ptr->userFont)
+        d_ptr->applyTypographyFont();
+    d_ptr->applyTextColor();
+    d_ptr->updateRenderedText();
 }
 
 void Label::enterEvent(QEnterEvent *event)
 {
     QLabel::enterEvent(event);
-    if (d->elided && !d->fullText.isEmpty())
-        d->showElisionTip();
+    if (d_ptr->elided && !d_ptr->fullText.isEmpty())
+        d_ptr->showElisionTip();
 }
 
 void Label::leaveEvent(QEvent *event)
 {
     QLabel::leaveEvent(event);
-    if (d->elisionTip)
-        d->elisionTip->hide();
+    if (d_ptr->elisionTip)
+        d_ptr->elisionTip->hide();
 }
 
 void Label::resizeEvent(QResizeEvent *event)
@@ -415,22 +415,23 @@ void Label::resizeEvent(QResizeEvent *event)
     QLabel::resizeEvent(event);
     // Text, font, elide mode and style changes measure again themselves; a resize that still leaves
     // room for the whole line keeps what is shown.
-    if (d->showsWholeLine && d->fullTextAdvance <= d->availableWidth() && QLabel::text() == d->fullText)
+    if (d_ptr->showsWholeLine && d_ptr->fullTextAdvance <= d_ptr->availableWidth()
+        && QLabel::text() == d_ptr->fullText)
         return;
-    d->updateRenderedText();
+    d_ptr->updateRenderedText();
 }
 
 void Label::changeEvent(QEvent *event)
 {
     QLabel::changeEvent(event);
-    if (!d)
+    if (!d_ptr)
         return;
     // QWidget::setFont() is not virtual: a font that did not come from the role is the application's,
     // however it was set, and theme changes leave it alone.
-    if (event->type() == QEvent::FontChange && !d->applyingRoleFont)
-        d->userFont = true;
+    if (event->type() == QEvent::FontChange && !d_ptr->applyingRoleFont)
+        d_ptr->userFont = true;
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-        d->updateRenderedText();
+        d_ptr->updateRenderedText();
 }
 
 void Label::contextMenuEvent(QContextMenuEvent *event)

@@ -94,7 +94,7 @@ protected:
 private:
     Q_DISABLE_COPY_MOVE(Label)
     friend class LabelPrivate;
-    std::unique_ptr<LabelPrivate> const d;
+    std::unique_ptr<LabelPrivate> const d_ptr;
 };
 
 } // namespace velora::textfields

@@ -30,7 +30,7 @@ class LabelPrivate
 public:
     explicit LabelPrivate(Label *owner, const QString &text);
 
-    static LabelPrivate *get(Label *label) { return label->d.get(); }
+    static LabelPrivate *get(Label *label) { return label->d_ptr.get(); }
 
     QColor resolvedColor() const;
     /// Whether the shown text was set through QLabel::setText() (not virtual) since the label last set it.

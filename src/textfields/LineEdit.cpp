@@ -204,7 +204,7 @@ void LineEditPrivate::placeClearButton()
 
 LineEdit::LineEdit(QWidget *parent)
     : QLineEdit(parent)
-    , d(std::make_unique<LineEditPrivate>(this))
+    , d_ptr(std::make_unique<LineEditPrivate>(this))
 {
     detail::ensureLineEditAccessibilityFactory();
     setFrame(false);
@@ -212,59 +212,59 @@ LineEdit::LineEdit(QWidget *parent)
     setAutoFillBackground(false);
 
     auto *clearButton = new basicinput::Button(this);
-    d->clearButton = clearButton;
+    d_ptr->clearButton = clearButton;
     clearButton->setObjectName(QStringLiteral("veloraLineEditClearButton"));
     clearButton->setAccessibleName(tr("Clear text"));
     clearButton->setVeloraStyle(basicinput::Button::Subtle);
     clearButton->setVeloraSize(basicinput::Button::Small);
     clearButton->setFocusPolicy(Qt::NoFocus);
     clearButton->setIconGlyph(Typography::Icons::Dismiss, 16, Typography::FontFamily::VeloraIcons);
-    clearButton->setFixedSize(d->clearButtonSize, d->clearButtonSize);
+    clearButton->setFixedSize(d_ptr->clearButtonSize, d_ptr->clearButtonSize);
     clearButton->hide();
     connect(clearButton, &QAbstractButton::clicked, this, [this] {
         clear();
         setFocus(Qt::OtherFocusReason);
     });
-    connect(this, &QLineEdit::textChanged, this, [this] { d->updateClearButtonVisibility(); });
+    connect(this, &QLineEdit::textChanged, this, [this] { d_ptr->updateClearButtonVisibility(); });
 
-    d->applyThemeStyle();
-    d->placeClearButton();
+    d_ptr->applyThemeStyle();
+    d_ptr->placeClearButton();
 }
 
 LineEdit::~LineEdit() = default;
 
 QMargins LineEdit::contentMargins() const
 {
-    return d->contentMargins;
+    return d_ptr->contentMargins;
 }
 
 void LineEdit::setContentMargins(const QMargins &requested)
 {
     const QMargins margins = velora::detail::boundedSignedExtent(requested);
-    if (d->contentMargins == margins)
+    if (d_ptr->contentMargins == margins)
         return;
-    d->contentMargins = margins;
-    d->applyThemeStyle();
+    d_ptr->contentMargins = margins;
+    d_ptr->applyThemeStyle();
     Q_EMIT contentMarginsChanged();
 }
 
 Typography::FontRole LineEdit::fontRole() const
 {
-    return d->fontRole;
+    return d_ptr->fontRole;
 }
 
 void LineEdit::setFontRole(Typography::FontRole role)
 {
-    if (d->fontRole == role)
+    if (d_ptr->fontRole == role)
         return;
-    d->fontRole = role;
-    d->applyThemeStyle();
+    d_ptr->fontRole = role;
+    d_ptr->applyThemeStyle();
     Q_EMIT fontRoleChanged();
 }
 
 bool LineEdit::isClearButtonEnabled() const
 {
-    return d->clearButtonEnabled || QLineEdit::isClearButtonEnabled();
+    return d_ptr->clearButtonEnabled || QLineEdit::isClearButtonEnabled();
 }
 
 void LineEdit::setClearButtonEnabled(bool enabled)
@@ -272,87 +272,87 @@ void LineEdit::setClearButtonEnabled(bool enabled)
     // Qt's own clear button, switched on through QLineEdit's setter, goes whichever way this one goes.
     if (!enabled && QLineEdit::isClearButtonEnabled())
         QLineEdit::setClearButtonEnabled(false);
-    if (d->clearButtonEnabled == enabled)
+    if (d_ptr->clearButtonEnabled == enabled)
         return;
-    d->clearButtonEnabled = enabled;
-    d->updateClearButtonVisibility();
-    d->applyThemeStyle();
+    d_ptr->clearButtonEnabled = enabled;
+    d_ptr->updateClearButtonVisibility();
+    d_ptr->applyThemeStyle();
     Q_EMIT clearButtonEnabledChanged();
 }
 
 int LineEdit::clearButtonSize() const
 {
-    return d->clearButtonSize;
+    return d_ptr->clearButtonSize;
 }
 
 void LineEdit::setClearButtonSize(int size)
 {
     size = velora::detail::boundedSignedExtent(size);
-    if (d->clearButtonSize == size)
+    if (d_ptr->clearButtonSize == size)
         return;
-    d->clearButtonSize = size;
-    d->placeClearButton();
-    d->applyThemeStyle();
-    d->updateClearButtonVisibility();
+    d_ptr->clearButtonSize = size;
+    d_ptr->placeClearButton();
+    d_ptr->applyThemeStyle();
+    d_ptr->updateClearButtonVisibility();
     Q_EMIT clearButtonSizeChanged();
 }
 
 QPoint LineEdit::clearButtonOffset() const
 {
-    return d->clearButtonOffset;
+    return d_ptr->clearButtonOffset;
 }
 
 void LineEdit::setClearButtonOffset(const QPoint &requested)
 {
     const QPoint offset = velora::detail::boundedSignedExtent(requested);
-    if (d->clearButtonOffset == offset)
+    if (d_ptr->clearButtonOffset == offset)
         return;
-    d->clearButtonOffset = offset;
-    d->placeClearButton();
-    d->applyThemeStyle();
+    d_ptr->clearButtonOffset = offset;
+    d_ptr->placeClearButton();
+    d_ptr->applyThemeStyle();
     Q_EMIT clearButtonOffsetChanged();
 }
 
 int LineEdit::focusedBorderWidth() const
 {
-    return d->focusedBorderWidth;
+    return d_ptr->focusedBorderWidth;
 }
 
 void LineEdit::setFocusedBorderWidth(int width)
 {
     width = velora::detail::boundedSignedExtent(width);
-    if (d->focusedBorderWidth == width)
+    if (d_ptr->focusedBorderWidth == width)
         return;
-    d->focusedBorderWidth = width;
+    d_ptr->focusedBorderWidth = width;
     update();
     Q_EMIT focusedBorderWidthChanged();
 }
 
 int LineEdit::unfocusedBorderWidth() const
 {
-    return d->unfocusedBorderWidth;
+    return d_ptr->unfocusedBorderWidth;
 }
 
 void LineEdit::setUnfocusedBorderWidth(int width)
 {
     width = velora::detail::boundedSignedExtent(width);
-    if (d->unfocusedBorderWidth == width)
+    if (d_ptr->unfocusedBorderWidth == width)
         return;
-    d->unfocusedBorderWidth = width;
+    d_ptr->unfocusedBorderWidth = width;
     update();
     Q_EMIT unfocusedBorderWidthChanged();
 }
 
 bool LineEdit::isFrameVisible() const
 {
-    return d->frameVisible;
+    return d_ptr->frameVisible;
 }
 
 void LineEdit::setFrameVisible(bool visible)
 {
-    if (d->frameVisible == visible)
+    if (d_ptr->frameVisible == visible)
         return;
-    d->frameVisible = visible;
+    d_ptr->frameVisible = visible;
     update();
     Q_EMIT frameVisibleChanged();
 }
@@ -360,52 +360,52 @@ void LineEdit::setFrameVisible(bool visible)
 QSize LineEdit::sizeHint() const
 {
     const QSize own = QLineEdit::sizeHint();
-    return QSize(own.width(), std::max(own.height(), detail::inputRowHeight(*this, d->fontRole)));
+    return QSize(own.width(), std::max(own.height(), detail::inputRowHeight(*this, d_ptr->fontRole)));
 }
 
 void LineEdit::focusInEvent(QFocusEvent *event)
 {
-    d->focused = true;
+    d_ptr->focused = true;
     update();
-    d->updateClearButtonVisibility();
+    d_ptr->updateClearButtonVisibility();
     QLineEdit::focusInEvent(event);
 }
 
 void LineEdit::focusOutEvent(QFocusEvent *event)
 {
-    d->focused = false;
+    d_ptr->focused = false;
     update();
-    d->updateClearButtonVisibility();
+    d_ptr->updateClearButtonVisibility();
     QLineEdit::focusOutEvent(event);
 }
 
 void LineEdit::enterEvent(QEnterEvent *event)
 {
-    d->hovered = true;
+    d_ptr->hovered = true;
     update();
-    d->updateClearButtonVisibility();
+    d_ptr->updateClearButtonVisibility();
     QWidget::enterEvent(event);
 }
 
 void LineEdit::leaveEvent(QEvent *event)
 {
-    d->hovered = false;
+    d_ptr->hovered = false;
     update();
-    d->updateClearButtonVisibility();
+    d_ptr->updateClearButtonVisibility();
     QWidget::leaveEvent(event);
 }
 
 void LineEdit::paintEvent(QPaintEvent *event)
 {
-    if (d->frameVisible) {
+    if (d_ptr->frameVisible) {
         QPainter painter(this);
         detail::FrameState state;
         state.disabled = !isEnabled();
         state.readOnly = isReadOnly();
-        state.focused = d->focused;
-        state.hovered = d->hovered;
+        state.focused = d_ptr->focused;
+        state.hovered = d_ptr->hovered;
         const auto look = detail::frameLook(themeColorsRef(), effectiveThemeUsesDarkAppearance(), state,
-            d->focusedBorderWidth, d->unfocusedBorderWidth);
+            d_ptr->focusedBorderWidth, d_ptr->unfocusedBorderWidth);
         detail::paintFrame(painter, QRectF(rect()), look, themeRadius().control, true);
     }
     QLineEdit::paintEvent(event);
@@ -414,7 +414,7 @@ void LineEdit::paintEvent(QPaintEvent *event)
 void LineEdit::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    d->placeClearButton();
+    d_ptr->placeClearButton();
 }
 
 void LineEdit::contextMenuEvent(QContextMenuEvent *event)
@@ -432,12 +432,12 @@ bool LineEdit::event(QEvent *event)
     const bool polish = event->type() == QEvent::Polish;
     // QLineEdit::setClearButtonEnabled() is not virtual: the clear action it makes (a child, announced
     // half built) stands for this edit's own clear button, which replaces it once Qt's setter returned.
-    if (event->type() == QEvent::ChildAdded && d && !d->qtClearButtonCheckPending) {
-        d->qtClearButtonCheckPending = true;
+    if (event->type() == QEvent::ChildAdded && d_ptr && !d_ptr->qtClearButtonCheckPending) {
+        d_ptr->qtClearButtonCheckPending = true;
         QMetaObject::invokeMethod(
             this,
             [this] {
-                d->qtClearButtonCheckPending = false;
+                d_ptr->qtClearButtonCheckPending = false;
                 if (!QLineEdit::isClearButtonEnabled())
                     return;
                 QLineEdit::setClearButtonEnabled(false);
@@ -448,21 +448,21 @@ bool LineEdit::event(QEvent *event)
     const bool handled = QLineEdit::event(event);
     // Polishing under a style sheet puts back the palette the edit had when it was polished before:
     // one made elsewhere, or before a theme switch, would show its old text colours.
-    if (polish && d)
-        d->applyThemePalette();
+    if (polish && d_ptr)
+        d_ptr->applyThemePalette();
     return handled;
 }
 
 void LineEdit::changeEvent(QEvent *event)
 {
     QLineEdit::changeEvent(event);
-    if (!d)
+    if (!d_ptr)
         return;
     if (event->type() == QEvent::StyleChange)
-        d->applyThemePalette();
+        d_ptr->applyThemePalette();
     // A button shown before the edit turned read-only would otherwise stay until the next focus change.
     if (event->type() == QEvent::ReadOnlyChange)
-        d->updateClearButtonVisibility();
+        d_ptr->updateClearButtonVisibility();
     // Every field places its buttons when its size changes; a new direction moves them as far.
     if (event->type() == QEvent::LayoutDirectionChange) {
         QResizeEvent unchanged(size(), size());
@@ -472,9 +472,9 @@ void LineEdit::changeEvent(QEvent *event)
 
 void LineEdit::onThemeUpdated()
 {
-    if (!d)
+    if (!d_ptr)
         return;
-    d->applyThemeStyle();
+    d_ptr->applyThemeStyle();
 }
 
 } // namespace velora::textfields

@@ -115,7 +115,7 @@ private:
     friend class PasswordBox;
     friend class NumberBox;
     friend class AutoSuggestBox;
-    std::unique_ptr<LineEditPrivate> const d;
+    std::unique_ptr<LineEditPrivate> const d_ptr;
 };
 
 } // namespace velora::textfields

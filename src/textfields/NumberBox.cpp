@@ -161,54 +161,54 @@ void NumberBoxPrivate::setInvalidValueFromText()
 
 NumberBox::NumberBox(QWidget *parent)
     : LineEdit(parent)
-    , d(std::make_unique<NumberBoxPrivate>(this))
+    , d_ptr(std::make_unique<NumberBoxPrivate>(this))
 {
     detail::ensureNumberBoxAccessibilityFactory();
     setAttribute(Qt::WA_Hover);
     setFrameVisible(false);
-    setFixedHeight(d->totalPreferredHeight());
-    d->initializeSpinnerButtons();
-    d->updateHeaderTextMargins();
-    d->updateTextMarginsForChrome();
-    d->updateSpinnerState();
-    connect(this, &QLineEdit::editingFinished, this, [this] { d->commitEditedInput(); });
-    connect(this, &LineEdit::fontRoleChanged, this, [this] { d->updateHeight(); });
+    setFixedHeight(d_ptr->totalPreferredHeight());
+    d_ptr->initializeSpinnerButtons();
+    d_ptr->updateHeaderTextMargins();
+    d_ptr->updateTextMarginsForChrome();
+    d_ptr->updateSpinnerState();
+    connect(this, &QLineEdit::editingFinished, this, [this] { d_ptr->commitEditedInput(); });
+    connect(this, &LineEdit::fontRoleChanged, this, [this] { d_ptr->updateHeight(); });
 }
 
 NumberBox::~NumberBox() = default;
 
 double NumberBox::value() const
 {
-    return d->value;
+    return d_ptr->value;
 }
 
 void NumberBox::setValue(double value)
 {
-    d->setValueInternal(value, true, false);
+    d_ptr->setValueInternal(value, true, false);
 }
 
 double NumberBox::minimum() const
 {
-    return d->minimum;
+    return d_ptr->minimum;
 }
 
 void NumberBox::setMinimum(double minimum)
 {
-    if (std::isnan(minimum) || detail::nearlyEqual(minimum, d->minimum))
+    if (std::isnan(minimum) || detail::nearlyEqual(minimum, d_ptr->minimum))
         return;
-    setRange(minimum, d->maximum);
+    setRange(minimum, d_ptr->maximum);
 }
 
 double NumberBox::maximum() const
 {
-    return d->maximum;
+    return d_ptr->maximum;
 }
 
 void NumberBox::setMaximum(double maximum)
 {
-    if (std::isnan(maximum) || detail::nearlyEqual(maximum, d->maximum))
+    if (std::isnan(maximum) || detail::nearlyEqual(maximum, d_ptr->maximum))
         return;
-    setRange(d->minimum, maximum);
+    setRange(d_ptr->minimum, maximum);
 }
 
 void NumberBox::setRange(double minimum, double maximum)
@@ -216,28 +216,29 @@ void NumberBox::setRange(double minimum, double maximum)
     if (std::isnan(minimum) || std::isnan(maximum))
         return;
     maximum = std::max(minimum, maximum);
-    const double oldMinimum = d->minimum;
-    const double oldMaximum = d->maximum;
-    d->minimum = minimum;
-    d->maximum = maximum;
+    const double oldMinimum = d_ptr->minimum;
+    const double oldMaximum = d_ptr->maximum;
+    d_ptr->minimum = minimum;
+    d_ptr->maximum = maximum;
 
     QPointer<NumberBox> guard(this);
     const auto boundsKept = [&] {
-        return guard && detail::nearlyEqual(d->minimum, minimum) && detail::nearlyEqual(d->maximum, maximum);
+        return guard && detail::nearlyEqual(d_ptr->minimum, minimum)
+            && detail::nearlyEqual(d_ptr->maximum, maximum);
     };
     bool valueChanged = false;
-    if (!std::isnan(d->value))
-        valueChanged = d->setValueInternal(d->value, true, false);
+    if (!std::isnan(d_ptr->value))
+        valueChanged = d_ptr->setValueInternal(d_ptr->value, true, false);
     if (!boundsKept())
         return;
 
     const bool minimumSame = detail::nearlyEqual(minimum, oldMinimum);
     const bool maximumSame = detail::nearlyEqual(maximum, oldMaximum);
-    d->updateSpinnerState();
+    d_ptr->updateSpinnerState();
     if (minimumSame && maximumSame)
         return;
     if (!valueChanged)
-        accessibility::detail::notifyValueAccessibilityValue(this, valueVariant(d->value));
+        accessibility::detail::notifyValueAccessibilityValue(this, valueVariant(d_ptr->value));
     if (!minimumSame) {
         Q_EMIT minimumChanged(minimum);
         if (!boundsKept())
@@ -249,44 +250,44 @@ void NumberBox::setRange(double minimum, double maximum)
 
 double NumberBox::smallChange() const
 {
-    return d->smallChange;
+    return d_ptr->smallChange;
 }
 
 void NumberBox::setSmallChange(double change)
 {
-    if (!(change > 0) || !std::isfinite(change) || detail::nearlyEqual(change, d->smallChange))
+    if (!(change > 0) || !std::isfinite(change) || detail::nearlyEqual(change, d_ptr->smallChange))
         return;
-    d->smallChange = change;
+    d_ptr->smallChange = change;
     QPointer<NumberBox> guard(this);
-    accessibility::detail::notifyValueAccessibilityValue(this, valueVariant(d->value));
-    if (guard && detail::nearlyEqual(d->smallChange, change))
+    accessibility::detail::notifyValueAccessibilityValue(this, valueVariant(d_ptr->value));
+    if (guard && detail::nearlyEqual(d_ptr->smallChange, change))
         Q_EMIT smallChangeChanged(change);
 }
 
 double NumberBox::largeChange() const
 {
-    return d->largeChange;
+    return d_ptr->largeChange;
 }
 
 void NumberBox::setLargeChange(double change)
 {
-    if (!(change > 0) || !std::isfinite(change) || detail::nearlyEqual(change, d->largeChange))
+    if (!(change > 0) || !std::isfinite(change) || detail::nearlyEqual(change, d_ptr->largeChange))
         return;
-    d->largeChange = change;
+    d_ptr->largeChange = change;
     Q_EMIT largeChangeChanged(change);
 }
 
 QString NumberBox::header() const
 {
-    return d->header;
+    return d_ptr->header;
 }
 
 void NumberBox::setHeader(const QString &header)
 {
-    if (d->header == header)
+    if (d_ptr->header == header)
         return;
-    d->header = header;
-    d->updateHeight();
+    d_ptr->header = header;
+    d_ptr->updateHeight();
     updateGeometry();
     update();
     QPointer<NumberBox> guard(this);
@@ -297,51 +298,51 @@ void NumberBox::setHeader(const QString &header)
 
 bool NumberBox::acceptsExpression() const
 {
-    return d->acceptsExpression;
+    return d_ptr->acceptsExpression;
 }
 
 void NumberBox::setAcceptsExpression(bool accepts)
 {
-    if (d->acceptsExpression == accepts)
+    if (d_ptr->acceptsExpression == accepts)
         return;
-    d->acceptsExpression = accepts;
+    d_ptr->acceptsExpression = accepts;
     Q_EMIT acceptsExpressionChanged(accepts);
 }
 
 int NumberBox::displayPrecision() const
 {
-    return d->displayPrecision;
+    return d_ptr->displayPrecision;
 }
 
 void NumberBox::setDisplayPrecision(int precision)
 {
     precision = velora::detail::boundedPartCount(precision, -1);
-    if (d->displayPrecision == precision)
+    if (d_ptr->displayPrecision == precision)
         return;
-    d->displayPrecision = precision;
+    d_ptr->displayPrecision = precision;
     QPointer<NumberBox> guard(this);
-    if (!std::isnan(d->value))
-        d->setFormattedText(d->formatValue(d->value));
-    if (guard && d->displayPrecision == precision)
+    if (!std::isnan(d_ptr->value))
+        d_ptr->setFormattedText(d_ptr->formatValue(d_ptr->value));
+    if (guard && d_ptr->displayPrecision == precision)
         Q_EMIT displayPrecisionChanged(precision);
 }
 
 double NumberBox::formatStep() const
 {
-    return d->formatStep;
+    return d_ptr->formatStep;
 }
 
 void NumberBox::setFormatStep(double step)
 {
     if (!(step > 0) || !std::isfinite(step))
         step = 0;
-    if (detail::nearlyEqual(step, d->formatStep))
+    if (detail::nearlyEqual(step, d_ptr->formatStep))
         return;
-    d->formatStep = step;
+    d_ptr->formatStep = step;
     QPointer<NumberBox> guard(this);
-    if (!std::isnan(d->value))
-        d->setValueInternal(d->value, true, false);
-    if (guard && detail::nearlyEqual(d->formatStep, step))
+    if (!std::isnan(d_ptr->value))
+        d_ptr->setValueInternal(d_ptr->value, true, false);
+    if (guard && detail::nearlyEqual(d_ptr->formatStep, step))
         Q_EMIT formatStepChanged(step);
 }
 
@@ -349,10 +350,10 @@ void NumberBox::stepBy(double delta)
 {
     if (!isEnabled() || isReadOnly())
         return;
-    double base = d->value;
-    if (!d->typedValue(&base) && std::isnan(base))
-        base = d->normalizedStepStart();
-    d->setValueInternal(base + delta, true, false);
+    double base = d_ptr->value;
+    if (!d_ptr->typedValue(&base) && std::isnan(base))
+        base = d_ptr->normalizedStepStart();
+    d_ptr->setValueInternal(base + delta, true, false);
 }
 
 bool NumberBoxPrivate::textEdited() const
@@ -385,10 +386,10 @@ void NumberBox::commitInput()
 {
     const QString text = this->text().trimmed();
     double parsed = 0;
-    if (text.isEmpty() || !d->parseInputText(text, &parsed))
-        d->setInvalidValueFromText();
+    if (text.isEmpty() || !d_ptr->parseInputText(text, &parsed))
+        d_ptr->setInvalidValueFromText();
     else
-        d->setValueInternal(parsed, true, false);
+        d_ptr->setValueInternal(parsed, true, false);
 }
 
 void NumberBox::keyPressEvent(QKeyEvent *event)
@@ -397,23 +398,23 @@ void NumberBox::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         event->accept();
-        d->commitEditedInput();
+        d_ptr->commitEditedInput();
         return;
     case Qt::Key_Up:
         event->accept();
-        stepBy(d->smallChange);
+        stepBy(d_ptr->smallChange);
         return;
     case Qt::Key_Down:
         event->accept();
-        stepBy(-d->smallChange);
+        stepBy(-d_ptr->smallChange);
         return;
     case Qt::Key_PageUp:
         event->accept();
-        stepBy(d->largeChange);
+        stepBy(d_ptr->largeChange);
         return;
     case Qt::Key_PageDown:
         event->accept();
-        stepBy(-d->largeChange);
+        stepBy(-d_ptr->largeChange);
         return;
     default:
         LineEdit::keyPressEvent(event);
@@ -422,7 +423,7 @@ void NumberBox::keyPressEvent(QKeyEvent *event)
 
 void NumberBox::focusInEvent(QFocusEvent *event)
 {
-    d->focused = true;
+    d_ptr->focused = true;
     LineEdit::focusInEvent(event);
     update();
 }
@@ -433,10 +434,10 @@ void NumberBox::focusOutEvent(QFocusEvent *event)
     // Opening the box's own context menu moves focus to the menu; committing then would rewrite the
     // text and lose the selection and undo history that the menu's Copy, Cut and Undo act on.
     if (event->reason() != Qt::PopupFocusReason)
-        d->commitEditedInput();
+        d_ptr->commitEditedInput();
     if (!guard)
         return;
-    d->focused = false;
+    d_ptr->focused = false;
     LineEdit::focusOutEvent(event);
     if (guard)
         update();
@@ -445,11 +446,11 @@ void NumberBox::focusOutEvent(QFocusEvent *event)
 void NumberBox::changeEvent(QEvent *event)
 {
     LineEdit::changeEvent(event);
-    if (!d)
+    if (!d_ptr)
         return;
     if (event->type() == QEvent::EnabledChange || event->type() == QEvent::ReadOnlyChange) {
-        d->updateSpinnerState();
-        d->updateTextMarginsForChrome();
+        d_ptr->updateSpinnerState();
+        d_ptr->updateTextMarginsForChrome();
         update();
         QAccessible::State changed;
         changed.disabled = true;

@@ -172,7 +172,7 @@ private:
 
     Q_DISABLE_COPY_MOVE(NumberBox)
     friend class NumberBoxPrivate;
-    std::unique_ptr<NumberBoxPrivate> const d;
+    std::unique_ptr<NumberBoxPrivate> const d_ptr;
 };
 
 } // namespace velora::textfields

@@ -203,133 +203,133 @@ void NumberBoxPrivate::paintInputFrame(QPainter &painter)
 
 NumberBox::SpinButtonPlacementMode NumberBox::spinButtonPlacementMode() const
 {
-    return d->placement;
+    return d_ptr->placement;
 }
 
 void NumberBox::setSpinButtonPlacementMode(SpinButtonPlacementMode mode)
 {
-    if (d->placement == mode)
+    if (d_ptr->placement == mode)
         return;
-    d->placement = mode;
-    d->updateSpinnerState();
-    d->updateTextMarginsForChrome();
-    d->updateChildGeometry();
+    d_ptr->placement = mode;
+    d_ptr->updateSpinnerState();
+    d_ptr->updateTextMarginsForChrome();
+    d_ptr->updateChildGeometry();
     update();
     Q_EMIT spinButtonPlacementModeChanged(mode);
 }
 
 QSize NumberBox::spinButtonSize() const
 {
-    return d->spinButtonSize;
+    return d_ptr->spinButtonSize;
 }
 
 void NumberBox::setSpinButtonSize(const QSize &requested)
 {
     const QSize size = requested.boundedTo(velora::detail::kMaximumSize);
-    if (size.width() < 1 || size.height() < 1 || d->spinButtonSize == size)
+    if (size.width() < 1 || size.height() < 1 || d_ptr->spinButtonSize == size)
         return;
-    d->spinButtonSize = size;
-    d->updateTextMarginsForChrome();
-    d->updateChildGeometry();
+    d_ptr->spinButtonSize = size;
+    d_ptr->updateTextMarginsForChrome();
+    d_ptr->updateChildGeometry();
     update();
     Q_EMIT spinButtonSizeChanged(size);
 }
 
 QSize NumberBox::inlineSpinButtonSize() const
 {
-    return d->inlineSpinButtonSize;
+    return d_ptr->inlineSpinButtonSize;
 }
 
 void NumberBox::setInlineSpinButtonSize(const QSize &requested)
 {
     const QSize size = requested.boundedTo(velora::detail::kMaximumSize);
-    if (size.width() < 1 || size.height() < 1 || d->inlineSpinButtonSize == size)
+    if (size.width() < 1 || size.height() < 1 || d_ptr->inlineSpinButtonSize == size)
         return;
-    d->inlineSpinButtonSize = size;
-    d->updateTextMarginsForChrome();
-    d->updateChildGeometry();
+    d_ptr->inlineSpinButtonSize = size;
+    d_ptr->updateTextMarginsForChrome();
+    d_ptr->updateChildGeometry();
     update();
     Q_EMIT inlineSpinButtonSizeChanged(size);
 }
 
 int NumberBox::spinButtonRightMargin() const
 {
-    return d->spinButtonRightMargin;
+    return d_ptr->spinButtonRightMargin;
 }
 
 void NumberBox::setSpinButtonRightMargin(int margin)
 {
     margin = velora::detail::boundedExtent(margin);
-    if (d->spinButtonRightMargin == margin)
+    if (d_ptr->spinButtonRightMargin == margin)
         return;
-    d->spinButtonRightMargin = margin;
-    d->updateTextMarginsForChrome();
-    d->updateChildGeometry();
+    d_ptr->spinButtonRightMargin = margin;
+    d_ptr->updateTextMarginsForChrome();
+    d_ptr->updateChildGeometry();
     update();
     Q_EMIT spinButtonRightMarginChanged(margin);
 }
 
 int NumberBox::compactSpinButtonReservedWidth() const
 {
-    return d->compactSpinButtonReservedWidth;
+    return d_ptr->compactSpinButtonReservedWidth;
 }
 
 void NumberBox::setCompactSpinButtonReservedWidth(int width)
 {
     width = velora::detail::boundedExtent(width);
-    if (d->compactSpinButtonReservedWidth == width)
+    if (d_ptr->compactSpinButtonReservedWidth == width)
         return;
-    d->compactSpinButtonReservedWidth = width;
-    d->updateTextMarginsForChrome();
+    d_ptr->compactSpinButtonReservedWidth = width;
+    d_ptr->updateTextMarginsForChrome();
     update();
     Q_EMIT compactSpinButtonReservedWidthChanged(width);
 }
 
 int NumberBox::spinButtonSpacing() const
 {
-    return d->spinButtonSpacing;
+    return d_ptr->spinButtonSpacing;
 }
 
 void NumberBox::setSpinButtonSpacing(int spacing)
 {
     spacing = velora::detail::boundedExtent(spacing);
-    if (d->spinButtonSpacing == spacing)
+    if (d_ptr->spinButtonSpacing == spacing)
         return;
-    d->spinButtonSpacing = spacing;
-    d->updateTextMarginsForChrome();
-    d->updateChildGeometry();
+    d_ptr->spinButtonSpacing = spacing;
+    d_ptr->updateTextMarginsForChrome();
+    d_ptr->updateChildGeometry();
     update();
     Q_EMIT spinButtonSpacingChanged(spacing);
 }
 
 int NumberBox::spinButtonTextGap() const
 {
-    return d->spinButtonTextGap;
+    return d_ptr->spinButtonTextGap;
 }
 
 void NumberBox::setSpinButtonTextGap(int gap)
 {
     gap = velora::detail::boundedExtent(gap);
-    if (d->spinButtonTextGap == gap)
+    if (d_ptr->spinButtonTextGap == gap)
         return;
-    d->spinButtonTextGap = gap;
-    d->updateTextMarginsForChrome();
+    d_ptr->spinButtonTextGap = gap;
+    d_ptr->updateTextMarginsForChrome();
     update();
     Q_EMIT spinButtonTextGapChanged(gap);
 }
 
 int NumberBox::spinButtonIconSize() const
 {
-    return d->spinButtonIconSize;
+    return d_ptr->spinButtonIconSize;
 }
 
 void NumberBox::setSpinButtonIconSize(int size)
 {
     size = std::min(size, velora::detail::kMaximumExtent);
-    if (size <= 0 || d->spinButtonIconSize == size)
+    if (size <= 0 || d_ptr->spinButtonIconSize == size)
         return;
-    d->spinButtonIconSize = size;
-    d->updateSpinButtonIcons();
+    d_ptr->spinButtonIconSize = size;
+    d_ptr->updateSpinButtonIcons();
     update();
     Q_EMIT spinButtonIconSizeChanged(size);
 }
@@ -337,7 +337,7 @@ void NumberBox::setSpinButtonIconSize(int size)
 QSize NumberBox::sizeHint() const
 {
     return QSize(std::max(QLineEdit::sizeHint().width(), NumberBoxPrivate::kMinimumWidth),
-        d->totalPreferredHeight());
+        d_ptr->totalPreferredHeight());
 }
 
 QSize NumberBox::minimumSizeHint() const
@@ -347,26 +347,26 @@ QSize NumberBox::minimumSizeHint() const
 
 bool NumberBox::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!d || (watched != d->upButton && watched != d->downButton))
+    if (!d_ptr || (watched != d_ptr->upButton && watched != d_ptr->downButton))
         return LineEdit::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-        d->spinButtonPressed = true;
+        d_ptr->spinButtonPressed = true;
         update();
         break;
     case QEvent::MouseButtonRelease:
-        d->spinButtonPressed = false;
+        d_ptr->spinButtonPressed = false;
         setFocus(Qt::MouseFocusReason);
         update();
         break;
     case QEvent::Enter:
-        d->spinButtonHovered = true;
+        d_ptr->spinButtonHovered = true;
         update();
         break;
     case QEvent::Leave: {
         const auto underMouse
             = [](const QWidget *button) { return button && button->testAttribute(Qt::WA_UnderMouse); };
-        d->spinButtonHovered = underMouse(d->upButton) || underMouse(d->downButton);
+        d_ptr->spinButtonHovered = underMouse(d_ptr->upButton) || underMouse(d_ptr->downButton);
         update();
         break;
     }
@@ -379,7 +379,7 @@ bool NumberBox::eventFilter(QObject *watched, QEvent *event)
 void NumberBox::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && isEnabled() && !isReadOnly()) {
-        d->inputPressed = d->inputRect().contains(event->position().toPoint());
+        d_ptr->inputPressed = d_ptr->inputRect().contains(event->position().toPoint());
         update();
     }
     LineEdit::mousePressEvent(event);
@@ -387,8 +387,8 @@ void NumberBox::mousePressEvent(QMouseEvent *event)
 
 void NumberBox::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (d->inputPressed) {
-        d->inputPressed = false;
+    if (d_ptr->inputPressed) {
+        d_ptr->inputPressed = false;
         update();
     }
     LineEdit::mouseReleaseEvent(event);
@@ -397,14 +397,14 @@ void NumberBox::mouseReleaseEvent(QMouseEvent *event)
 void NumberBox::enterEvent(QEnterEvent *event)
 {
     LineEdit::enterEvent(event);
-    d->hovered = true;
+    d_ptr->hovered = true;
     update();
 }
 
 void NumberBox::leaveEvent(QEvent *event)
 {
     LineEdit::leaveEvent(event);
-    d->hovered = false;
+    d_ptr->hovered = false;
     update();
 }
 
@@ -413,9 +413,9 @@ void NumberBox::paintEvent(QPaintEvent *event)
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        if (!d->header.isEmpty())
-            d->paintHeader(painter);
-        d->paintInputFrame(painter);
+        if (!d_ptr->header.isEmpty())
+            d_ptr->paintHeader(painter);
+        d_ptr->paintInputFrame(painter);
     }
     LineEdit::paintEvent(event);
 }
@@ -423,20 +423,20 @@ void NumberBox::paintEvent(QPaintEvent *event)
 void NumberBox::resizeEvent(QResizeEvent *event)
 {
     LineEdit::resizeEvent(event);
-    d->updateChildGeometry();
+    d_ptr->updateChildGeometry();
 }
 
 void NumberBox::onThemeUpdated()
 {
     LineEdit::onThemeUpdated();
-    if (!d)
+    if (!d_ptr)
         return;
-    for (basicinput::RepeatButton *button : { d->upButton.get(), d->downButton.get() }) {
+    for (basicinput::RepeatButton *button : { d_ptr->upButton.get(), d_ptr->downButton.get() }) {
         if (button)
             button->onThemeUpdated();
     }
     // A new font scale moves the input row and the header line.
-    d->updateHeight();
+    d_ptr->updateHeight();
     update();
 }
 

@@ -191,30 +191,30 @@ void PasswordBoxPrivate::paintInputFrame(QPainter &painter)
 
 PasswordBox::PasswordBox(QWidget *parent)
     : LineEdit(parent)
-    , d(std::make_unique<PasswordBoxPrivate>(this))
+    , d_ptr(std::make_unique<PasswordBoxPrivate>(this))
 {
     detail::ensurePasswordBoxAccessibility();
     setAttribute(Qt::WA_Hover);
     setClearButtonEnabled(false);
     setFrameVisible(false);
     setEchoMode(QLineEdit::Password);
-    setFixedHeight(d->totalPreferredHeight());
+    setFixedHeight(d_ptr->totalPreferredHeight());
 
-    d->initializeRevealButton();
+    d_ptr->initializeRevealButton();
 
     connect(this, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (text.isEmpty())
-            d->setPeekActive(false);
-        d->updateRevealButtonState();
-        d->updateTextMargins();
+            d_ptr->setPeekActive(false);
+        d_ptr->updateRevealButtonState();
+        d_ptr->updateTextMargins();
         Q_EMIT passwordChanged(text);
     });
-    connect(this, &LineEdit::fontRoleChanged, this, [this] { d->updateHeight(); });
+    connect(this, &LineEdit::fontRoleChanged, this, [this] { d_ptr->updateHeight(); });
 
-    d->updateHeaderTextMargins();
-    d->updateTextMargins();
-    d->updateRevealButtonState();
-    d->updateEchoMode();
+    d_ptr->updateHeaderTextMargins();
+    d_ptr->updateTextMargins();
+    d_ptr->updateRevealButtonState();
+    d_ptr->updateEchoMode();
 }
 
 PasswordBox::~PasswordBox() = default;
@@ -231,15 +231,15 @@ void PasswordBox::setPassword(const QString &password)
 
 QString PasswordBox::header() const
 {
-    return d->header;
+    return d_ptr->header;
 }
 
 void PasswordBox::setHeader(const QString &header)
 {
-    if (d->header == header)
+    if (d_ptr->header == header)
         return;
-    d->header = header;
-    d->updateHeight();
+    d_ptr->header = header;
+    d_ptr->updateHeight();
     updateGeometry();
     update();
     detail::notifyPasswordBoxAccessibilityHeaderChanged(this);
@@ -248,28 +248,28 @@ void PasswordBox::setHeader(const QString &header)
 
 PasswordBox::PasswordRevealMode PasswordBox::passwordRevealMode() const
 {
-    return d->mode;
+    return d_ptr->mode;
 }
 
 void PasswordBox::setPasswordRevealMode(PasswordRevealMode mode)
 {
     if (!velora::detail::acceptEnumValue(mode, velora::logging::editingCategory()))
         return;
-    if (d->mode == mode)
+    if (d_ptr->mode == mode)
         return;
-    d->mode = mode;
+    d_ptr->mode = mode;
     if (mode != Peek)
-        d->peekActive = false;
-    d->updateEchoMode();
-    d->updateRevealButtonState();
-    d->updateTextMargins();
+        d_ptr->peekActive = false;
+    d_ptr->updateEchoMode();
+    d_ptr->updateRevealButtonState();
+    d_ptr->updateTextMargins();
     update();
     Q_EMIT passwordRevealModeChanged();
 }
 
 QSize PasswordBox::sizeHint() const
 {
-    return QSize(std::max(QLineEdit::sizeHint().width(), 160), d->totalPreferredHeight());
+    return QSize(std::max(QLineEdit::sizeHint().width(), 160), d_ptr->totalPreferredHeight());
 }
 
 QSize PasswordBox::minimumSizeHint() const
@@ -280,12 +280,12 @@ QSize PasswordBox::minimumSizeHint() const
 
 bool PasswordBox::eventFilter(QObject *watched, QEvent *event)
 {
-    if (d && watched == d->revealButton) {
+    if (d_ptr && watched == d_ptr->revealButton) {
         if (event->type() == QEvent::MouseButtonRelease) {
-            d->setPeekActive(false);
+            d_ptr->setPeekActive(false);
             setFocus(Qt::MouseFocusReason);
         } else if (event->type() == QEvent::Leave) {
-            d->setPeekActive(false);
+            d_ptr->setPeekActive(false);
         }
     }
     return false;
@@ -293,29 +293,29 @@ bool PasswordBox::eventFilter(QObject *watched, QEvent *event)
 
 void PasswordBox::focusInEvent(QFocusEvent *event)
 {
-    d->focused = true;
+    d_ptr->focused = true;
     LineEdit::focusInEvent(event);
     update();
 }
 
 void PasswordBox::focusOutEvent(QFocusEvent *event)
 {
-    d->focused = false;
-    d->setPeekActive(false);
+    d_ptr->focused = false;
+    d_ptr->setPeekActive(false);
     LineEdit::focusOutEvent(event);
     update();
 }
 
 void PasswordBox::enterEvent(QEnterEvent *event)
 {
-    d->hovered = true;
+    d_ptr->hovered = true;
     LineEdit::enterEvent(event);
     update();
 }
 
 void PasswordBox::leaveEvent(QEvent *event)
 {
-    d->hovered = false;
+    d_ptr->hovered = false;
     LineEdit::leaveEvent(event);
     update();
 }
@@ -323,12 +323,12 @@ void PasswordBox::leaveEvent(QEvent *event)
 void PasswordBox::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && isEnabled() && !isReadOnly()) {
-        d->pressed = true;
+        d_ptr->pressed = true;
         update();
     }
     // A drag of the selection would carry the clear text while peeking; the application's drag
     // setting is kept and only bypassed for this press.
-    const bool suppressDrag = dragEnabled() && !d->allowsCopy();
+    const bool suppressDrag = dragEnabled() && !d_ptr->allowsCopy();
     if (suppressDrag)
         setDragEnabled(false);
     QLineEdit::mousePressEvent(event);
@@ -338,8 +338,8 @@ void PasswordBox::mousePressEvent(QMouseEvent *event)
 
 void PasswordBox::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (d->pressed) {
-        d->pressed = false;
+    if (d_ptr->pressed) {
+        d_ptr->pressed = false;
         update();
     }
     QLineEdit::mouseReleaseEvent(event);
@@ -348,7 +348,7 @@ void PasswordBox::mouseReleaseEvent(QMouseEvent *event)
 void PasswordBox::keyPressEvent(QKeyEvent *event)
 {
     // Peeking switches to normal echo, in which QLineEdit would copy the clear text.
-    if (!d->allowsCopy() && (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut))) {
+    if (!d_ptr->allowsCopy() && (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut))) {
         event->accept();
         return;
     }
@@ -360,9 +360,9 @@ void PasswordBox::paintEvent(QPaintEvent *event)
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        if (!d->header.isEmpty())
-            d->paintHeader(painter);
-        d->paintInputFrame(painter);
+        if (!d_ptr->header.isEmpty())
+            d_ptr->paintHeader(painter);
+        d_ptr->paintInputFrame(painter);
     }
     LineEdit::paintEvent(event);
 }
@@ -370,29 +370,29 @@ void PasswordBox::paintEvent(QPaintEvent *event)
 void PasswordBox::resizeEvent(QResizeEvent *event)
 {
     LineEdit::resizeEvent(event);
-    d->updateRevealButtonGeometry();
+    d_ptr->updateRevealButtonGeometry();
 }
 
 void PasswordBox::contextMenuEvent(QContextMenuEvent *event)
 {
-    if (d->mode != Visible)
-        d->setPeekActive(false);
+    if (d_ptr->mode != Visible)
+        d_ptr->setPeekActive(false);
     LineEdit::contextMenuEvent(event);
 }
 
 void PasswordBox::changeEvent(QEvent *event)
 {
     LineEdit::changeEvent(event);
-    if (!d)
+    if (!d_ptr)
         return;
     if (event->type() == QEvent::LanguageChange)
-        d->updateRevealButtonName();
+        d_ptr->updateRevealButtonName();
     if (event->type() == QEvent::EnabledChange || event->type() == QEvent::ReadOnlyChange) {
-        if (!d->canPeekReveal())
-            d->setPeekActive(false);
-        d->updateRevealButtonState();
-        d->updateTextMargins();
-        d->updateEchoMode();
+        if (!d_ptr->canPeekReveal())
+            d_ptr->setPeekActive(false);
+        d_ptr->updateRevealButtonState();
+        d_ptr->updateTextMargins();
+        d_ptr->updateEchoMode();
         update();
     }
 }
@@ -400,12 +400,12 @@ void PasswordBox::changeEvent(QEvent *event)
 void PasswordBox::onThemeUpdated()
 {
     LineEdit::onThemeUpdated();
-    if (!d)
+    if (!d_ptr)
         return;
-    if (basicinput::Button *button = d->revealButton)
+    if (basicinput::Button *button = d_ptr->revealButton)
         button->onThemeUpdated();
     // A new font scale moves the input row and the header line.
-    d->updateHeight();
+    d_ptr->updateHeight();
     update();
 }
 

@@ -75,7 +75,7 @@ private:
 
     Q_DISABLE_COPY_MOVE(PasswordBox)
     friend class PasswordBoxPrivate;
-    std::unique_ptr<PasswordBoxPrivate> const d;
+    std::unique_ptr<PasswordBoxPrivate> const d_ptr;
 };
 
 } // namespace velora::textfields

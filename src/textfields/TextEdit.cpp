@@ -202,14 +202,14 @@ void TextEditPrivate::releaseEditor(InnerTextEdit *editor)
 
 TextEdit::TextEdit(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<TextEditPrivate>(this))
+    , d_ptr(std::make_unique<TextEditPrivate>(this))
 {
     detail::ensureTextEditAccessibilityFactory();
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_Hover);
 
     auto *inner = new InnerTextEdit(this);
-    d->inner = inner;
+    d_ptr->inner = inner;
     inner->setAcceptRichText(false);
     inner->setFrameStyle(QFrame::NoFrame);
     inner->setBackgroundRole(QPalette::NoRole);
@@ -224,10 +224,10 @@ TextEdit::TextEdit(QWidget *parent)
     auto *animation = new TextEditHeightAnimation(this);
     animation->setObjectName(QStringLiteral("veloraTextEditHeightAnimation"));
     connect(animation, &QVariantAnimation::valueChanged, this,
-        [this](const QVariant &value) { d->applyHeight(std::max(1, value.toInt())); });
+        [this](const QVariant &value) { d_ptr->applyHeight(std::max(1, value.toInt())); });
     connect(animation, &QAbstractAnimation::finished, this, [this, animation] {
         if (animation->targetHeight > 0)
-            d->applyHeight(animation->targetHeight);
+            d_ptr->applyHeight(animation->targetHeight);
         animation->targetHeight = 0;
     });
 
@@ -236,15 +236,15 @@ TextEdit::TextEdit(QWidget *parent)
     inner->document()->setDocumentMargin(0);
     inner->document()->setUndoRedoEnabled(true);
 
-    connect(inner, &QTextEdit::textChanged, this, [this] { d->onInnerTextChanged(); });
+    connect(inner, &QTextEdit::textChanged, this, [this] { d_ptr->onInnerTextChanged(); });
     connect(inner, &QTextEdit::cursorPositionChanged, this, &TextEdit::cursorPositionChanged);
     connect(inner, &QTextEdit::selectionChanged, this, &TextEdit::selectionChanged);
     connect(inner->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-        [this] { d->scheduleHeightForContentUpdate(); });
+        [this] { d_ptr->scheduleHeightForContentUpdate(); });
     inner->installEventFilter(this);
 
     auto *scrollBar = new scrolling::ScrollBar(Qt::Vertical, this);
-    d->scrollBar = scrollBar;
+    d_ptr->scrollBar = scrollBar;
     scrollBar->hide();
     QScrollBar *innerBar = inner->verticalScrollBar();
     scrollBar->setRange(innerBar->minimum(), innerBar->maximum());
@@ -253,68 +253,68 @@ TextEdit::TextEdit(QWidget *parent)
     // Either bar may go without the other: the application may take or delete the overlay bar or the
     // editor, so each side is reached afresh.
     connect(innerBar, &QScrollBar::rangeChanged, this, [this, innerBar](int minimum, int maximum) {
-        if (scrolling::ScrollBar *bar = d->scrollBar) {
+        if (scrolling::ScrollBar *bar = d_ptr->scrollBar) {
             bar->setRange(minimum, maximum);
             bar->setPageStep(innerBar->pageStep());
         }
-        d->updateOverflowFromRange();
+        d_ptr->updateOverflowFromRange();
     });
     connect(innerBar, &QScrollBar::valueChanged, this, [this](int value) {
-        if (scrolling::ScrollBar *bar = d->scrollBar; bar && bar->value() != value)
+        if (scrolling::ScrollBar *bar = d_ptr->scrollBar; bar && bar->value() != value)
             bar->setValue(value);
     });
     connect(scrollBar, &QScrollBar::valueChanged, this, [this](int value) {
-        InnerTextEdit *editor = d->inner;
+        InnerTextEdit *editor = d_ptr->inner;
         if (editor && editor->verticalScrollBar()->value() != value)
             editor->verticalScrollBar()->setValue(value);
     });
 
     onThemeUpdated();
-    d->updateHeightForContent();
+    d_ptr->updateHeightForContent();
 }
 
 TextEdit::~TextEdit()
 {
     // The children outlive this body; keep their late signals away from the private part.
-    if (InnerTextEdit *editor = d->inner) {
+    if (InnerTextEdit *editor = d_ptr->inner) {
         editor->owner = nullptr;
-        d->releaseEditor(editor);
+        d_ptr->releaseEditor(editor);
     }
     if (auto *animation = detail::heightAnimationFor(this)) {
         animation->stop();
         animation->disconnect(this);
     }
-    if (scrolling::ScrollBar *bar = d->scrollBar)
+    if (scrolling::ScrollBar *bar = d_ptr->scrollBar)
         bar->disconnect(this);
 }
 
 QString TextEdit::toPlainText() const
 {
-    return d->inner ? d->inner->toPlainText() : QString();
+    return d_ptr->inner ? d_ptr->inner->toPlainText() : QString();
 }
 
 QString TextEdit::placeholderText() const
 {
-    return d->placeholder;
+    return d_ptr->placeholder;
 }
 
 void TextEdit::setPlaceholderText(const QString &text)
 {
-    d->placeholder = text;
-    if (d->inner)
-        d->inner->viewport()->update();
+    d_ptr->placeholder = text;
+    if (d_ptr->inner)
+        d_ptr->inner->viewport()->update();
 }
 
 bool TextEdit::isReadOnly() const
 {
-    return d->inner && d->inner->isReadOnly();
+    return d_ptr->inner && d_ptr->inner->isReadOnly();
 }
 
 void TextEdit::setReadOnly(bool readOnly)
 {
-    if (!d->inner)
+    if (!d_ptr->inner)
         return;
-    d->inner->setReadOnly(readOnly);
+    d_ptr->inner->setReadOnly(readOnly);
     update();
 }
 
@@ -325,156 +325,156 @@ void TextEdit::setFocus()
 
 void TextEdit::setFocus(Qt::FocusReason reason)
 {
-    if (d->inner)
-        d->inner->setFocus(reason);
+    if (d_ptr->inner)
+        d_ptr->inner->setFocus(reason);
 }
 
 scrolling::ScrollBar *TextEdit::verticalScrollBar() const
 {
-    return d->scrollBar;
+    return d_ptr->scrollBar;
 }
 
 QMargins TextEdit::contentMargins() const
 {
-    return d->contentMargins;
+    return d_ptr->contentMargins;
 }
 
 void TextEdit::setContentMargins(const QMargins &requested)
 {
     const QMargins margins = velora::detail::boundedSignedExtent(requested);
-    if (d->contentMargins == margins)
+    if (d_ptr->contentMargins == margins)
         return;
-    d->contentMargins = margins;
-    d->applyThemeStyle();
+    d_ptr->contentMargins = margins;
+    d_ptr->applyThemeStyle();
     if (auto *animation = detail::heightAnimationFor(this))
         animation->snapNext = true;
-    d->updateHeightForContent();
-    if (d->inner)
-        d->inner->viewport()->update();
+    d_ptr->updateHeightForContent();
+    if (d_ptr->inner)
+        d_ptr->inner->viewport()->update();
     Q_EMIT contentMarginsChanged();
 }
 
 Typography::FontRole TextEdit::fontRole() const
 {
-    return d->fontRole;
+    return d_ptr->fontRole;
 }
 
 void TextEdit::setFontRole(Typography::FontRole role)
 {
-    if (d->fontRole == role)
+    if (d_ptr->fontRole == role)
         return;
-    const int lineHeightBefore = d->effectiveLineHeight();
-    d->fontRole = role;
-    d->applyThemeStyle();
+    const int lineHeightBefore = d_ptr->effectiveLineHeight();
+    d_ptr->fontRole = role;
+    d_ptr->applyThemeStyle();
     if (auto *animation = detail::heightAnimationFor(this))
         animation->snapNext = true;
-    d->updateHeightForContent();
-    if (d->inner)
-        d->inner->viewport()->update();
+    d_ptr->updateHeightForContent();
+    if (d_ptr->inner)
+        d_ptr->inner->viewport()->update();
     const QPointer<TextEdit> alive(this);
     Q_EMIT fontRoleChanged();
-    if (alive && d->effectiveLineHeight() != lineHeightBefore)
+    if (alive && d_ptr->effectiveLineHeight() != lineHeightBefore)
         Q_EMIT layoutMetricsChanged();
 }
 
 int TextEdit::focusedBorderWidth() const
 {
-    return d->focusedBorderWidth;
+    return d_ptr->focusedBorderWidth;
 }
 
 void TextEdit::setFocusedBorderWidth(int width)
 {
     width = velora::detail::boundedSignedExtent(width);
-    if (d->focusedBorderWidth == width)
+    if (d_ptr->focusedBorderWidth == width)
         return;
-    d->focusedBorderWidth = width;
+    d_ptr->focusedBorderWidth = width;
     update();
     Q_EMIT focusedBorderWidthChanged();
 }
 
 int TextEdit::unfocusedBorderWidth() const
 {
-    return d->unfocusedBorderWidth;
+    return d_ptr->unfocusedBorderWidth;
 }
 
 void TextEdit::setUnfocusedBorderWidth(int width)
 {
     width = velora::detail::boundedSignedExtent(width);
-    if (d->unfocusedBorderWidth == width)
+    if (d_ptr->unfocusedBorderWidth == width)
         return;
-    d->unfocusedBorderWidth = width;
+    d_ptr->unfocusedBorderWidth = width;
     update();
     Q_EMIT unfocusedBorderWidthChanged();
 }
 
 int TextEdit::lineHeight() const
 {
-    return d->effectiveLineHeight();
+    return d_ptr->effectiveLineHeight();
 }
 
 int TextEdit::minVisibleLines() const
 {
-    return d->minVisibleLines;
+    return d_ptr->minVisibleLines;
 }
 
 int TextEdit::maxVisibleLines() const
 {
-    return d->maxVisibleLines;
+    return d_ptr->maxVisibleLines;
 }
 
 bool TextEdit::tabChangesFocus() const
 {
-    return d->tabChangesFocus;
+    return d_ptr->tabChangesFocus;
 }
 
 void TextEdit::setTabChangesFocus(bool changesFocus)
 {
-    if (d->tabChangesFocus == changesFocus)
+    if (d_ptr->tabChangesFocus == changesFocus)
         return;
-    d->tabChangesFocus = changesFocus;
-    if (d->inner)
-        d->inner->setTabChangesFocus(changesFocus);
+    d_ptr->tabChangesFocus = changesFocus;
+    if (d_ptr->inner)
+        d_ptr->inner->setTabChangesFocus(changesFocus);
     Q_EMIT tabChangesFocusChanged();
 }
 
 bool TextEdit::isScrollChainingEnabled() const
 {
-    return d->scrollChainingEnabled;
+    return d_ptr->scrollChainingEnabled;
 }
 
 void TextEdit::setScrollChainingEnabled(bool enabled)
 {
-    if (d->scrollChainingEnabled == enabled)
+    if (d_ptr->scrollChainingEnabled == enabled)
         return;
-    d->scrollChainingEnabled = enabled;
+    d_ptr->scrollChainingEnabled = enabled;
     Q_EMIT scrollChainingEnabledChanged();
 }
 
 void TextEdit::onThemeUpdated()
 {
-    if (!d || !d->inner)
+    if (!d_ptr || !d_ptr->inner)
         return;
-    QScrollBar *bar = d->inner->verticalScrollBar();
+    QScrollBar *bar = d_ptr->inner->verticalScrollBar();
     const bool hadRange = bar->minimum() < bar->maximum();
     const int value = bar->value();
     const bool atEnd = hadRange && value >= bar->maximum();
     const bool atStart = hadRange && value <= bar->minimum();
 
-    d->applyThemeStyle();
+    d_ptr->applyThemeStyle();
     if (auto *animation = detail::heightAnimationFor(this))
         animation->snapNext = true;
-    d->updateHeightForContent();
+    d_ptr->updateHeightForContent();
 
     QTimer::singleShot(0, this, [this] {
-        d->applyEditorPalette();
-        if (d->inner)
-            d->inner->viewport()->update();
+        d_ptr->applyEditorPalette();
+        if (d_ptr->inner)
+            d_ptr->inner->viewport()->update();
     });
-    d->restoreScrollPosition(hadRange, value, atEnd, atStart);
+    d_ptr->restoreScrollPosition(hadRange, value, atEnd, atStart);
     // The new font may wrap differently once the editor has its final width; settle once more then.
     if (hadRange) {
         QTimer::singleShot(0, this,
-            [this, value, atEnd, atStart] { d->restoreScrollPosition(true, value, atEnd, atStart); });
+            [this, value, atEnd, atStart] { d_ptr->restoreScrollPosition(true, value, atEnd, atStart); });
     }
     update();
 }
@@ -482,21 +482,22 @@ void TextEdit::onThemeUpdated()
 bool TextEdit::eventFilter(QObject *watched, QEvent *event)
 {
     // An editor another parent took is no longer the field's: it keeps none of the field's ties.
-    if (d && event->type() == QEvent::ParentChange && watched == d->inner.departed()) {
+    if (d_ptr && event->type() == QEvent::ParentChange && watched == d_ptr->inner.departed()) {
         auto *departed = static_cast<InnerTextEdit *>(watched);
-        d->releaseEditor(departed);
+        d_ptr->releaseEditor(departed);
         if (focusProxy() == departed)
             setFocusProxy(nullptr);
         return false;
     }
-    if (d && watched == d->inner && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-        d->focused = event->type() == QEvent::FocusIn;
+    if (d_ptr && watched == d_ptr->inner
+        && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        d_ptr->focused = event->type() == QEvent::FocusIn;
         update();
     }
     // While Tab types a tab, Ctrl+Tab and Ctrl+Shift+Tab move the focus on: without them the keyboard
     // could not leave the editor. The editor claims them against shortcuts (a tab view's next tab) too.
     const bool keyEvent = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
-    if (d && watched == d->inner && keyEvent && !d->tabChangesFocus) {
+    if (d_ptr && watched == d_ptr->inner && keyEvent && !d_ptr->tabChangesFocus) {
         const auto *key = static_cast<const QKeyEvent *>(event);
         const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
         const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
@@ -513,28 +514,28 @@ bool TextEdit::eventFilter(QObject *watched, QEvent *event)
 
 void TextEdit::focusInEvent(QFocusEvent *event)
 {
-    d->focused = true;
+    d_ptr->focused = true;
     update();
     QWidget::focusInEvent(event);
 }
 
 void TextEdit::focusOutEvent(QFocusEvent *event)
 {
-    d->focused = false;
+    d_ptr->focused = false;
     update();
     QWidget::focusOutEvent(event);
 }
 
 void TextEdit::enterEvent(QEnterEvent *event)
 {
-    d->hovered = true;
+    d_ptr->hovered = true;
     update();
     QWidget::enterEvent(event);
 }
 
 void TextEdit::leaveEvent(QEvent *event)
 {
-    d->hovered = false;
+    d_ptr->hovered = false;
     update();
     QWidget::leaveEvent(event);
 }
@@ -545,11 +546,11 @@ void TextEdit::paintEvent(QPaintEvent *event)
     painter.setRenderHint(QPainter::Antialiasing);
     detail::FrameState state;
     state.disabled = !isEnabled();
-    state.readOnly = d->inner && d->inner->isReadOnly();
-    state.focused = d->focused;
-    state.hovered = d->hovered;
+    state.readOnly = d_ptr->inner && d_ptr->inner->isReadOnly();
+    state.focused = d_ptr->focused;
+    state.hovered = d_ptr->hovered;
     auto look = detail::frameLook(themeColorsRef(), effectiveThemeUsesDarkAppearance(), state,
-        d->focusedBorderWidth, d->unfocusedBorderWidth);
+        d_ptr->focusedBorderWidth, d_ptr->unfocusedBorderWidth);
     // A read-only field still takes the focus, by Tab too, to select and copy: it keeps its read-only
     // fill and shows the focus with the editable field's accent line, or the keyboard would land on a
     // field that looks exactly as it did.
@@ -557,7 +558,7 @@ void TextEdit::paintEvent(QPaintEvent *event)
         detail::FrameState editable = state;
         editable.readOnly = false;
         const auto focusedLook = detail::frameLook(themeColorsRef(), effectiveThemeUsesDarkAppearance(),
-            editable, d->focusedBorderWidth, d->unfocusedBorderWidth);
+            editable, d_ptr->focusedBorderWidth, d_ptr->unfocusedBorderWidth);
         look.bottom = focusedLook.bottom;
         look.bottomWidth = focusedLook.bottomWidth;
     }
@@ -599,28 +600,28 @@ void TextEditPrivate::layoutChildren()
 QSize TextEdit::sizeHint() const
 {
     // QWidget::setSizePolicy() tells the widget nothing; the layout asks for the hint after it.
-    if (d->filling != d->fillsItsRoom())
-        d->scheduleHeightForContentUpdate();
-    return QSize(QWidget::sizeHint().width(), d->hintHeight);
+    if (d_ptr->filling != d_ptr->fillsItsRoom())
+        d_ptr->scheduleHeightForContentUpdate();
+    return QSize(QWidget::sizeHint().width(), d_ptr->hintHeight);
 }
 
 QSize TextEdit::minimumSizeHint() const
 {
-    if (d->filling != d->fillsItsRoom())
-        d->scheduleHeightForContentUpdate();
-    return QSize(QWidget::minimumSizeHint().width(), d->filling ? d->leastHeight : d->hintHeight);
+    if (d_ptr->filling != d_ptr->fillsItsRoom())
+        d_ptr->scheduleHeightForContentUpdate();
+    return QSize(QWidget::minimumSizeHint().width(), d_ptr->filling ? d_ptr->leastHeight : d_ptr->hintHeight);
 }
 
 void TextEdit::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (!d->inner)
+    if (!d_ptr->inner)
         return;
-    d->layoutChildren();
+    d_ptr->layoutChildren();
     if (event->size().width() != event->oldSize().width())
-        d->scheduleHeightForContentUpdate();
-    else if (d->filling)
-        d->updateOverflowFromRange();
+        d_ptr->scheduleHeightForContentUpdate();
+    else if (d_ptr->filling)
+        d_ptr->updateOverflowFromRange();
 }
 
 } // namespace velora::textfields

@@ -165,7 +165,7 @@ private:
     Q_DISABLE_COPY_MOVE(TextEdit)
     friend class TextEditPrivate;
     friend class InnerTextEdit;
-    std::unique_ptr<TextEditPrivate> const d;
+    std::unique_ptr<TextEditPrivate> const d_ptr;
 };
 
 } // namespace velora::textfields

@@ -332,27 +332,27 @@ TextEditHeightAnimation::~TextEditHeightAnimation() = default;
 
 void TextEdit::setPlainText(const QString &text)
 {
-    d->replaceText(&text);
+    d_ptr->replaceText(&text);
 }
 
 void TextEdit::clear()
 {
-    d->replaceText(nullptr);
+    d_ptr->replaceText(nullptr);
 }
 
 void TextEdit::setLineHeight(int height)
 {
     height = std::min(height, velora::detail::kMaximumExtent);
-    if (height <= 0 || height == d->lineHeight)
+    if (height <= 0 || height == d_ptr->lineHeight)
         return;
-    const int before = d->effectiveLineHeight();
-    d->lineHeight = height;
+    const int before = d_ptr->effectiveLineHeight();
+    d_ptr->lineHeight = height;
     if (height == before)
         return;
-    d->applyBlockCenterFormat();
+    d_ptr->applyBlockCenterFormat();
     if (auto *animation = detail::heightAnimationFor(this))
         animation->snapNext = true;
-    d->updateHeightForContent();
+    d_ptr->updateHeightForContent();
     Q_EMIT layoutMetricsChanged();
 }
 
@@ -362,40 +362,40 @@ void TextEdit::setMinVisibleLines(int lines)
     if (lines <= 0)
         return;
     // No line limit (0) stays no limit.
-    const bool limited = d->maxVisibleLines > 0;
-    if (lines == d->minVisibleLines) {
-        if (!limited || d->maxVisibleLines >= lines)
+    const bool limited = d_ptr->maxVisibleLines > 0;
+    if (lines == d_ptr->minVisibleLines) {
+        if (!limited || d_ptr->maxVisibleLines >= lines)
             return;
-        d->maxVisibleLines = lines;
+        d_ptr->maxVisibleLines = lines;
     } else {
-        d->minVisibleLines = lines;
+        d_ptr->minVisibleLines = lines;
         if (limited)
-            d->maxVisibleLines = std::max(d->maxVisibleLines, lines);
+            d_ptr->maxVisibleLines = std::max(d_ptr->maxVisibleLines, lines);
     }
     if (auto *animation = detail::heightAnimationFor(this))
         animation->snapNext = true;
-    d->updateHeightForContent();
+    d_ptr->updateHeightForContent();
     Q_EMIT layoutMetricsChanged();
 }
 
 void TextEdit::setMaxVisibleLines(int lines)
 {
     lines = std::min(lines, velora::detail::kMaximumPartCount);
-    if (lines < 0 || (lines == 0 && d->maxVisibleLines == 0))
+    if (lines < 0 || (lines == 0 && d_ptr->maxVisibleLines == 0))
         return;
     if (lines == 0) {
-        d->maxVisibleLines = 0;
-    } else if (lines == d->maxVisibleLines) {
-        if (d->minVisibleLines <= lines)
+        d_ptr->maxVisibleLines = 0;
+    } else if (lines == d_ptr->maxVisibleLines) {
+        if (d_ptr->minVisibleLines <= lines)
             return;
-        d->minVisibleLines = lines;
+        d_ptr->minVisibleLines = lines;
     } else {
-        d->maxVisibleLines = lines;
-        d->minVisibleLines = std::min(d->minVisibleLines, lines);
+        d_ptr->maxVisibleLines = lines;
+        d_ptr->minVisibleLines = std::min(d_ptr->minVisibleLines, lines);
     }
     if (auto *animation = detail::heightAnimationFor(this))
         animation->snapNext = true;
-    d->updateHeightForContent();
+    d_ptr->updateHeightForContent();
     Q_EMIT layoutMetricsChanged();
 }
 

@@ -60,15 +60,15 @@ QRect zoneRect(int x0, int x1, int y0, int y1, const QRect &bounds)
 
 ClientSideFrameEdgeOverlay::ClientSideFrameEdgeOverlay(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<ClientSideFrameEdgeOverlayPrivate>())
+    , d_ptr(std::make_unique<ClientSideFrameEdgeOverlayPrivate>())
 {
-    d->zonesHostedByParent = parent != nullptr;
+    d_ptr->zonesHostedByParent = parent != nullptr;
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_TranslucentBackground);
-    if (d->zonesHostedByParent)
+    if (d_ptr->zonesHostedByParent)
         setAttribute(Qt::WA_TransparentForMouseEvents);
-    QWidget *zoneParent = d->zonesHostedByParent ? parent : this;
-    d->zoneParent = zoneParent;
+    QWidget *zoneParent = d_ptr->zonesHostedByParent ? parent : this;
+    d_ptr->zoneParent = zoneParent;
     for (int i = 0; i < kZoneCount; ++i) {
         auto *zone = new QWidget(zoneParent);
         zone->setObjectName(QStringLiteral("veloraWindowResizeHitZone%1").arg(i));
@@ -79,83 +79,83 @@ ClientSideFrameEdgeOverlay::ClientSideFrameEdgeOverlay(QWidget *parent)
         zone->setCursor(kZoneCursors[i]);
         zone->installEventFilter(this);
         zone->hide();
-        d->zones[size_t(i)] = zone;
+        d_ptr->zones[size_t(i)] = zone;
     }
 }
 
 ClientSideFrameEdgeOverlay::~ClientSideFrameEdgeOverlay()
 {
     // Zones hosted by the parent outlive this overlay otherwise; one another parent took is its own.
-    if (d->zonesHostedByParent) {
-        for (const QPointer<QWidget> &zone : d->zones)
+    if (d_ptr->zonesHostedByParent) {
+        for (const QPointer<QWidget> &zone : d_ptr->zones)
             delete ownZone(zone);
     }
 }
 
 QWidget *ClientSideFrameEdgeOverlay::ownZone(QWidget *zone) const
 {
-    return zone && d->zoneParent && zone->parentWidget() == d->zoneParent ? zone : nullptr;
+    return zone && d_ptr->zoneParent && zone->parentWidget() == d_ptr->zoneParent ? zone : nullptr;
 }
 
 QRect ClientSideFrameEdgeOverlay::frameVisualRect() const
 {
-    return d->frameVisualRect;
+    return d_ptr->frameVisualRect;
 }
 
 void ClientSideFrameEdgeOverlay::setFrameVisualRect(const QRect &rect)
 {
-    if (rect == d->frameVisualRect)
+    if (rect == d_ptr->frameVisualRect)
         return;
-    d->frameVisualRect = rect;
+    d_ptr->frameVisualRect = rect;
     syncHitZones();
     update();
 }
 
 double ClientSideFrameEdgeOverlay::frameRadius() const
 {
-    return d->frameRadius;
+    return d_ptr->frameRadius;
 }
 
 void ClientSideFrameEdgeOverlay::setFrameRadius(double radius)
 {
-    const double scale = std::max(std::abs(radius), std::abs(d->frameRadius));
-    if (std::abs(radius - d->frameRadius) <= 1e-12 * scale)
+    const double scale = std::max(std::abs(radius), std::abs(d_ptr->frameRadius));
+    if (std::abs(radius - d_ptr->frameRadius) <= 1e-12 * scale)
         return;
-    d->frameRadius = radius;
+    d_ptr->frameRadius = radius;
     update();
 }
 
 QColor ClientSideFrameEdgeOverlay::frameStroke() const
 {
-    return d->frameStroke;
+    return d_ptr->frameStroke;
 }
 
 void ClientSideFrameEdgeOverlay::setFrameStroke(const QColor &color)
 {
-    if (color == d->frameStroke)
+    if (color == d_ptr->frameStroke)
         return;
-    d->frameStroke = color;
+    d_ptr->frameStroke = color;
     update();
 }
 
 bool ClientSideFrameEdgeOverlay::isResizeInputEnabled() const
 {
-    return d->resizeInputEnabled;
+    return d_ptr->resizeInputEnabled;
 }
 
 int ClientSideFrameEdgeOverlay::hitZoneThickness() const
 {
-    return d->hitZoneThickness;
+    return d_ptr->hitZoneThickness;
 }
 
 void ClientSideFrameEdgeOverlay::setResizeInputEnabled(bool enabled, int thickness)
 {
     thickness = std::max(1, thickness);
-    if (enabled == d->resizeInputEnabled && thickness == d->hitZoneThickness)
+    if (enabled == d_ptr->resizeInputEnabled && thickness == d_ptr->hitZoneThickness)
         return;
-    d->resizeInputEnabled = enabled;
-    d->hitZoneThickness = thickness;
-    setAttribute(Qt::WA_TransparentForMouseEvents, d->zonesHostedByParent || !enabled);
+    d_ptr->resizeInputEnabled = enabled;
+    d_ptr->hitZoneThickness = thickness;
+    setAttribute(Qt::WA_TransparentForMouseEvents, d_ptr->zonesHostedByParent || !enabled);
     setAttribute(Qt::WA_MouseTracking, enabled);
     setAttribute(Qt::WA_Hover, enabled);
     if (!enabled)
@@ -165,16 +165,16 @@ void ClientSideFrameEdgeOverlay::setResizeInputEnabled(bool enabled, int thickne
 
 void ClientSideFrameEdgeOverlay::setMouseEventHandler(MouseEventHandler handler)
 {
-    d->mouseHandler = std::move(handler);
+    d_ptr->mouseHandler = std::move(handler);
 }
 
 void ClientSideFrameEdgeOverlay::setInputExclusionWidget(QWidget *widget)
 {
-    if (widget == d->exclusion)
+    if (widget == d_ptr->exclusion)
         return;
-    if (d->exclusion)
-        d->exclusion->removeEventFilter(this);
-    d->exclusion = widget;
+    if (d_ptr->exclusion)
+        d_ptr->exclusion->removeEventFilter(this);
+    d_ptr->exclusion = widget;
     if (widget)
         widget->installEventFilter(this);
     syncHitZones();
@@ -182,7 +182,7 @@ void ClientSideFrameEdgeOverlay::setInputExclusionWidget(QWidget *widget)
 
 QWidget *ClientSideFrameEdgeOverlay::hitZone(int index) const
 {
-    return index >= 0 && index < kZoneCount ? ownZone(d->zones[size_t(index)]) : nullptr;
+    return index >= 0 && index < kZoneCount ? ownZone(d_ptr->zones[size_t(index)]) : nullptr;
 }
 
 bool ClientSideFrameEdgeOverlay::event(QEvent *event)
@@ -194,7 +194,7 @@ bool ClientSideFrameEdgeOverlay::event(QEvent *event)
 
 bool ClientSideFrameEdgeOverlay::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == d->exclusion) {
+    if (watched == d_ptr->exclusion) {
         const QEvent::Type type = event->type();
         if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show || type == QEvent::Hide)
             syncHitZones();
@@ -223,7 +223,7 @@ bool ClientSideFrameEdgeOverlay::eventFilter(QObject *watched, QEvent *event)
         [[fallthrough]];
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
-        if (d->mouseHandler && d->mouseHandler(zone, static_cast<QMouseEvent *>(event))) {
+        if (d_ptr->mouseHandler && d_ptr->mouseHandler(zone, static_cast<QMouseEvent *>(event))) {
             event->accept();
             return true;
         }
@@ -241,14 +241,14 @@ bool ClientSideFrameEdgeOverlay::eventFilter(QObject *watched, QEvent *event)
 
 void ClientSideFrameEdgeOverlay::paintEvent(QPaintEvent *event)
 {
-    if (!(d->frameRadius > 0.0) || rect().isEmpty())
+    if (!(d_ptr->frameRadius > 0.0) || rect().isEmpty())
         return;
-    const QRect area = d->frameVisualRect.isValid() ? d->frameVisualRect : rect();
-    QColor color = d->frameStroke.isValid() ? d->frameStroke : QColor(0, 0, 0, 34);
+    const QRect area = d_ptr->frameVisualRect.isValid() ? d_ptr->frameVisualRect : rect();
+    QColor color = d_ptr->frameStroke.isValid() ? d_ptr->frameStroke : QColor(0, 0, 0, 34);
     color.setAlpha(std::max(color.alpha(), kMinimumStrokeAlpha));
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    detail::paintFrameEdge(painter, QRectF(area), color, d->frameRadius, event->rect());
+    detail::paintFrameEdge(painter, QRectF(area), color, d_ptr->frameRadius, event->rect());
 }
 
 void ClientSideFrameEdgeOverlay::resizeEvent(QResizeEvent *event)
@@ -262,11 +262,11 @@ void ClientSideFrameEdgeOverlay::syncHitZones()
     const QRect bounds = rect();
     if (bounds.isEmpty())
         return;
-    const QRect frame = (d->frameVisualRect.isValid() ? d->frameVisualRect : bounds) & bounds;
+    const QRect frame = (d_ptr->frameVisualRect.isValid() ? d_ptr->frameVisualRect : bounds) & bounds;
     if (frame.isEmpty())
         return;
     const int n = std::min(frame.width(), frame.height());
-    const int t = std::min(d->hitZoneThickness, n < 4 ? 1 : n / 2);
+    const int t = std::min(d_ptr->hitZoneThickness, n < 4 ? 1 : n / 2);
     const auto clampX = [&](int x) { return std::clamp(x, bounds.left(), bounds.right()); };
     const auto clampY = [&](int y) { return std::clamp(y, bounds.top(), bounds.bottom()); };
     const int lr = clampX(frame.left() + t - 1);
@@ -283,16 +283,16 @@ void ClientSideFrameEdgeOverlay::syncHitZones()
         zoneRect(bounds.left(), lr, bt, bounds.bottom(), bounds),
         zoneRect(rl, bounds.right(), bt, bounds.bottom(), bounds),
     };
-    const bool visible = d->resizeInputEnabled && isVisible();
-    const QPoint offset = d->zonesHostedByParent ? pos() : QPoint();
-    QWidget *zoneParent = d->zonesHostedByParent ? parentWidget() : this;
+    const bool visible = d_ptr->resizeInputEnabled && isVisible();
+    const QPoint offset = d_ptr->zonesHostedByParent ? pos() : QPoint();
+    QWidget *zoneParent = d_ptr->zonesHostedByParent ? parentWidget() : this;
     QRect excluded;
-    if (d->exclusion && zoneParent && d->exclusion->isVisibleTo(d->exclusion->window())) {
-        const QPoint origin = zoneParent->mapFromGlobal(d->exclusion->mapToGlobal(QPoint(0, 0)));
-        excluded = QRect(origin, d->exclusion->size());
+    if (d_ptr->exclusion && zoneParent && d_ptr->exclusion->isVisibleTo(d_ptr->exclusion->window())) {
+        const QPoint origin = zoneParent->mapFromGlobal(d_ptr->exclusion->mapToGlobal(QPoint(0, 0)));
+        excluded = QRect(origin, d_ptr->exclusion->size());
     }
     for (int i = 0; i < kZoneCount; ++i) {
-        QWidget *zone = ownZone(d->zones[size_t(i)]);
+        QWidget *zone = ownZone(d_ptr->zones[size_t(i)]);
         if (!zone)
             continue;
         const QRect geometry = zones[i].translated(offset);

@@ -72,7 +72,7 @@ private:
     /// @p zone while it is where the overlay put it; null once the application gave it another parent.
     QWidget *ownZone(QWidget *zone) const;
 
-    std::unique_ptr<ClientSideFrameEdgeOverlayPrivate> const d;
+    std::unique_ptr<ClientSideFrameEdgeOverlayPrivate> const d_ptr;
 };
 
 } // namespace velora::windowing

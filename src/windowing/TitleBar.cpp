@@ -147,15 +147,15 @@ bool TitleBarPrivate::isFreePoint(const QPointF &position) const
 
 TitleBar::TitleBar(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<TitleBarPrivate>(this))
+    , d_ptr(std::make_unique<TitleBarPrivate>(this))
 {
-    d->windowActive = isActiveWindow() || hostedWindowSurface();
+    d_ptr->windowActive = isActiveWindow() || hostedWindowSurface();
     setAttribute(Qt::WA_Hover);
     setAttribute(Qt::WA_OpaquePaintEvent, opaqueTitleBar());
     setAutoFillBackground(false);
     setFixedHeight(kDefaultHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    d->layout = new AnchorLayout(this);
+    d_ptr->layout = new AnchorLayout(this);
     onThemeUpdated();
 }
 
@@ -168,98 +168,98 @@ int TitleBar::defaultTitleBarHeight()
 
 int TitleBar::titleBarHeight() const
 {
-    return d->height;
+    return d_ptr->height;
 }
 
 void TitleBar::setTitleBarHeight(int height)
 {
     height = velora::detail::boundedExtent(height, 1);
-    if (height == d->height)
+    if (height == d_ptr->height)
         return;
-    d->height = height;
+    d_ptr->height = height;
     setFixedHeight(height);
     updateGeometry();
-    d->layout->invalidate();
+    d_ptr->layout->invalidate();
     update();
     const QPointer<TitleBar> guard(this);
     Q_EMIT titleBarHeightChanged(height);
     if (guard)
-        d->emitChanged();
+        d_ptr->emitChanged();
 }
 
 int TitleBar::systemReservedLeadingWidth() const
 {
-    return d->leadingWidth;
+    return d_ptr->leadingWidth;
 }
 
 void TitleBar::setSystemReservedLeadingWidth(int width)
 {
     width = velora::detail::boundedExtent(width);
-    if (width == d->leadingWidth)
+    if (width == d_ptr->leadingWidth)
         return;
-    d->leadingWidth = width;
-    d->anchorContent();
+    d_ptr->leadingWidth = width;
+    d_ptr->anchorContent();
     const QPointer<TitleBar> guard(this);
     Q_EMIT systemReservedLeadingWidthChanged(width);
     if (guard)
-        d->emitChanged();
+        d_ptr->emitChanged();
 }
 
 int TitleBar::systemReservedTrailingWidth() const
 {
-    return d->trailingWidth;
+    return d_ptr->trailingWidth;
 }
 
 void TitleBar::setSystemReservedTrailingWidth(int width)
 {
     width = velora::detail::boundedExtent(width);
-    if (width == d->trailingWidth)
+    if (width == d_ptr->trailingWidth)
         return;
-    d->trailingWidth = width;
-    d->anchorContent();
+    d_ptr->trailingWidth = width;
+    d_ptr->anchorContent();
     const QPointer<TitleBar> guard(this);
     Q_EMIT systemReservedTrailingWidthChanged(width);
     if (guard)
-        d->emitChanged();
+        d_ptr->emitChanged();
 }
 
 QWidget *TitleBar::contentWidget() const
 {
-    return d->content;
+    return d_ptr->content;
 }
 
 void TitleBar::setContentWidget(QWidget *widget)
 {
-    if (widget == d->content.data())
+    if (widget == d_ptr->content.data())
         return;
     if (!velora::detail::acceptChildWithoutLoop(
             this, widget, "TitleBar: refused a content widget that is the bar itself or one of its ancestors"))
         return;
-    if (QWidget *previous = d->hosted.forget(d->content)) {
-        d->removeContentItem(previous);
+    if (QWidget *previous = d_ptr->hosted.forget(d_ptr->content)) {
+        d_ptr->removeContentItem(previous);
         previous->setParent(nullptr);
     }
     if (!widget) {
-        d->content.clear();
-        d->emitContentChanged(nullptr);
+        d_ptr->content.clear();
+        d_ptr->emitContentChanged(nullptr);
         return;
     }
     // As a layout does: a widget the application did not hide shows in a shown bar, where it then
     // counts as interactive at once.
     const bool explicitlyHidden = widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide);
-    d->content = widget;
-    d->hosted.add(widget, WidgetOwnership::Borrowed);
+    d_ptr->content = widget;
+    d_ptr->hosted.add(widget, WidgetOwnership::Borrowed);
     widget->setParent(this);
-    d->anchorContent();
+    d_ptr->anchorContent();
     if (isVisible() && !explicitlyHidden)
         widget->show();
     detail::refreshElementDescendants(widget);
-    d->emitContentChanged(widget);
+    d_ptr->emitContentChanged(widget);
 }
 
 bool TitleBar::isWindowActive() const
 {
-    return d->windowActive;
+    return d_ptr->windowActive;
 }
 
 QWidget *TitleBar::contentHost() const
@@ -272,11 +272,11 @@ QList<QRect> TitleBar::dragExclusionRects() const
     QList<QRect> rects;
     const int w = width();
     const int h = height();
-    if (d->leadingWidth > 0)
+    if (d_ptr->leadingWidth > 0)
         rects.append(velora::detail::visualRect(
-            layoutDirection(), rect(), QRect(0, 0, std::min(d->leadingWidth, w), h)));
-    if (d->trailingWidth > 0) {
-        const int trailing = std::min(d->trailingWidth, w);
+            layoutDirection(), rect(), QRect(0, 0, std::min(d_ptr->leadingWidth, w), h)));
+    if (d_ptr->trailingWidth > 0) {
+        const int trailing = std::min(d_ptr->trailingWidth, w);
         rects.append(
             velora::detail::visualRect(layoutDirection(), rect(), QRect(w - trailing, 0, trailing, h)));
     }
@@ -294,17 +294,17 @@ QList<QRect> TitleBar::dragExclusionRects() const
 
 void TitleBar::refreshChromeExclusions()
 {
-    d->emitChanged();
+    d_ptr->emitChanged();
 }
 
 QSize TitleBar::sizeHint() const
 {
-    return QSize(320, d->height);
+    return QSize(320, d_ptr->height);
 }
 
 QSize TitleBar::minimumSizeHint() const
 {
-    return QSize(0, d->height);
+    return QSize(0, d_ptr->height);
 }
 
 bool TitleBar::event(QEvent *event)
@@ -312,8 +312,8 @@ bool TitleBar::event(QEvent *event)
     const QEvent::Type type = event->type();
     if (type == QEvent::WindowActivate || type == QEvent::WindowDeactivate) {
         const bool active = type == QEvent::WindowActivate || hostedWindowSurface();
-        if (active != d->windowActive) {
-            d->windowActive = active;
+        if (active != d_ptr->windowActive) {
+            d_ptr->windowActive = active;
             const QPointer<TitleBar> guard(this);
             Q_EMIT windowActiveChanged(active);
             if (!guard)
@@ -322,12 +322,12 @@ bool TitleBar::event(QEvent *event)
         update();
     }
     if (type == QEvent::LayoutDirectionChange) {
-        d->anchorContent();
+        d_ptr->anchorContent();
         // The reserves changed ends, and the drag exclusions with them.
         const QPointer<TitleBar> guard(this);
         const bool result = QWidget::event(event);
         if (guard)
-            d->emitChanged();
+            d_ptr->emitChanged();
         return result;
     }
     return QWidget::event(event);
@@ -336,10 +336,10 @@ bool TitleBar::event(QEvent *event)
 void TitleBar::mousePressEvent(QMouseEvent *event)
 {
     if ((event->button() == Qt::LeftButton || event->button() == Qt::RightButton)
-        && d->isFreePoint(event->position())) {
+        && d_ptr->isFreePoint(event->position())) {
         const QPoint global = event->globalPosition().toPoint();
         if (event->button() == Qt::LeftButton) {
-            d->dragging = true;
+            d_ptr->dragging = true;
             Q_EMIT dragStarted(global);
         } else {
             Q_EMIT contextMenuRequested(global);
@@ -352,8 +352,8 @@ void TitleBar::mousePressEvent(QMouseEvent *event)
 
 void TitleBar::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && d->dragging) {
-        d->dragging = false;
+    if (event->button() == Qt::LeftButton && d_ptr->dragging) {
+        d_ptr->dragging = false;
         Q_EMIT dragFinished();
         event->accept();
         return;
@@ -363,8 +363,8 @@ void TitleBar::mouseReleaseEvent(QMouseEvent *event)
 
 void TitleBar::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && d->isFreePoint(event->position())) {
-        d->dragging = false;
+    if (event->button() == Qt::LeftButton && d_ptr->isFreePoint(event->position())) {
+        d_ptr->dragging = false;
         Q_EMIT doubleClicked(event->globalPosition().toPoint());
         event->accept();
         return;
@@ -374,7 +374,7 @@ void TitleBar::mouseDoubleClickEvent(QMouseEvent *event)
 
 void TitleBar::mouseMoveEvent(QMouseEvent *event)
 {
-    if (d->dragging) {
+    if (d_ptr->dragging) {
         Q_EMIT dragMoved(event->globalPosition().toPoint());
         event->accept();
         return;
@@ -389,10 +389,10 @@ void TitleBar::paintEvent(QPaintEvent *)
         return; // the window's material shows through
 
     QPainter painter(this);
-    QColor fill = windowChromeBackdropFill(*this, window(), d->windowActive);
+    QColor fill = windowChromeBackdropFill(*this, window(), d_ptr->windowActive);
     if (opaque) {
         if (!fill.isValid())
-            fill = themeBackdrop(d->windowActive);
+            fill = themeBackdrop(d_ptr->windowActive);
         fill.setAlpha(255);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.fillRect(rect(), fill);
@@ -418,7 +418,7 @@ void TitleBar::paintEvent(QPaintEvent *)
 void TitleBar::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    d->emitChanged();
+    d_ptr->emitChanged();
 }
 
 void TitleBar::onThemeUpdated()

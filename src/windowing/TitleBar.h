@@ -103,7 +103,7 @@ private:
     void onThemeUpdated() override;
 
     Q_DISABLE_COPY_MOVE(TitleBar)
-    std::unique_ptr<TitleBarPrivate> const d;
+    std::unique_ptr<TitleBarPrivate> const d_ptr;
 };
 
 } // namespace velora::windowing

@@ -174,7 +174,7 @@ void WindowPrivate::dropContentHost()
 
 WindowPrivate *WindowPrivate::get(Window *window)
 {
-    return window ? window->d.get() : nullptr;
+    return window ? window->d_ptr.get() : nullptr;
 }
 
 // --- Backdrop resolution -----------------------------------------------------------------------------
@@ -730,65 +730,65 @@ void WindowPrivate::invalidatePaintedSurfaceCache()
 
 Window::Window(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<WindowPrivate>(this))
+    , d_ptr(std::make_unique<WindowPrivate>(this))
 {
     detail::registerBackdropMetaTypes();
-    d->refreshBackdropCapabilities();
-    if (d->capabilities.supportsTransparentMaterial(BackdropEffect::Mica)
-        || d->capabilities.supportsTransparentMaterial(BackdropEffect::Acrylic)
-        || d->chrome.clientSideFrameMargin() > 0) {
-        d->translucent = true;
+    d_ptr->refreshBackdropCapabilities();
+    if (d_ptr->capabilities.supportsTransparentMaterial(BackdropEffect::Mica)
+        || d_ptr->capabilities.supportsTransparentMaterial(BackdropEffect::Acrylic)
+        || d_ptr->chrome.clientSideFrameMargin() > 0) {
+        d_ptr->translucent = true;
         setAttribute(Qt::WA_TranslucentBackground);
     }
-    d->chrome.applyPlatformWindowFlags();
+    d_ptr->chrome.applyPlatformWindowFlags();
     setAutoFillBackground(false);
     setMinimumSize(320, 500);
-    d->setEffectiveBackdropState(d->paintedFallbackState(d->transparentMaterialRequested()
+    d_ptr->setEffectiveBackdropState(d_ptr->paintedFallbackState(d_ptr->transparentMaterialRequested()
             ? QStringLiteral("platform-backdrop-pending")
             : QStringLiteral("painted-fallback")));
 
-    d->rootLayout = new QVBoxLayout(this);
-    d->rootLayout->setContentsMargins(0, 0, 0, 0);
-    d->rootLayout->setSpacing(0);
+    d_ptr->rootLayout = new QVBoxLayout(this);
+    d_ptr->rootLayout->setContentsMargins(0, 0, 0, 0);
+    d_ptr->rootLayout->setSpacing(0);
 
     auto *frameHost = new QWidget(this);
-    d->frameHost = frameHost;
+    d_ptr->frameHost = frameHost;
     frameHost->setObjectName(QStringLiteral("veloraWindowFrameHost"));
     frameHost->setAutoFillBackground(false);
     auto *frameLayout = new QVBoxLayout(frameHost);
     frameLayout->setContentsMargins(0, 0, 0, 0);
     frameLayout->setSpacing(0);
-    d->rootLayout->addWidget(frameHost, 1);
-    d->innerWidgets.add(frameHost, WidgetOwnership::Owned);
+    d_ptr->rootLayout->addWidget(frameHost, 1);
+    d_ptr->innerWidgets.add(frameHost, WidgetOwnership::Owned);
 
     auto *titleBar = new TitleBar(frameHost);
-    d->titleBar = titleBar;
+    d_ptr->titleBar = titleBar;
     frameLayout->addWidget(titleBar, 0);
-    d->innerWidgets.add(titleBar, WidgetOwnership::Owned);
+    d_ptr->innerWidgets.add(titleBar, WidgetOwnership::Owned);
 
     auto *contentHost = new QWidget(frameHost);
-    d->contentHost = contentHost;
+    d_ptr->contentHost = contentHost;
     contentHost->setObjectName(QStringLiteral("veloraWindowContentHost"));
     contentHost->setAutoFillBackground(false);
-    d->hostedContent.addHolder(contentHost);
+    d_ptr->hostedContent.addHolder(contentHost);
     auto *contentLayout = new QVBoxLayout(contentHost);
     contentLayout->setContentsMargins(0, 0, 0, 0);
     contentLayout->setSpacing(0);
     frameLayout->addWidget(contentHost, 1);
-    d->innerWidgets.add(contentHost, WidgetOwnership::Owned);
+    d_ptr->innerWidgets.add(contentHost, WidgetOwnership::Owned);
 
     titleBar->setSystemReservedLeadingWidth(0);
-    titleBar->setVisible(d->usesCustomChrome());
-    d->setupCaptionButtons();
+    titleBar->setVisible(d_ptr->usesCustomChrome());
+    d_ptr->setupCaptionButtons();
 
     auto *edgeOverlay = new ClientSideFrameEdgeOverlay(this);
-    d->edgeOverlay = edgeOverlay;
+    d_ptr->edgeOverlay = edgeOverlay;
     edgeOverlay->setObjectName(QStringLiteral("veloraWindowFrameEdgeOverlay"));
     edgeOverlay->setMouseEventHandler([this](QWidget *source, QMouseEvent *event) {
-        return d->handleResizeBorderMouseEvent(source, event);
+        return d_ptr->handleResizeBorderMouseEvent(source, event);
     });
     edgeOverlay->hide();
-    d->innerWidgets.add(edgeOverlay, WidgetOwnership::Owned);
+    d_ptr->innerWidgets.add(edgeOverlay, WidgetOwnership::Owned);
 
     connect(titleBar, &TitleBar::chromeGeometryChanged, this, &Window::updateChromeOptions);
     connect(titleBar, &TitleBar::dragStarted, this, &Window::handleTitleBarDragStarted);
@@ -800,8 +800,8 @@ Window::Window(QWidget *parent)
     connect(titleBar, &TitleBar::windowActiveChanged, this, &Window::syncCaptionButtonActivation);
 
     onThemeUpdated();
-    d->syncClientSideFrameMargins();
-    d->syncClientSideFrameShape();
+    d_ptr->syncClientSideFrameMargins();
+    d_ptr->syncClientSideFrameShape();
     syncTitleBarSystemInsets();
     updateChromeOptions();
 }
@@ -809,123 +809,123 @@ Window::Window(QWidget *parent)
 Window::~Window()
 {
     // Children outlive the private part by a moment; nothing of theirs may reach back into it.
-    if (d->titleBar)
-        d->titleBar->disconnect(this);
-    for (basicinput::Button *button : d->buttons) {
+    if (d_ptr->titleBar)
+        d_ptr->titleBar->disconnect(this);
+    for (basicinput::Button *button : d_ptr->buttons) {
         if (button)
             button->disconnect(this);
     }
-    if (d->edgeOverlay)
-        d->edgeOverlay->setMouseEventHandler({});
+    if (d_ptr->edgeOverlay)
+        d_ptr->edgeOverlay->setMouseEventHandler({});
     if (mouseGrabber() == this)
         releaseMouse();
-    d->invalidatePaintedSurfaceCache();
+    d_ptr->invalidatePaintedSurfaceCache();
 }
 
 TitleBar *Window::titleBar() const
 {
-    return d->titleBar;
+    return d_ptr->titleBar;
 }
 
 QWidget *Window::contentHost() const
 {
-    return d->contentHost;
+    return d_ptr->contentHost;
 }
 
 QWidget *Window::contentWidget() const
 {
-    return d->content;
+    return d_ptr->content;
 }
 
 void Window::setContentWidget(QWidget *widget)
 {
-    if (widget == d->content.data())
+    if (widget == d_ptr->content.data())
         return;
     // The content lives in the content host: the host, this window and its ancestors would close a loop.
-    if (widget && !d->contentHost) {
+    if (widget && !d_ptr->contentHost) {
         qCWarning(velora::logging::windowingCategory,
             "Window: refused a content widget: the application took the content host that would hold it");
         return;
     }
-    if (!velora::detail::acceptChildWithoutLoop(d->contentHost, widget,
+    if (!velora::detail::acceptChildWithoutLoop(d_ptr->contentHost, widget,
             "Window: refused a content widget that is the window itself, its content host or one of its "
             "ancestors"))
         return;
-    if (QWidget *previous = d->hostedContent.forget(d->content)) {
-        d->contentHost->layout()->removeWidget(previous);
+    if (QWidget *previous = d_ptr->hostedContent.forget(d_ptr->content)) {
+        d_ptr->contentHost->layout()->removeWidget(previous);
         previous->setParent(nullptr);
     }
-    d->content = widget;
+    d_ptr->content = widget;
     if (widget) {
-        d->hostedContent.add(widget, WidgetOwnership::Borrowed);
-        widget->setParent(d->contentHost);
-        static_cast<QVBoxLayout *>(d->contentHost->layout())->addWidget(widget, 0);
-        detail::refreshElementDescendants(d->contentHost);
+        d_ptr->hostedContent.add(widget, WidgetOwnership::Borrowed);
+        widget->setParent(d_ptr->contentHost);
+        static_cast<QVBoxLayout *>(d_ptr->contentHost->layout())->addWidget(widget, 0);
+        detail::refreshElementDescendants(d_ptr->contentHost);
     }
     Q_EMIT contentWidgetChanged(widget);
 }
 
 BackdropEffect Window::backdropEffect() const
 {
-    return d->requestedEffect;
+    return d_ptr->requestedEffect;
 }
 
 void Window::setBackdropEffect(BackdropEffect effect)
 {
     if (!velora::detail::acceptEnumValue(effect, velora::logging::windowingCategory()))
         return;
-    if (effect == d->requestedEffect)
+    if (effect == d_ptr->requestedEffect)
         return;
-    d->requestedEffect = effect;
+    d_ptr->requestedEffect = effect;
     const bool visible = isVisible();
-    d->resolveBackdropState(visible, visible);
+    d_ptr->resolveBackdropState(visible, visible);
     Q_EMIT backdropEffectChanged(effect);
 }
 
 BackdropState Window::backdropState() const
 {
-    return d->state;
+    return d_ptr->state;
 }
 
 BackdropCapabilities Window::backdropCapabilities() const
 {
-    return d->capabilities;
+    return d_ptr->capabilities;
 }
 
 void Window::reapplySystemBackdrop()
 {
     if (!isVisible())
         return;
-    d->refreshBackdropCapabilities();
+    d_ptr->refreshBackdropCapabilities();
     updateChromeOptions();
-    d->resolveBackdropState(true, true);
-    d->syncClientSideFrameMargins();
-    d->syncClientSideFrameShape();
+    d_ptr->resolveBackdropState(true, true);
+    d_ptr->syncClientSideFrameMargins();
+    d_ptr->syncClientSideFrameShape();
     syncTitleBarSystemInsets();
     update();
 }
 
 bool Window::customWindowChromeEnabled() const
 {
-    return d->usesCustomChrome();
+    return d_ptr->usesCustomChrome();
 }
 
 void Window::setCustomWindowChromeEnabled(bool enabled)
 {
-    if (enabled == d->usesCustomChrome())
+    if (enabled == d_ptr->usesCustomChrome())
         return;
-    compatibility::WindowChromeOptions options = d->chrome.options();
+    compatibility::WindowChromeOptions options = d_ptr->chrome.options();
     options.customChrome = enabled;
-    d->chrome.configure(options);
-    d->chrome.applyPlatformWindowFlags();
-    d->refreshBackdropCapabilities();
-    d->updateTranslucency();
+    d_ptr->chrome.configure(options);
+    d_ptr->chrome.applyPlatformWindowFlags();
+    d_ptr->refreshBackdropCapabilities();
+    d_ptr->updateTranslucency();
     const bool visible = isVisible();
-    d->resolveBackdropState(visible, false);
-    d->setupCaptionButtons();
-    d->syncClientSideResizeInput();
-    d->syncClientSideFrameMargins();
-    d->syncClientSideFrameShape();
+    d_ptr->resolveBackdropState(visible, false);
+    d_ptr->setupCaptionButtons();
+    d_ptr->syncClientSideResizeInput();
+    d_ptr->syncClientSideFrameMargins();
+    d_ptr->syncClientSideFrameShape();
     syncTitleBarSystemInsets();
     updateChromeOptions();
     update();
@@ -933,44 +933,44 @@ void Window::setCustomWindowChromeEnabled(bool enabled)
 
 bool Window::isChromeInteractive() const
 {
-    return d->chromeInteractive;
+    return d_ptr->chromeInteractive;
 }
 
 void Window::setChromeInteractive(bool interactive)
 {
-    if (interactive == d->chromeInteractive)
+    if (interactive == d_ptr->chromeInteractive)
         return;
-    d->chromeInteractive = interactive;
-    if (d->captionHost)
-        d->captionHost->setEnabled(interactive);
-    d->syncClientSideResizeInput();
+    d_ptr->chromeInteractive = interactive;
+    if (d_ptr->captionHost)
+        d_ptr->captionHost->setEnabled(interactive);
+    d_ptr->syncClientSideResizeInput();
     updateChromeOptions();
 }
 
 QRect Window::chromeFrameRect() const
 {
-    return d->frameHost ? d->frameHost->geometry() : rect();
+    return d_ptr->frameHost ? d_ptr->frameHost->geometry() : rect();
 }
 
 void Window::setCaptionButtonToolTips(
     const QString &minimize, const QString &maximize, const QString &close, const QString &restore)
 {
-    d->toolTips[WindowPrivate::Minimize] = minimize;
-    d->toolTips[WindowPrivate::Maximize] = maximize;
-    d->toolTips[WindowPrivate::Close] = close;
-    d->toolTips[WindowPrivate::Restore] = restore.isEmpty() ? maximize : restore;
-    d->captionToolTipsSet = true;
-    d->applyCaptionTexts();
+    d_ptr->toolTips[WindowPrivate::Minimize] = minimize;
+    d_ptr->toolTips[WindowPrivate::Maximize] = maximize;
+    d_ptr->toolTips[WindowPrivate::Close] = close;
+    d_ptr->toolTips[WindowPrivate::Restore] = restore.isEmpty() ? maximize : restore;
+    d_ptr->captionToolTipsSet = true;
+    d_ptr->applyCaptionTexts();
 }
 
 void Window::setCaptionButtonAccessibleNames(
     const QString &minimize, const QString &maximize, const QString &close, const QString &restore)
 {
-    d->accessibleNames[WindowPrivate::Minimize] = minimize;
-    d->accessibleNames[WindowPrivate::Maximize] = maximize;
-    d->accessibleNames[WindowPrivate::Close] = close;
-    d->accessibleNames[WindowPrivate::Restore] = restore;
-    d->applyCaptionTexts();
+    d_ptr->accessibleNames[WindowPrivate::Minimize] = minimize;
+    d_ptr->accessibleNames[WindowPrivate::Maximize] = maximize;
+    d_ptr->accessibleNames[WindowPrivate::Close] = close;
+    d_ptr->accessibleNames[WindowPrivate::Restore] = restore;
+    d_ptr->applyCaptionTexts();
 }
 
 void Window::requestForegroundActivation()
@@ -983,12 +983,12 @@ void Window::requestForegroundActivation()
         if (QWindow *handle = windowHandle())
             handle->requestActivate();
     }
-    d->chrome.requestForegroundActivation();
+    d_ptr->chrome.requestForegroundActivation();
 }
 
 void Window::prepareForNativeRestore()
 {
-    for (basicinput::Button *button : d->buttons) {
+    for (basicinput::Button *button : d_ptr->buttons) {
         if (!button)
             continue;
         button->setDown(false);
@@ -997,9 +997,9 @@ void Window::prepareForNativeRestore()
         button->update();
     }
     updateChromeOptions();
-    d->chrome.applyPlatformWindowFlags();
-    d->syncClientSideFrameMargins();
-    d->syncClientSideFrameShape();
+    d_ptr->chrome.applyPlatformWindowFlags();
+    d_ptr->syncClientSideFrameMargins();
+    d_ptr->syncClientSideFrameShape();
     syncTitleBarSystemInsets();
 }
 
@@ -1009,7 +1009,7 @@ void Window::minimizeWindow()
     Q_EMIT minimizeRequested();
     if (!guard)
         return;
-    if (d->usesHostedWindowSurface())
+    if (d_ptr->usesHostedWindowSurface())
         hide();
     else
         showMinimized();
@@ -1018,14 +1018,14 @@ void Window::minimizeWindow()
 void Window::toggleMaximizeRestore()
 {
     QPointer<Window> guard(this);
-    const bool hosted = d->usesHostedWindowSurface();
-    if (d->isEffectivelyMaximized()) {
+    const bool hosted = d_ptr->usesHostedWindowSurface();
+    if (d_ptr->isEffectivelyMaximized()) {
         Q_EMIT restoreRequested();
         if (!guard)
             return;
         if (hosted) {
-            if (d->restoreGeometry.isValid()) {
-                setGeometry(d->restoreGeometry);
+            if (d_ptr->restoreGeometry.isValid()) {
+                setGeometry(d_ptr->restoreGeometry);
             } else {
                 const QSize parentSize = parentWidget()->size();
                 const QSize size(std::max(minimumWidth(), (3 * parentSize.width()) / 4),
@@ -1042,15 +1042,15 @@ void Window::toggleMaximizeRestore()
         if (!guard)
             return;
         if (hosted) {
-            d->restoreGeometry = geometry();
-            setGeometry(d->parentRect());
+            d_ptr->restoreGeometry = geometry();
+            setGeometry(d_ptr->parentRect());
         } else {
             showMaximized();
         }
     }
     if (!guard)
         return;
-    d->updateMaximizeButtonIcon();
+    d_ptr->updateMaximizeButtonIcon();
     updateChromeOptions();
 }
 
@@ -1065,25 +1065,25 @@ void Window::closeWindow()
 
 void Window::updateChromeOptions()
 {
-    if (!d->titleBar)
+    if (!d_ptr->titleBar)
         return;
-    compatibility::WindowChromeOptions options = d->chrome.options();
-    const bool titleBarVisible = d->titleBar->isVisibleTo(this);
+    compatibility::WindowChromeOptions options = d_ptr->chrome.options();
+    const bool titleBarVisible = d_ptr->titleBar->isVisibleTo(this);
     options.titleBarRect = titleBarVisible
-        ? QRect(d->titleBar->mapTo(this, QPoint(0, 0)), d->titleBar->size())
+        ? QRect(d_ptr->titleBar->mapTo(this, QPoint(0, 0)), d_ptr->titleBar->size())
         : QRect();
     options.dragExclusionRects.clear();
     if (titleBarVisible) {
-        const QPoint offset = d->titleBar->mapTo(this, QPoint(0, 0));
-        for (const QRect &exclusion : d->titleBar->dragExclusionRects())
+        const QPoint offset = d_ptr->titleBar->mapTo(this, QPoint(0, 0));
+        for (const QRect &exclusion : d_ptr->titleBar->dragExclusionRects())
             options.dragExclusionRects.append(exclusion.translated(offset));
     }
     options.resizeBorderWidth = kResizeBorderWidth;
-    options.hitTestEnabled = d->chromeInteractive;
-    d->chrome.configure(options);
+    options.hitTestEnabled = d_ptr->chromeInteractive;
+    d_ptr->chrome.configure(options);
 
-    const int borderWidth = d->usesCustomChrome() && d->chromeInteractive && !d->isEffectivelyMaximized()
-            && !isFullScreen()
+    const int borderWidth = d_ptr->usesCustomChrome() && d_ptr->chromeInteractive
+            && !d_ptr->isEffectivelyMaximized() && !isFullScreen()
         ? kResizeBorderWidth
         : 0;
     const QVariant published = property("veloraWindowResizeBorderWidth");
@@ -1093,31 +1093,31 @@ void Window::updateChromeOptions()
 
 void Window::syncTitleBarSystemInsets()
 {
-    if (!d->titleBar)
+    if (!d_ptr->titleBar)
         return;
-    d->titleBar->setSystemReservedLeadingWidth(d->chrome.nativeTitleBarLeadingInset());
+    d_ptr->titleBar->setSystemReservedLeadingWidth(d_ptr->chrome.nativeTitleBarLeadingInset());
     syncCaptionButtons();
-    d->titleBar->setSystemReservedTrailingWidth(d->captionButtonReservedWidth());
-    d->titleBar->setVisible(d->usesCustomChrome());
+    d_ptr->titleBar->setSystemReservedTrailingWidth(d_ptr->captionButtonReservedWidth());
+    d_ptr->titleBar->setVisible(d_ptr->usesCustomChrome());
 }
 
 void Window::syncCaptionButtons()
 {
-    if (!d->captionHost || !d->titleBar)
+    if (!d_ptr->captionHost || !d_ptr->titleBar)
         return;
-    const int height = d->titleBar->titleBarHeight();
-    d->captionHost->setFixedSize(kCaptionButtonWidth * kCaptionButtonCount, height);
-    for (basicinput::Button *button : d->buttons) {
+    const int height = d_ptr->titleBar->titleBarHeight();
+    d_ptr->captionHost->setFixedSize(kCaptionButtonWidth * kCaptionButtonCount, height);
+    for (basicinput::Button *button : d_ptr->buttons) {
         if (button)
             button->setFixedSize(kCaptionButtonWidth, height);
     }
-    d->captionHost->setVisible(d->usesCustomChrome());
-    d->updateMaximizeButtonIcon();
+    d_ptr->captionHost->setVisible(d_ptr->usesCustomChrome());
+    d_ptr->updateMaximizeButtonIcon();
 }
 
 void Window::syncCaptionButtonActivation(bool active)
 {
-    for (basicinput::Button *button : d->buttons) {
+    for (basicinput::Button *button : d_ptr->buttons) {
         if (button)
             button->setContentOpacity(active ? 1.0 : kInactiveCaptionOpacity);
     }
@@ -1125,38 +1125,38 @@ void Window::syncCaptionButtonActivation(bool active)
 
 void Window::handleTitleBarDragStarted(QPoint globalPos)
 {
-    if (!d->chromeInteractive || d->isEffectivelyMaximized())
+    if (!d_ptr->chromeInteractive || d_ptr->isEffectivelyMaximized())
         return;
     updateChromeOptions();
-    d->manualDrag = false;
-    if (d->chrome.beginSystemMove(globalPos) || !d->chrome.manualMoveResizeFallbackAllowed())
+    d_ptr->manualDrag = false;
+    if (d_ptr->chrome.beginSystemMove(globalPos) || !d_ptr->chrome.manualMoveResizeFallbackAllowed())
         return;
-    d->manualDrag = true;
-    d->dragOffset = globalPos - mapToGlobal(QPoint(0, 0));
+    d_ptr->manualDrag = true;
+    d_ptr->dragOffset = globalPos - mapToGlobal(QPoint(0, 0));
 }
 
 void Window::handleTitleBarDragMoved(QPoint globalPos)
 {
-    if (!d->manualDrag)
+    if (!d_ptr->manualDrag)
         return;
-    QPoint target = globalPos - d->dragOffset;
-    if (d->usesHostedWindowSurface())
+    QPoint target = globalPos - d_ptr->dragOffset;
+    if (d_ptr->usesHostedWindowSurface())
         target = parentWidget()->mapFromGlobal(target);
     move(target);
 }
 
 void Window::handleTitleBarDragFinished()
 {
-    d->manualDrag = false;
+    d_ptr->manualDrag = false;
 }
 
 void Window::handleTitleBarDoubleClicked(QPoint globalPos)
 {
     Q_UNUSED(globalPos);
-    d->manualDrag = false;
-    if (!d->chromeInteractive)
+    d_ptr->manualDrag = false;
+    if (!d_ptr->chromeInteractive)
         return;
-    if (d->chrome.performTitleBarDoubleClick())
+    if (d_ptr->chrome.performTitleBarDoubleClick())
         updateChromeOptions();
     else
         toggleMaximizeRestore();
@@ -1164,72 +1164,72 @@ void Window::handleTitleBarDoubleClicked(QPoint globalPos)
 
 void Window::handleTitleBarContextMenuRequested(QPoint globalPos)
 {
-    if (d->chromeInteractive)
-        d->chrome.showSystemMenu(globalPos);
+    if (d_ptr->chromeInteractive)
+        d_ptr->chrome.showSystemMenu(globalPos);
 }
 
 bool Window::event(QEvent *event)
 {
     if (compatibility::detail::isWindowBackdropReevaluationEvent(event)) {
-        d->scheduleBackdropResolution();
+        d_ptr->scheduleBackdropResolution();
         return true;
     }
     const QEvent::Type type = event->type();
-    if (type == QEvent::Hide && d->resizeSession.isActive())
-        d->endResizeSession();
+    if (type == QEvent::Hide && d_ptr->resizeSession.isActive())
+        d_ptr->endResizeSession();
     const bool result = QWidget::event(event);
     if ((type == QEvent::WinIdChange || type == QEvent::ScreenChangeInternal
             || type == QEvent::DevicePixelRatioChange)
         && isVisible()) {
-        d->invalidatePaintedSurfaceCache();
-        d->scheduleBackdropResolution();
+        d_ptr->invalidatePaintedSurfaceCache();
+        d_ptr->scheduleBackdropResolution();
     }
     return result;
 }
 
 void Window::mousePressEvent(QMouseEvent *event)
 {
-    if (!d->handleResizeBorderMouseEvent(this, event))
+    if (!d_ptr->handleResizeBorderMouseEvent(this, event))
         QWidget::mousePressEvent(event);
 }
 
 void Window::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (!d->handleResizeBorderMouseEvent(this, event))
+    if (!d_ptr->handleResizeBorderMouseEvent(this, event))
         QWidget::mouseReleaseEvent(event);
 }
 
 void Window::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!d->handleResizeBorderMouseEvent(this, event))
+    if (!d_ptr->handleResizeBorderMouseEvent(this, event))
         QWidget::mouseMoveEvent(event);
 }
 
 void Window::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    if (d->activeClientSideFrameMargin() > 0) {
-        if (d->state.surfaceMode == BackdropSurfaceMode::PaintedOpaque)
-            d->paintPaintedSurface(painter, true);
+    if (d_ptr->activeClientSideFrameMargin() > 0) {
+        if (d_ptr->state.surfaceMode == BackdropSurfaceMode::PaintedOpaque)
+            d_ptr->paintPaintedSurface(painter, true);
         else
-            paintClientSideFrame(painter, d->clientSideFramePaintOptions());
+            paintClientSideFrame(painter, d_ptr->clientSideFramePaintOptions());
         return;
     }
-    const bool active = d->isEffectivelyActive();
-    switch (d->state.surfaceMode) {
+    const bool active = d_ptr->isEffectivelyActive();
+    switch (d_ptr->state.surfaceMode) {
     case BackdropSurfaceMode::CompositedTransparent:
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.fillRect(rect(), Qt::transparent);
         break;
     case BackdropSurfaceMode::PaintedOpaque:
-        d->paintPaintedSurface(painter, false);
+        d_ptr->paintPaintedSurface(painter, false);
         break;
     case BackdropSurfaceMode::SolidOpaque: {
         QColor fill = windowChromeBackdropFill(*this, this, active);
         if (!fill.isValid())
             fill = themeBackdrop(active);
         painter.fillRect(rect(), fill);
-        if (d->usesCustomChrome()) {
+        if (d_ptr->usesCustomChrome()) {
             painting::paintRoundedSurface(
                 painter, QRectF(rect()), { QColor(), themeColorsRef().strokeDefault, 1.0, 0.0 });
         }
@@ -1240,12 +1240,12 @@ void Window::paintEvent(QPaintEvent *)
 
 void Window::resizeEvent(QResizeEvent *event)
 {
-    d->invalidatePaintedSurfaceCache();
+    d_ptr->invalidatePaintedSurfaceCache();
     QWidget::resizeEvent(event);
-    if (d->usesHostedWindowSurface() && geometry() != d->parentRect())
-        d->restoreGeometry = geometry();
-    d->syncClientSideFrameMargins();
-    d->syncClientSideFrameShape();
+    if (d_ptr->usesHostedWindowSurface() && geometry() != d_ptr->parentRect())
+        d_ptr->restoreGeometry = geometry();
+    d_ptr->syncClientSideFrameMargins();
+    d_ptr->syncClientSideFrameShape();
     syncTitleBarSystemInsets();
     updateChromeOptions();
 }
@@ -1253,22 +1253,22 @@ void Window::resizeEvent(QResizeEvent *event)
 void Window::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    d->chrome.applyPlatformWindowFlags();
-    d->refreshBackdropCapabilities();
-    d->resolveBackdropState(true, false);
-    d->syncClientSideFrameMargins();
-    d->syncClientSideFrameShape();
+    d_ptr->chrome.applyPlatformWindowFlags();
+    d_ptr->refreshBackdropCapabilities();
+    d_ptr->resolveBackdropState(true, false);
+    d_ptr->syncClientSideFrameMargins();
+    d_ptr->syncClientSideFrameShape();
     syncTitleBarSystemInsets();
     updateChromeOptions();
-    if (d->transparentMaterialRequested() && !d->firstShowResolutionScheduled) {
-        d->firstShowResolutionScheduled = true;
-        d->scheduleBackdropResolution();
+    if (d_ptr->transparentMaterialRequested() && !d_ptr->firstShowResolutionScheduled) {
+        d_ptr->firstShowResolutionScheduled = true;
+        d_ptr->scheduleBackdropResolution();
     }
 }
 
 bool Window::nativeEvent(const QByteArray &eventType, void *message, qintptr *result)
 {
-    return d->chrome.handleNativeEvent(eventType, message, result);
+    return d_ptr->chrome.handleNativeEvent(eventType, message, result);
 }
 
 void Window::changeEvent(QEvent *event)
@@ -1285,16 +1285,16 @@ void Window::changeEvent(QEvent *event)
         updateChromeOptions();
     }
     if (type == QEvent::LanguageChange)
-        d->applyCaptionTexts();
+        d_ptr->applyCaptionTexts();
     if (type == QEvent::LayoutDirectionChange)
-        d->anchorCaptionButtons();
+        d_ptr->anchorCaptionButtons();
     if (type == QEvent::ActivationChange) {
-        d->invalidatePaintedSurfaceCache();
+        d_ptr->invalidatePaintedSurfaceCache();
         update();
     }
     if (type == QEvent::WindowStateChange) {
-        d->syncClientSideFrameMargins();
-        d->syncClientSideFrameShape();
+        d_ptr->syncClientSideFrameMargins();
+        d_ptr->syncClientSideFrameShape();
         syncTitleBarSystemInsets();
         updateChromeOptions();
     }
@@ -1303,18 +1303,18 @@ void Window::changeEvent(QEvent *event)
 void Window::onThemeUpdated()
 {
     // Reached from the element base while this window is still being built.
-    if (!d)
+    if (!d_ptr)
         return;
-    d->invalidatePaintedSurfaceCache();
+    d_ptr->invalidatePaintedSurfaceCache();
     const bool visible = isVisible();
-    d->resolveBackdropState(visible, false);
-    if (d->titleBar)
-        static_cast<VeloraElement *>(d->titleBar)->onThemeUpdated();
-    for (basicinput::Button *button : d->buttons) {
+    d_ptr->resolveBackdropState(visible, false);
+    if (d_ptr->titleBar)
+        static_cast<VeloraElement *>(d_ptr->titleBar)->onThemeUpdated();
+    for (basicinput::Button *button : d_ptr->buttons) {
         if (button)
             button->onThemeUpdated();
     }
-    d->syncClientSideFrameShape();
+    d_ptr->syncClientSideFrameShape();
     update();
 }
 

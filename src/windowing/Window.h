@@ -164,7 +164,7 @@ private:
 
     friend class WindowPrivate;
     Q_DISABLE_COPY_MOVE(Window)
-    std::unique_ptr<WindowPrivate> const d;
+    std::unique_ptr<WindowPrivate> const d_ptr;
 };
 
 } // namespace velora::windowing

@@ -9,6 +9,7 @@ library's build or only after another of ours, fails here; and the installed hea
 another only as <zuzezuza/...>, so that a program's own headers of the same names (core/Typography.h)
 cannot stand in for them. Qt's headers come precompiled for the one-header sources: parsed anew for each
 of some hundred sources they cost minutes."""
+import importlib.util
 import json
 import os
 import pathlib
@@ -223,9 +224,48 @@ def test_every_installed_header_compiles_on_its_own(installed, tmp_path):
         "find_package(ZuzezuZa CONFIG REQUIRED)\n"
         f"add_library(headers OBJECT {' '.join(sources)})\n"
         "target_link_libraries(headers PRIVATE ZuzezuZa::zuzezuza)\n"
+        # Imported include folders are system folders, whose warnings the compiler keeps to itself.
+        "set_target_properties(headers PROPERTIES NO_SYSTEM_FROM_IMPORTED ON)\n"
         "target_precompile_headers(headers PRIVATE <QtWidgets/QtWidgets>)\n")
     # Clang reads a precompiled header as it needs it, where GCC loads all of it for every source.
     compiler = [f"-DCMAKE_CXX_COMPILER={shutil.which('clang++')}"] if shutil.which("clang++") else []
     run([CMAKE, "-S", ".", "-B", "build", "-G", "Ninja", f"-DCMAKE_PREFIX_PATH={prefix}",
          f"-DCMAKE_CXX_FLAGS={STRICT_FLAGS}", *compiler], env=env, cwd=tmp_path)
     run([CMAKE, "--build", "build", "-j", "2"], env=env, cwd=tmp_path)
+
+
+def test_locals_of_a_subclass_shadow_nothing_of_the_library(installed, tmp_path):
+    """A program's subclass of any exported class may name its locals as it likes: GCC's -Wshadow
+    counts a base's private members too, so a private pointer named d made every local d an error."""
+    lister = SOURCE / "tests" / "api" / "public_classes.py"
+    found = importlib.util.spec_from_file_location("public_classes", lister)
+    public_classes = importlib.util.module_from_spec(found)
+    found.loader.exec_module(public_classes)
+    prefix, _ = installed
+    include = prefix / "include" / "zuzezuza"
+    lines, subclasses = [], 0
+    for header in sorted(include.rglob("*.h")):
+        lines.append(f"#include <zuzezuza/{header.relative_to(include).as_posix()}>")
+        text = header.read_text(encoding="utf-8")
+        for namespace, name, _, _ in public_classes.classes(header):
+            # A final class, or one that keeps its destructor to itself (a process-wide service), has no
+            # subclasses.
+            head = re.search(rf"\b{name} final\b", text)
+            destructor = text.find(f"~{name}()")
+            access = re.findall(r"^(public|protected|private):", text[:max(destructor, 0)], re.M)
+            if head or (destructor >= 0 and access and access[-1] == "private"):
+                continue
+            qualified = f"{namespace}::{name}" if namespace else name
+            # Short names an application's code uses everywhere (d_ptr is QObject's own, in every Qt class).
+            lines.append(f"struct Local{subclasses} : {qualified} "
+                         "{ int probe() const { int d = 1, p = 2, q = 3; return d + p + q; } };")
+            subclasses += 1
+    assert subclasses > 100
+    (tmp_path / "subclasses.cpp").write_text("\n".join(lines) + "\n")
+    (tmp_path / "CMakeLists.txt").write_text(
+        "cmake_minimum_required(VERSION 3.25)\nproject(subclasses LANGUAGES CXX)\n"
+        "find_package(ZuzezuZa CONFIG REQUIRED)\n"
+        "add_library(subclasses OBJECT subclasses.cpp)\n"
+        "target_link_libraries(subclasses PRIVATE ZuzezuZa::zuzezuza)\n"
+        "set_target_properties(subclasses PROPERTIES NO_SYSTEM_FROM_IMPORTED ON)\n")
+    build_against(installed, tmp_path)

@@ -42,46 +42,46 @@ QWidget *eventTopLevel(QObject *receiver)
 
 OverlayCoordinator::OverlayCoordinator(QWidget *surface, QObject *parent)
     : QObject(parent)
-    , d(std::make_unique<OverlayCoordinatorPrivate>())
+    , d_ptr(std::make_unique<OverlayCoordinatorPrivate>())
 {
-    d->surface = surface;
+    d_ptr->surface = surface;
     if (surface)
         surface->setProperty(kOverlaySurfaceProperty, true);
 }
 
 QWidget *OverlayCoordinator::host() const
 {
-    return d->host;
+    return d_ptr->host;
 }
 
 OverlayScrim *OverlayCoordinator::scrim() const
 {
-    return d->scrim;
+    return d_ptr->scrim;
 }
 
 bool OverlayCoordinator::focusOnOpen() const
 {
-    return d->focusOnOpen;
+    return d_ptr->focusOnOpen;
 }
 
 void OverlayCoordinator::setFocusOnOpen(bool enabled)
 {
-    d->focusOnOpen = enabled;
+    d_ptr->focusOnOpen = enabled;
 }
 
 OverlayCoordinator::~OverlayCoordinator()
 {
-    if (d->host)
-        d->host->removeEventFilter(this);
+    if (d_ptr->host)
+        d_ptr->host->removeEventFilter(this);
     releaseScrim(ScrimDeletion::Immediate);
 }
 
 void OverlayCoordinator::reparentIntoHost(QWidget *widget) const
 {
-    if (!widget || !d->host)
+    if (!widget || !d_ptr->host)
         return;
-    if (widget->parentWidget() != d->host || widget->windowType() != Qt::Widget) {
-        widget->setParent(d->host);
+    if (widget->parentWidget() != d_ptr->host || widget->windowType() != Qt::Widget) {
+        widget->setParent(d_ptr->host);
         widget->setWindowFlags(Qt::Widget);
     }
 }
@@ -90,48 +90,48 @@ void OverlayCoordinator::attachTo(QWidget *host)
 {
     if (!host)
         return;
-    if (d->host != host) {
+    if (d_ptr->host != host) {
         detach();
-        d->host = host;
+        d_ptr->host = host;
         host->installEventFilter(this);
         // QWidget deletes its children before it sends itself QEvent::Destroy, so a surface living in
         // the host would never see that event; destroyed() comes while the children still exist.
-        d->hostDestroyedConnection
+        d_ptr->hostDestroyedConnection
             = connect(host, &QObject::destroyed, this, &OverlayCoordinator::forgetDestroyedHost);
     }
-    reparentIntoHost(d->surface);
-    reparentIntoHost(d->scrim);
+    reparentIntoHost(d_ptr->surface);
+    reparentIntoHost(d_ptr->scrim);
     syncScrimGeometry();
 }
 
 void OverlayCoordinator::detach()
 {
-    disconnect(d->hostDestroyedConnection);
-    if (d->host)
-        d->host->removeEventFilter(this);
-    d->host = nullptr;
+    disconnect(d_ptr->hostDestroyedConnection);
+    if (d_ptr->host)
+        d_ptr->host->removeEventFilter(this);
+    d_ptr->host = nullptr;
 }
 
 OverlayScrim *OverlayCoordinator::ensureScrim(const QString &name)
 {
-    if (!d->host)
+    if (!d_ptr->host)
         return nullptr;
-    if (d->scrim) {
-        reparentIntoHost(d->scrim);
+    if (d_ptr->scrim) {
+        reparentIntoHost(d_ptr->scrim);
     } else {
-        d->scrim = new OverlayScrim(d->host, name);
-        connect(d->scrim, &OverlayScrim::pressed, this, &OverlayCoordinator::scrimPressed);
+        d_ptr->scrim = new OverlayScrim(d_ptr->host, name);
+        connect(d_ptr->scrim, &OverlayScrim::pressed, this, &OverlayCoordinator::scrimPressed);
     }
     syncScrimGeometry();
-    return d->scrim;
+    return d_ptr->scrim;
 }
 
 void OverlayCoordinator::releaseScrim(ScrimDeletion how)
 {
-    OverlayScrim *scrim = d->scrim;
+    OverlayScrim *scrim = d_ptr->scrim;
     if (!scrim)
         return;
-    d->scrim = nullptr;
+    d_ptr->scrim = nullptr;
     scrim->hide();
     if (how == ScrimDeletion::Immediate)
         delete scrim;
@@ -141,33 +141,33 @@ void OverlayCoordinator::releaseScrim(ScrimDeletion how)
 
 void OverlayCoordinator::syncScrimGeometry()
 {
-    if (d->scrim && d->host)
-        d->scrim->setGeometry(overlaySurfaceRect(d->host));
+    if (d_ptr->scrim && d_ptr->host)
+        d_ptr->scrim->setGeometry(overlaySurfaceRect(d_ptr->host));
 }
 
 void OverlayCoordinator::raiseStack()
 {
-    if (d->scrim)
-        d->scrim->raise();
-    if (d->surface && d->surface->isVisible())
-        d->surface->raise();
+    if (d_ptr->scrim)
+        d_ptr->scrim->raise();
+    if (d_ptr->surface && d_ptr->surface->isVisible())
+        d_ptr->surface->raise();
 }
 
 void OverlayCoordinator::forgetDestroyedHost()
 {
-    if (!d->host)
+    if (!d_ptr->host)
         return;
-    disconnect(d->hostDestroyedConnection);
-    d->host->removeEventFilter(this);
+    disconnect(d_ptr->hostDestroyedConnection);
+    d_ptr->host->removeEventFilter(this);
     // The scrim is the host's child and goes with it.
-    d->scrim = nullptr;
-    d->host = nullptr;
+    d_ptr->scrim = nullptr;
+    d_ptr->host = nullptr;
     Q_EMIT hostDestroyed();
 }
 
 bool OverlayCoordinator::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!d->host || watched != d->host.data() || !event)
+    if (!d_ptr->host || watched != d_ptr->host.data() || !event)
         return false;
     switch (event->type()) {
     case QEvent::Destroy:

@@ -99,7 +99,7 @@ private:
     void reparentIntoHost(QWidget *widget) const;
     void forgetDestroyedHost();
 
-    std::unique_ptr<OverlayCoordinatorPrivate> const d;
+    std::unique_ptr<OverlayCoordinatorPrivate> const d_ptr;
 };
 
 } // namespace velora::overlay

@@ -17,7 +17,7 @@ namespace velora::overlay {
 
 OverlayScrim::OverlayScrim(QWidget *parent, const QString &name)
     : QWidget(parent)
-    , d(std::make_unique<OverlayScrimPrivate>())
+    , d_ptr(std::make_unique<OverlayScrimPrivate>())
 {
     if (!name.isEmpty())
         setObjectName(name);
@@ -31,104 +31,104 @@ OverlayScrim::~OverlayScrim() = default;
 
 bool OverlayScrim::isModal() const
 {
-    return d->modal;
+    return d_ptr->modal;
 }
 
 bool OverlayScrim::isDim() const
 {
-    return d->dim;
+    return d_ptr->dim;
 }
 
 void OverlayScrim::setModalAndDim(bool modal, bool dim)
 {
-    d->modal = modal;
-    d->dim = dim;
+    d_ptr->modal = modal;
+    d_ptr->dim = dim;
     setAttribute(Qt::WA_TransparentForMouseEvents, !modal);
     update();
 }
 
 double OverlayScrim::opacityProgress() const
 {
-    return d->progress;
+    return d_ptr->progress;
 }
 
 void OverlayScrim::setOpacityProgress(double progress)
 {
     progress = velora::detail::boundedReal(progress, 0.0, 1.0);
-    if (std::abs(progress - d->progress) <= 0.0001)
+    if (std::abs(progress - d_ptr->progress) <= 0.0001)
         return;
-    d->progress = progress;
+    d_ptr->progress = progress;
     update();
     Q_EMIT progressChanged(progress);
 }
 
 QColor OverlayScrim::color() const
 {
-    return d->color;
+    return d_ptr->color;
 }
 
 void OverlayScrim::setColor(const QColor &color)
 {
-    if (d->color == color)
+    if (d_ptr->color == color)
         return;
-    d->color = color;
+    d_ptr->color = color;
     update();
 }
 
 int OverlayScrim::surfaceRadius() const
 {
-    return d->surfaceRadius;
+    return d_ptr->surfaceRadius;
 }
 
 void OverlayScrim::setSurfaceRadius(int radius)
 {
     radius = velora::detail::boundedExtent(radius);
-    if (d->surfaceRadius == radius)
+    if (d_ptr->surfaceRadius == radius)
         return;
-    d->surfaceRadius = radius;
+    d_ptr->surfaceRadius = radius;
     update();
 }
 
 bool OverlayScrim::isSpotlightEnabled() const
 {
-    return d->spotlightEnabled;
+    return d_ptr->spotlightEnabled;
 }
 
 void OverlayScrim::setSpotlightEnabled(bool enabled)
 {
-    if (d->spotlightEnabled == enabled)
+    if (d_ptr->spotlightEnabled == enabled)
         return;
-    d->spotlightEnabled = enabled;
+    d_ptr->spotlightEnabled = enabled;
     update();
 }
 
 QRect OverlayScrim::spotlightRect() const
 {
-    return d->spotlightRect;
+    return d_ptr->spotlightRect;
 }
 
 void OverlayScrim::setSpotlightRect(const QRect &rect)
 {
-    if (d->spotlightRect == rect)
+    if (d_ptr->spotlightRect == rect)
         return;
-    d->spotlightRect = rect;
-    if (d->spotlightEnabled)
+    d_ptr->spotlightRect = rect;
+    if (d_ptr->spotlightEnabled)
         update();
     Q_EMIT spotlightRectChanged(rect);
 }
 
 int OverlayScrim::spotlightRadius() const
 {
-    return d->spotlightRadius;
+    return d_ptr->spotlightRadius;
 }
 
 void OverlayScrim::setSpotlightRadius(int radius)
 {
     radius = velora::detail::boundedSignedExtent(radius);
-    if (d->spotlightRadius == radius)
+    if (d_ptr->spotlightRadius == radius)
         return;
-    d->spotlightRadius = radius;
-    if (d->spotlightEnabled)
+    d_ptr->spotlightRadius = radius;
+    if (d_ptr->spotlightEnabled)
         update();
 }
 
@@ -145,56 +145,57 @@ void OverlayScrim::mousePressEvent(QMouseEvent *event)
         if (!self)
             return;
     }
-    event->setAccepted(d->modal);
+    event->setAccepted(d_ptr->modal);
 }
 
 void OverlayScrim::mouseReleaseEvent(QMouseEvent *event)
 {
-    event->setAccepted(d->modal);
+    event->setAccepted(d_ptr->modal);
 }
 
 void OverlayScrim::mouseMoveEvent(QMouseEvent *event)
 {
-    event->setAccepted(d->modal);
+    event->setAccepted(d_ptr->modal);
 }
 
 void OverlayScrim::wheelEvent(QWheelEvent *event)
 {
-    event->setAccepted(d->modal);
+    event->setAccepted(d_ptr->modal);
 }
 
 void OverlayScrim::paintEvent(QPaintEvent *)
 {
-    if (!d->dim)
+    if (!d_ptr->dim)
         return;
 
     QColor color;
     double alpha = 0.0;
-    if (d->color.isValid()) {
-        color = d->color;
-        alpha = d->color.alphaF();
+    if (d_ptr->color.isValid()) {
+        color = d_ptr->color;
+        alpha = d_ptr->color.alphaF();
     } else {
         const Smoke smoke = themeSmoke();
         color = smoke.baseColor;
         alpha = smoke.opacity;
     }
-    color.setAlphaF(float(std::clamp(alpha * d->progress, 0.0, 1.0)));
+    color.setAlphaF(float(std::clamp(alpha * d_ptr->progress, 0.0, 1.0)));
 
     QPainter painter(this);
     painter.setPen(Qt::NoPen);
     const QRectF bounds(0, 0, width(), height());
     QPainterPath shape;
-    if (d->surfaceRadius > 0) {
+    if (d_ptr->surfaceRadius > 0) {
         painter.setRenderHint(QPainter::Antialiasing);
-        shape.addRoundedRect(bounds, d->surfaceRadius, d->surfaceRadius, Qt::AbsoluteSize);
+        shape.addRoundedRect(bounds, d_ptr->surfaceRadius, d_ptr->surfaceRadius, Qt::AbsoluteSize);
     } else {
         shape.addRect(bounds);
     }
 
-    if (d->spotlightEnabled && d->spotlightRect.isValid()) {
+    if (d_ptr->spotlightEnabled && d_ptr->spotlightRect.isValid()) {
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath hole;
-        hole.addRoundedRect(QRectF(d->spotlightRect), d->spotlightRadius, d->spotlightRadius, Qt::AbsoluteSize);
+        hole.addRoundedRect(
+            QRectF(d_ptr->spotlightRect), d_ptr->spotlightRadius, d_ptr->spotlightRadius, Qt::AbsoluteSize);
         shape = shape.subtracted(hole);
     }
     painter.fillPath(shape, color);

@@ -78,7 +78,7 @@ protected:
 private:
     Q_DISABLE_COPY_MOVE(OverlayScrim)
 
-    std::unique_ptr<OverlayScrimPrivate> const d;
+    std::unique_ptr<OverlayScrimPrivate> const d_ptr;
 };
 
 } // namespace velora::overlay
