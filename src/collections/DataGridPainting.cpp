@@ -1,5 +1,6 @@
 #include "collections/DataGrid_p.h"
 
+#include "collections/ItemRowLook_p.h"
 #include "core/StateColors_p.h"
 #include "core/TextGrowth_p.h"
 
@@ -15,6 +16,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace velora::collections::detail {
 
@@ -34,6 +36,50 @@ std::optional<QColor> modelBrushColor(const QVariant &value)
     if (brush.style() == Qt::NoBrush)
         return std::nullopt;
     return brush.color();
+}
+
+/// The first and the last column that @p grid shows, in the order its header shows them; -1 for none.
+std::pair<int, int> shownEndColumns(const DataGrid *grid)
+{
+    const QHeaderView *header = grid->horizontalHeader();
+    if (!header)
+        return { -1, -1 };
+    const auto shown = [&](int visual) {
+        const int logical = header->logicalIndex(visual);
+        return grid->isColumnHidden(logical) ? -1 : logical;
+    };
+    int first = -1;
+    for (int v = 0; v < header->count() && first < 0; ++v)
+        first = shown(v);
+    int last = -1;
+    for (int v = header->count() - 1; v >= 0 && last < 0; --v)
+        last = shown(v);
+    return { first, last };
+}
+
+/*!
+    The outline of @p cell, @p colour a pixel inside its edges and above its rule: all four sides for a
+    cell in a state of its own; for a cell of a row in a state, the top and bottom alone, and the side
+    at the row's @p start or @p end where the cell is the first or last one the row shows.
+*/
+void paintCellOutline(QPainter &painter, const QRect &cell, const QColor &colour, bool start, bool end,
+    Qt::LayoutDirection direction)
+{
+    const bool rtl = direction == Qt::RightToLeft;
+    const bool left = rtl ? end : start;
+    const bool right = rtl ? start : end;
+    const int x0 = cell.left() + (left ? 1 : 0);
+    const int x1 = cell.right() - (right ? 1 : 0);
+    const int top = cell.top() + 1;
+    const int bottom = cell.bottom() - 2;
+    if (x1 < x0 || bottom < top)
+        return;
+    painter.fillRect(QRect(x0, top, x1 - x0 + 1, 1), colour);
+    painter.fillRect(QRect(x0, bottom, x1 - x0 + 1, 1), colour);
+    if (left)
+        painter.fillRect(QRect(x0, top, 1, bottom - top + 1), colour);
+    if (right)
+        painter.fillRect(QRect(x1, top, 1, bottom - top + 1), colour);
 }
 
 // How far in from a column's edge a cell's text lands: the cell's 12 px padding and the margin the
@@ -149,10 +195,12 @@ void DataGridHeaderView::paintSection(QPainter *painter, const QRect &rect, int 
     painter->setRenderHint(QPainter::Antialiasing);
     painter->fillRect(rect, colors.bgLayerAlt);
 
+    QColor stateFill;
     if (isEnabled() && testAttribute(Qt::WA_UnderMouse)
         && rect.contains(viewport()->mapFromGlobal(QCursor::pos()))) {
         const bool pressed = QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
-        painter->fillRect(rect, pressed ? colors.subtleTertiary : colors.subtleSecondary);
+        stateFill = pressed ? colors.subtleTertiary : colors.subtleSecondary;
+        painter->fillRect(rect, stateFill);
     }
 
     painter->setPen(dividerPen(colors.strokeDivider));
@@ -163,6 +211,12 @@ void DataGridHeaderView::paintSection(QPainter *painter, const QRect &rect, int 
     } else {
         painter->drawLine(rect.right(), rect.top(), rect.right(), rect.bottom());
         painter->drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
+    }
+    // Where the fill is lost on the header (high contrast), the section is outlined instead, a pixel
+    // clear of its dividers, its corners rounded as the frame's are.
+    if (stateFill.isValid()) {
+        paintStateOutline(*painter, QRectF(rect).adjusted(1, 1, -2, -2), grid->themeRadius().control, *grid,
+            stateFill, colors.bgLayerAlt);
     }
 
     const QAbstractItemModel *m = model();
@@ -281,8 +335,9 @@ void DataGridCellDelegate::paint(
     // stronger one (the selection's fill laid over the hover's): a selected row under the pointer still
     // reads as selected.
     const bool selected = enabled && (option.state.testFlag(QStyle::State_Selected) || rowSelected);
+    const QColor selectionFill = selected ? velora::detail::selectedRowFill(colors) : QColor();
     if (selected)
-        painter->fillRect(r, velora::detail::selectedRowFill(colors));
+        painter->fillRect(r, selectionFill);
     else if (hovered)
         painter->fillRect(r, colors.subtleSecondary);
 
@@ -318,18 +373,31 @@ void DataGridCellDelegate::paint(
     // The accent pill at the leading edge marks a selection: a selected row's in its first shown
     // column, a cell selected on its own (items or columns) in the cell. The shared fill alone stands
     // barely apart from the hover's and the page's, and a selected cell read as a hovered row.
-    bool marked = !rowSelected && option.state.testFlag(QStyle::State_Selected);
-    if (rowSelected) {
-        if (const QHeaderView *header = grid->horizontalHeader()) {
-            int first = -1;
-            for (int v = 0; v < header->count() && first < 0; ++v) {
-                const int logical = header->logicalIndex(v);
-                if (!grid->isColumnHidden(logical))
-                    first = logical;
-            }
-            marked = first == index.column();
-        }
+    const bool cellSelected = !rowSelected && option.state.testFlag(QStyle::State_Selected);
+    bool marked = cellSelected;
+
+    // Where the fills are lost on the grid's surface (high contrast), a row under the pointer or
+    // selected as a whole is outlined across its cells, and a cell selected by itself on its own.
+    const VeloraElement::Theme theme = grid->effectiveTheme();
+    const QColor rowOutline = rowSelected && enabled
+        ? velora::detail::stateOutline(colors, theme, selectionFill, colors.bgLayer)
+        : hovered ? velora::detail::stateOutline(colors, theme, colors.subtleSecondary, colors.bgLayer)
+                  : QColor();
+    std::pair<int, int> ends { -1, -1 };
+    if (rowSelected || rowOutline.isValid())
+        ends = shownEndColumns(grid);
+    if (rowSelected && grid->horizontalHeader())
+        marked = ends.first == index.column();
+    if (rowOutline.isValid()) {
+        paintCellOutline(*painter, r, rowOutline, ends.first == index.column(), ends.second == index.column(),
+            grid->layoutDirection());
     }
+    if (cellSelected && enabled) {
+        if (const QColor outline = velora::detail::stateOutline(colors, theme, selectionFill, colors.bgLayer);
+            outline.isValid())
+            paintCellOutline(*painter, r, outline, true, true, grid->layoutDirection());
+    }
+
     if (marked) {
         const int x = grid->layoutDirection() == Qt::RightToLeft ? r.right() - 6 : r.left() + 4;
         const int cy = (r.top() + r.bottom()) / 2;

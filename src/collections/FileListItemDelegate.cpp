@@ -1,6 +1,8 @@
 #include "collections/FileListView_p.h"
 
+#include "collections/ItemRowLook_p.h"
 #include "core/IconCatalog.h"
+#include "core/StateColors_p.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QTextLayout>
@@ -119,34 +121,44 @@ void FileListItemDelegate::paint(
     painter->setRenderHint(QPainter::Antialiasing);
 
     const QRectF plate(R.x(), R.y() + 1, R.width(), R.height() - 2);
+    // What lies beneath the row's buttons: the plate as drawn over the view's surface.
+    QColor beneathButtons = colors.bgLayer;
     if (enabled) {
         const QStyle::State state = option.state;
         const bool over = state & QStyle::State_MouseOver;
         const bool sunken = state & QStyle::State_Sunken;
         const bool selected = state & QStyle::State_Selected;
-        QColor fill = colors.subtleSecondary;
+        QColor token = colors.subtleSecondary;
         bool hoverEmphasis = true;
         if (over && sunken) {
-            fill = colors.subtleTertiary;
+            token = colors.subtleTertiary;
             hoverEmphasis = false;
         } else if (over && selected) {
             hoverEmphasis = false;
         } else if (!over && selected) {
             hoverEmphasis = false;
         } else if (!over && sunken) {
-            fill = colors.subtleTertiary;
+            token = colors.subtleTertiary;
         }
+        QColor fill = token;
+        double emphasis = 1.0;
         if (hoverEmphasis) {
             const auto running = d->hoverTransitions.constFind(row);
-            if (running != d->hoverTransitions.cend())
-                fill = withAlphaScaled(fill, running->value(d->clock.elapsed()));
-            else if (d->hovered != row)
+            if (running != d->hoverTransitions.cend()) {
+                emphasis = running->value(d->clock.elapsed());
+                fill = withAlphaScaled(fill, emphasis);
+            } else if (d->hovered != row) {
+                emphasis = 0.0;
                 fill.setAlpha(0);
+            }
         }
         if (fill.alpha() > 0) {
             painter->setPen(Qt::NoPen);
             painter->setBrush(fill);
             painter->drawRoundedRect(plate, radius, radius);
+            // The outline that stands in for a fill lost on the surface fades with the hover.
+            detail::paintStateOutline(*painter, plate, radius, *view, token, colors.bgLayer, emphasis);
+            beneathButtons = velora::detail::blendedOver(fill, colors.bgLayer);
         }
     }
 
@@ -202,8 +214,11 @@ void FileListItemDelegate::paint(
         if (rowHovered && enabled && d->hoveredAction == action) {
             painter->setPen(Qt::NoPen);
             const bool held = rowPressed && d->pressedAction == action;
-            painter->setBrush(held ? colors.subtleTertiary : colors.subtleSecondary);
+            const QColor fill = held ? colors.subtleTertiary : colors.subtleSecondary;
+            painter->setBrush(fill);
             painter->drawRoundedRect(rect, radius, radius);
+            // A fill the plate beneath takes as well (high contrast) shows the button by its outline.
+            detail::paintStateOutline(*painter, rect, radius, *view, fill, beneathButtons);
         }
         painter->setPen(enabled ? colors.textSecondary : colors.textDisabled);
         Typography::Icons::paintGlyph(*painter, rect, glyph, 16, Qt::AlignCenter);

@@ -2,14 +2,15 @@
 
 #include "collections/FlipViewAccessibility_p.h"
 #include "collections/FlipView_p.h"
+#include "collections/ItemRowLook_p.h"
 #include "core/EnumMember_p.h"
 #include "core/IconCatalog.h"
 #include "core/KeyboardFocus_p.h"
 #include "core/LayoutDirection_p.h"
 #include "core/Logging.h"
 #include "core/MotionPolicy.h"
-#include "core/ParentLoop_p.h"
 #include "core/Painting_p.h"
+#include "core/ParentLoop_p.h"
 #include "core/StateColors_p.h"
 #include "core/Typography.h"
 
@@ -580,9 +581,10 @@ void FlipView::resizeEvent(QResizeEvent *event)
 
 namespace {
 
-void drawNavButton(QPainter &painter, const VeloraElement::Colors &colors, const QRect &rect, bool isNext,
-    bool hovered, bool pressed, Qt::Orientation orientation, Qt::LayoutDirection direction)
+void drawNavButton(QPainter &painter, const FlipView &view, const QRect &rect, bool isNext, bool hovered,
+    bool pressed, Qt::Orientation orientation, Qt::LayoutDirection direction)
 {
+    const VeloraElement::Colors &colors = view.themeColorsRef();
     // Each chevron points the way its page lies: right to left the next page is to the left.
     const bool pointsRight = isNext != (direction == Qt::RightToLeft);
     QColor background = pressed ? colors.bgSolid : hovered ? colors.bgLayerAlt : colors.bgLayer;
@@ -590,6 +592,9 @@ void drawNavButton(QPainter &painter, const VeloraElement::Colors &colors, const
     painter.setPen(Qt::NoPen);
     painter.setBrush(background);
     painter.drawRoundedRect(QRectF(rect), 3, 3);
+    // A theme whose three surfaces are one black (high contrast) outlines the button under the pointer.
+    if (pressed || hovered)
+        detail::paintStateOutline(painter, QRectF(rect), 3, view, background, colors.bgLayer);
     painter.setPen(pressed || hovered ? colors.textSecondary : colors.strokeStrong);
     const QString glyph = orientation == Qt::Horizontal
         ? (pointsRight ? Typography::Icons::ChevronRight : Typography::Icons::ChevronLeft)
@@ -639,10 +644,10 @@ void FlipViewOverlay::paintEvent(QPaintEvent *event)
     const int count = int(d.pages.size());
     if (d.buttonsActive()) {
         if (d.previousButtonActive())
-            drawNavButton(painter, colors, d.previousButtonRect(), false, d.prevHovered, d.prevPressed,
+            drawNavButton(painter, *owner, d.previousButtonRect(), false, d.prevHovered, d.prevPressed,
                 d.orientation, owner->layoutDirection());
         if (d.nextButtonActive())
-            drawNavButton(painter, colors, d.nextButtonRect(), true, d.nextHovered, d.nextPressed,
+            drawNavButton(painter, *owner, d.nextButtonRect(), true, d.nextHovered, d.nextPressed,
                 d.orientation, owner->layoutDirection());
     }
     if (d.showPageIndicator && count >= 2) {

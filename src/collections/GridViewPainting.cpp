@@ -1,6 +1,7 @@
 #include "collections/GridView_p.h"
 
 #include "core/Painting_p.h"
+#include "core/StateColors_p.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QTextLayout>
@@ -16,15 +17,23 @@ namespace velora::collections::detail {
 
 namespace {
 
+// The outline a hovered cell wears where the hover's fill is lost on the grid's surface (high
+// contrast); invalid where the fill shows by itself.
+QColor hoverOutline(const GridView &view, const VeloraElement::Colors &colors)
+{
+    return velora::detail::stateOutline(
+        colors, view.effectiveTheme(), colors.subtleSecondary, colors.bgLayer);
+}
+
 // The fills are translucent and as tall as the cell: drawn as whole-pixel runs with kept corners they
 // cost a fraction of one antialiased primitive, and stay on the painting thread.
 void paintCellState(QPainter *painter, const QRectF &cell, const VeloraElement::Colors &colors, double radius,
-    bool enabled, bool selected, bool hovered)
+    bool enabled, bool selected, bool hovered, const QColor &outline)
 {
     // The selection's fill goes over the hover's, so that a selected cell under the pointer still reads
     // as selected where opaque fills would let the later one hide the earlier.
     if (hovered)
-        painting::paintRoundedSurface(*painter, cell, { colors.subtleSecondary, {}, 0.0, radius });
+        painting::paintRoundedSurface(*painter, cell, { colors.subtleSecondary, outline, 1.0, radius });
     if (selected && enabled)
         painting::paintRoundedSurface(*painter, cell, { colors.controlAltTertiary, {}, 0.0, radius });
     if (selected) {
@@ -75,8 +84,8 @@ size_t qHash(const CellBandKey &key, size_t seed)
 
 size_t qHash(const CellStateKey &key, size_t seed)
 {
-    return qHashMulti(
-        seed, key.cell.width(), key.cell.height(), key.beneath, key.hover, key.selection, key.outline);
+    return qHashMulti(seed, key.cell.width(), key.cell.height(), key.beneath, key.hover, key.selection,
+        key.outline, key.hoverOutline);
 }
 
 GridViewCellDelegate::GridViewCellDelegate(GridView *view, const ExposedItemFilter *exposed)
@@ -97,11 +106,15 @@ void GridViewCellDelegate::paint(
     // without a round trip of the painter's state or a copy of the option.
     const VeloraElement::Colors *colors = nullptr;
     double radius = 0;
+    QColor outline;
     if (hovered || selected) {
         colors = &m_view->themeColorsRef();
         radius = m_view->themeRadius().control;
-        if (!paintKeptState(painter, option, *colors, radius, enabled, selected, hovered))
-            paintCellState(painter, QRectF(option.rect), *colors, radius, enabled, selected, hovered);
+        if (hovered)
+            outline = hoverOutline(*m_view, *colors);
+        if (!paintKeptState(painter, option, *colors, radius, enabled, selected, hovered, outline))
+            paintCellState(
+                painter, QRectF(option.rect), *colors, radius, enabled, selected, hovered, outline);
     }
 
     // The content goes without the style's marks of these states, nor its focus rectangle: the view draws
@@ -121,12 +134,12 @@ void GridViewCellDelegate::paint(
         const QRect band = lineBandIn(option, index);
         if (m_exposed && !m_exposed->shows(band))
             return;
-        // A selected cell's outline runs across the band's ends; the hover fill's straight sides do too,
-        // in one colour where its corners leave the band's lines alone.
+        // A selected cell's outline runs across the band's ends, as a hovered one's does; the hover
+        // fill's straight sides do too, in one colour where its corners leave the band's lines alone.
         if (band != option.rect && !selected && m_surface.isValid()) {
             QColor beneath = m_surface;
             if (hovered) {
-                beneath = band.top() - option.rect.top() >= radius
+                beneath = !outline.isValid() && band.top() - option.rect.top() >= radius
                         && option.rect.bottom() - band.bottom() >= radius
                     ? QColor::fromRgba(painting::detail::blendedByPainter(colors->subtleSecondary, m_surface))
                     : QColor();
@@ -139,7 +152,8 @@ void GridViewCellDelegate::paint(
 }
 
 bool GridViewCellDelegate::paintKeptState(QPainter *painter, const QStyleOptionViewItem &option,
-    const VeloraElement::Colors &colors, double radius, bool enabled, bool selected, bool hovered) const
+    const VeloraElement::Colors &colors, double radius, bool enabled, bool selected, bool hovered,
+    const QColor &outline) const
 {
     // Cells never overlap while the surface is known: a copy of the whole cell over it shows the surface
     // where the marks leave it.
@@ -153,7 +167,7 @@ bool GridViewCellDelegate::paintKeptState(QPainter *painter, const QStyleOptionV
     const CellStateKey key { cell.size(), scale, radius, m_surface.rgba64(),
         drawn(hovered, colors.subtleSecondary), drawn(selected && enabled, colors.controlAltTertiary),
         drawn(selected, enabled ? colors.accentDefault : colors.accentDisabled),
-        uint(painter->renderHints()) };
+        drawn(outline.isValid(), outline), uint(painter->renderHints()) };
     if (const QPixmap *kept = m_states.object(key)) {
         painting::detail::drawPixmapInBands(*painter, cell.topLeft(), *kept);
         return true;
@@ -163,7 +177,7 @@ bool GridViewCellDelegate::paintKeptState(QPainter *painter, const QStyleOptionV
         QPainter statePainter(&pixmap);
         statePainter.setRenderHints(painter->renderHints());
         paintCellState(&statePainter, QRectF(QPointF(0, 0), QSizeF(cell.size())), colors, radius, enabled,
-            selected, hovered);
+            selected, hovered, outline);
     }
     painting::detail::drawPixmapInBands(*painter, cell.topLeft(), pixmap);
     m_states.insert(key, new QPixmap(pixmap));

@@ -112,6 +112,7 @@ struct CellStateKey
     quint64 hover = 0;
     quint64 selection = 0;
     quint64 outline = 0;
+    quint64 hoverOutline = 0;
     uint hints = 0;
     bool operator==(const CellStateKey &) const = default;
 };
@@ -123,8 +124,9 @@ inline constexpr int kCellSelectionOutline = 2;
 /*!
     The grid's cells: the base delegate's icon and text over the grid's own marks of state. Qt's style
     would draw the selection in the palette's highlight, which the theme leaves transparent, so that a
-    selected cell looked like any other; here a cell under the pointer takes the hover fill, and a
-    selected one the selection fill and an accent outline (the disabled accent in a disabled view).
+    selected cell looked like any other; here a cell under the pointer takes the hover fill (and an
+    outline where that fill is lost on the surface, in high contrast), and a selected one the selection
+    fill and an accent outline (the disabled accent in a disabled view).
     An item without a size hint of its own fills its cell, so that its text has the cell's width.
 
     Laying a text out costs far more than copying its pixels, and a scroll step shows most texts in
@@ -155,7 +157,8 @@ private:
     /// painting and keeping them first when there are none; false, having drawn nothing, when a copy
     /// would not land exactly.
     bool paintKeptState(QPainter *painter, const QStyleOptionViewItem &option,
-        const VeloraElement::Colors &colors, double radius, bool enabled, bool selected, bool hovered) const;
+        const VeloraElement::Colors &colors, double radius, bool enabled, bool selected, bool hovered,
+        const QColor &outline) const;
     /// Copies @p band, the line band of a cell whose content @p option draws over @p beneath, from the
     /// band kept for its look, painting and keeping it first when there is none; false, having drawn
     /// nothing, when a copy would not land exactly.

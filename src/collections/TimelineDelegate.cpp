@@ -1,5 +1,6 @@
 #include "collections/TimelineDelegate.h"
 
+#include "collections/ItemRowLook_p.h"
 #include "collections/Timeline_p.h"
 #include "core/Painting_p.h"
 #include "core/StateColors_p.h"
@@ -171,19 +172,9 @@ void TimelineDelegate::paint(
     painter->setLayoutDirection(option.direction);
     painter->setRenderHint(QPainter::Antialiasing);
 
-    QColor fill = Qt::transparent;
-    if (option.state & QStyle::State_Enabled) {
-        if (option.state & QStyle::State_MouseOver)
-            fill = (option.state & QStyle::State_Sunken) ? colors.subtleTertiary : colors.subtleSecondary;
-        else if (option.state & QStyle::State_Selected)
-            fill = colors.subtleSecondary;
-    }
-    if (fill.alpha() > 0) {
-        const qreal radius = timeline->themeRadius().control;
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(fill);
-        painter->drawRoundedRect(QRectF(option.rect).adjusted(2, 1, -2, -1), radius, radius);
-    }
+    // A row shows its state as the list's rows do, outlined where the fill is lost on the page.
+    detail::paintItemRowState(*painter, QRectF(option.rect).adjusted(2, 1, -2, -1),
+        timeline->themeRadius().control, *timeline, option.state);
 
     const QIcon icon = decorationIcon(index);
     const qreal r = icon.isNull() ? 6 : 12;

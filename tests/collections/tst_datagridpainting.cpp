@@ -644,6 +644,75 @@ private Q_SLOTS:
         QCOMPARE(hits > 0, ring);
     }
 
+    void statesStandOutInHighContrast_data()
+    {
+        zuzezuza::test::addScaleAndTextRows({ QStringLiteral("hovered row"), QStringLiteral("selected row"),
+            QStringLiteral("selected cell"), QStringLiteral("current cell"),
+            QStringLiteral("hovered section"), QStringLiteral("pressed section") });
+    }
+
+    // The high-contrast theme's hover and selection fills are greys barely off its black (1.3:1, pressed
+    // and selected 2:1): a row, a cell or a header section in each state must still show a line across
+    // it at 3:1 against itself at rest.
+    void statesStandOutInHighContrast()
+    {
+        QFETCH(QString, state);
+        QFETCH(double, scale);
+        QFETCH(double, textScale);
+        const zuzezuza::test::ThemeScope theme(int(velora::VeloraElement::Theme::HighContrast));
+        const zuzezuza::test::TextScaleScope text(textScale);
+        Shown s(4, 3, QSize(900, 480));
+        const bool rows = state == QLatin1String("selected row");
+        s.grid->setSelectionBehavior(rows ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+        s.grid->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s.grid.get()));
+        s.grid->clearFocus();
+        const QPoint viewport = s.grid->viewport()->mapTo(s.grid.get(), QPoint(0, 0));
+        const QPoint header = s.header()->viewport()->mapTo(s.grid.get(), QPoint(0, 0));
+        QRect area = state.endsWith(QLatin1String("row")) ? (s.cell(1, 0) | s.cell(1, 2)).translated(viewport)
+                                                          : s.cell(1, 1).translated(viewport);
+        if (state.endsWith(QLatin1String("section")))
+            area = s.section(1).translated(header);
+        QVERIFY(s.grid->rect().contains(area));
+
+        const QColor page = s.grid->themeColorsRef().bgCanvas;
+        const QImage rest = zuzezuza::test::renderOnPage(*s.grid, page, scale);
+        QWindow *window = s.grid->windowHandle();
+        const QPoint inSection = s.header()->viewport()->mapTo(s.grid.get(), s.section(1).center());
+        // The pointer goes back where it was, so that no later grid finds it over its header.
+        const QPoint pointer = QCursor::pos();
+        const auto restorePointer = qScopeGuard([&] {
+            if (QGuiApplication::mouseButtons().testFlag(Qt::LeftButton))
+                QTest::mouseRelease(window, Qt::LeftButton, {}, inSection);
+            QCursor::setPos(pointer);
+        });
+        if (state == QLatin1String("hovered row")) {
+            hoverRow(s, 1);
+        } else if (state == QLatin1String("current cell")) {
+            s.grid->setCurrentIndex(s.model->index(1, 1));
+            s.grid->selectionModel()->clearSelection();
+            s.grid->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(s.grid->hasFocus());
+        } else if (state.endsWith(QLatin1String("section"))) {
+            QTest::mouseMove(window, inSection);
+            QCursor::setPos(s.grid->mapToGlobal(inSection));
+            s.header()->setAttribute(Qt::WA_UnderMouse, true);
+            if (state.startsWith(QLatin1String("pressed"))) {
+                QTest::mousePress(window, Qt::LeftButton, {}, inSection);
+                QVERIFY(QGuiApplication::mouseButtons().testFlag(Qt::LeftButton));
+            }
+        } else {
+            s.grid->selectionModel()->select(s.model->index(1, rows ? 0 : 1),
+                QItemSelectionModel::ClearAndSelect
+                    | (rows ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate));
+        }
+        const QImage marked = zuzezuza::test::renderOnPage(*s.grid, page, scale);
+        const QRect pixels = zuzezuza::test::devicePixels(rest, QRectF(area));
+        const int run = zuzezuza::test::longestRunChangedAtContrast(rest, marked, pixels);
+        QVERIFY2(
+            run >= pixels.width() / 2, qPrintable(QStringLiteral("%1 of %2").arg(run).arg(pixels.width())));
+    }
+
     void rightMovesTheFocusRingWhileRowsAreSelected_data() { zuzezuza::test::addThemeScaleRows(); }
     // With whole rows selected F2 still edits one cell, the current one: a keyboard user must see it
     // move along the row.

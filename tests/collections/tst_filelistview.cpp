@@ -1,4 +1,7 @@
+#include "ContrastRatio.h"
+#include "PixelTestSupport.h"
 #include "TestRunner.h"
+#include "ThemeTestSupport.h"
 
 #include "collections/FileListView.h"
 #include "collections/FileListView_p.h"
@@ -183,6 +186,8 @@ private Q_SLOTS:
     void transitionOfRemovedRowDropped();
     void painting_data();
     void painting();
+    void statesStandOutInHighContrast_data();
+    void statesStandOutInHighContrast();
 };
 
 void FileListViewTest::roleFallbacks_data()
@@ -990,6 +995,59 @@ void FileListViewTest::painting()
     QCOMPARE(leading, progress > 0.0);
     QCOMPARE(trailing, progress >= 1.0);
     QCOMPARE(priv(&view)->paintedProgress.value(model.index(0, 0)), progress);
+}
+
+void FileListViewTest::statesStandOutInHighContrast_data()
+{
+    zuzezuza::test::addScaleAndTextRows({ QStringLiteral("hovered row"), QStringLiteral("pressed row"),
+        QStringLiteral("selected row"), QStringLiteral("hovered button"), QStringLiteral("pressed button") });
+}
+
+// The high-contrast theme's hover and selection fills are greys barely off its black (1.3:1, pressed
+// 2:1), and a hovered button's fill is the hovered row's own: a row, and a button on a hovered row, in
+// each state must still show a line across it at 3:1 against itself at rest.
+void FileListViewTest::statesStandOutInHighContrast()
+{
+    QFETCH(QString, state);
+    QFETCH(double, scale);
+    QFETCH(double, textScale);
+    const zuzezuza::test::ThemeScope theme(int(velora::VeloraElement::Theme::HighContrast));
+    const zuzezuza::test::TextScaleScope text(textScale);
+    Stage s(4, QSize(480, 600));
+    FileListView *view = s.view.get();
+    view->setAnimationEnabled(false);
+    const QColor page = view->themeColorsRef().bgLayer;
+    // Rows learn their heights as they paint, and are laid out again after it.
+    QRect settled;
+    QTRY_VERIFY([&] {
+        zuzezuza::test::renderOnPage(*view, page, scale);
+        const QRect now = view->visualRect(s.index(1));
+        const bool same = now == settled && !priv(view)->layoutFlushPending;
+        settled = now;
+        return same;
+    }());
+    const bool button = state.endsWith(QLatin1String("button"));
+    const QPoint offset = view->viewport()->pos();
+    const QRect area = button ? s.geometry(1).remove.toAlignedRect().translated(offset)
+                              : view->visualRect(s.index(1)).translated(offset);
+    QVERIFY(!area.isEmpty());
+    // A button's state shows on its row under the pointer.
+    if (button)
+        hover(view, s.textOf(1));
+    const QImage rest = zuzezuza::test::renderOnPage(*view, page, scale);
+    const QPoint at = button ? s.removeButton(1) : s.textOf(1);
+    if (state.startsWith(QLatin1String("selected")))
+        view->setSelectedIndex(1);
+    else
+        hover(view, at);
+    if (state.startsWith(QLatin1String("pressed")))
+        mouse(view, QEvent::MouseButtonPress, at);
+    const QImage marked = zuzezuza::test::renderOnPage(*view, page, scale);
+    if (state.startsWith(QLatin1String("pressed")))
+        mouse(view, QEvent::MouseButtonRelease, s.textOf(3));
+    const QRect pixels = zuzezuza::test::devicePixels(rest, QRectF(area));
+    const int run = zuzezuza::test::longestRunChangedAtContrast(rest, marked, pixels);
+    QVERIFY2(run >= pixels.width() / 2, qPrintable(QStringLiteral("%1 of %2").arg(run).arg(pixels.width())));
 }
 
 ZUZEZUZA_TEST(FileListViewTest);

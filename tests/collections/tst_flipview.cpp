@@ -2,8 +2,10 @@
 #include "PixelTestSupport.h"
 #include "RoundedCornerTestSupport.h"
 #include "TestRunner.h"
+#include "ThemeTestSupport.h"
 
 #include "collections/FlipView.h"
+#include "collections/FlipView_p.h"
 #include "core/MotionPolicy.h"
 
 #include <QtCore/QDebug>
@@ -94,6 +96,8 @@ private Q_SLOTS:
     void viewDeletedByPendingFlip();
     void navigationButtons_data();
     void navigationButtons();
+    void navigationButtonStatesStandOutInHighContrast_data();
+    void navigationButtonStatesStandOutInHighContrast();
     void cornersShowWhatLiesBehind_data();
     void cornersShowWhatLiesBehind();
     void pagesKeepToTheOutlineAndGetTheirMaskBack();
@@ -532,6 +536,51 @@ void FlipViewTest::navigationButtons()
     view->setCurrentIndex(1);
     QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(direction == Qt::RightToLeft ? 11 : 388, 150));
     QCOMPARE(view->currentIndex(), 1);
+}
+
+void FlipViewTest::navigationButtonStatesStandOutInHighContrast_data()
+{
+    zuzezuza::test::addScaleAndTextRows({ QStringLiteral("hovered"), QStringLiteral("pressed") });
+}
+
+// The high-contrast theme gives a navigation button the same black and the same white glyph at rest,
+// under the pointer and pressed: each state must show a line across the button at 3:1 against the
+// button at rest.
+void FlipViewTest::navigationButtonStatesStandOutInHighContrast()
+{
+    QFETCH(QString, state);
+    QFETCH(double, scale);
+    QFETCH(double, textScale);
+    const zuzezuza::test::ThemeScope theme(int(VeloraElement::Theme::HighContrast));
+    const zuzezuza::test::TextScaleScope text(textScale);
+    auto view = makeFlipView(3);
+    view->setCurrentIndex(1);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    const QRect button = velora::collections::detail::flipViewNextButtonRect(
+        view->rect(), Qt::Horizontal, view->layoutDirection());
+    const auto mouse = [&view](QEvent::Type type, QPointF at, Qt::MouseButton which, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, view->mapToGlobal(at), which, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(view.get(), &event);
+    };
+    // The buttons show while the pointer is over the view.
+    const QPointF between(200, 150);
+    QEnterEvent enter(between, between, view->mapToGlobal(between));
+    QCoreApplication::sendEvent(view.get(), &enter);
+    mouse(QEvent::MouseMove, between, Qt::NoButton, Qt::NoButton);
+    const QColor page = view->themeColorsRef().bgCanvas;
+    const QImage rest = zuzezuza::test::renderOnPage(*view, page, scale);
+    mouse(QEvent::MouseMove, QPointF(button.center()), Qt::NoButton, Qt::NoButton);
+    const bool pressed = state == QLatin1String("pressed");
+    if (pressed)
+        mouse(QEvent::MouseButtonPress, QPointF(button.center()), Qt::LeftButton, Qt::LeftButton);
+    const QImage marked = zuzezuza::test::renderOnPage(*view, page, scale);
+    if (pressed)
+        mouse(QEvent::MouseButtonRelease, between, Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(view->currentIndex(), 1);
+    const QRect pixels = zuzezuza::test::devicePixels(rest, QRectF(button));
+    const int run = zuzezuza::test::longestRunChangedAtContrast(rest, marked, pixels);
+    QVERIFY2(run >= pixels.width() / 2, qPrintable(QStringLiteral("%1 of %2").arg(run).arg(pixels.width())));
 }
 
 // Outside its rounded outline the view and its square pages show what lies behind it, whatever paints

@@ -1,6 +1,7 @@
 #include "ContrastRatio.h"
 #include "GridViewTestSupport.h"
 #include "PixelTestSupport.h"
+#include "PointerTestSupport.h"
 #include "ScreenComparison.h"
 #include "TestRunner.h"
 #include "ThemeTestSupport.h"
@@ -379,6 +380,36 @@ private Q_SLOTS:
         const QImage hovered = grabCell();
         QVERIFY(hovered != plain);
         QVERIFY(hovered != selected);
+    }
+
+    void cellStatesStandOutInHighContrast_data()
+    {
+        zuzezuza::test::addScaleAndTextRows({ QStringLiteral("hovered"), QStringLiteral("selected") });
+    }
+
+    // The high-contrast theme's hover fill is a grey barely off its black (1.3:1): a cell under the
+    // pointer, as a selected one, must still show a line across it at 3:1 against the cell at rest.
+    void cellStatesStandOutInHighContrast()
+    {
+        QFETCH(QString, state);
+        QFETCH(double, scale);
+        QFETCH(double, textScale);
+        const zuzezuza::test::ThemeScope theme(int(velora::VeloraElement::Theme::HighContrast));
+        const zuzezuza::test::TextScaleScope text(textScale);
+        GridFixture f(6);
+        QWidget *viewport = f.view->viewport();
+        const QRect cell = f.rect(1).translated(viewport->pos());
+        const QColor page = f.view->themeColorsRef().bgLayer;
+        const QImage rest = zuzezuza::test::renderOnPage(*f.view, page, scale);
+        if (state == QLatin1String("hovered"))
+            zuzezuza::test::hoverAt(viewport, f.rect(1).center());
+        else
+            f.view->setSelectedIndex(1);
+        const QImage marked = zuzezuza::test::renderOnPage(*f.view, page, scale);
+        const QRect pixels = zuzezuza::test::devicePixels(rest, QRectF(cell));
+        const int run = zuzezuza::test::longestRunChangedAtContrast(rest, marked, pixels);
+        QVERIFY2(
+            run >= pixels.width() / 2, qPrintable(QStringLiteral("%1 of %2").arg(run).arg(pixels.width())));
     }
 
     void focusOnASelectedCellShows_data()

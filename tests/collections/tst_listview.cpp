@@ -1,6 +1,7 @@
 #include "ContrastRatio.h"
 #include "ImageComparison.h"
 #include "PixelTestSupport.h"
+#include "PointerTestSupport.h"
 #include "ScreenComparison.h"
 #include "TestRunner.h"
 
@@ -282,10 +283,7 @@ void ListViewTest::rowStatesStandOutInHighContrast()
     QWidget *viewport = f.view->viewport();
     const QPointF at(f.centre(1));
     if (state == QLatin1String("hovered")) {
-        for (const QEvent::Type type : { QEvent::HoverEnter, QEvent::HoverMove }) {
-            QHoverEvent hover(type, at, viewport->mapToGlobal(at), QPointF(-1, -1));
-            QApplication::sendEvent(viewport, &hover);
-        }
+        zuzezuza::test::hoverAt(viewport, at);
     } else if (state == QLatin1String("pressed")) {
         sendToList(f.view.get(), QEvent::MouseButtonPress, f.centre(1), Qt::LeftButton, Qt::LeftButton);
     } else {

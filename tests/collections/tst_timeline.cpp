@@ -1,5 +1,8 @@
 #include "ContrastRatio.h"
+#include "PixelTestSupport.h"
+#include "PointerTestSupport.h"
 #include "TestRunner.h"
+#include "ThemeTestSupport.h"
 #include "TimelineTestSupport.h"
 
 #include "collections/Timeline.h"
@@ -370,6 +373,45 @@ private Q_SLOTS:
         const QColor ring = image.pixelColor(20, int(nodeY - 6));
         QVERIFY2(ring != colors.bgSolid, qPrintable(ring.name()));
         QVERIFY(qAbs(ring.lightness() - colors.bgSolid.lightness()) > 40);
+    }
+
+    void rowStatesStandOutInHighContrast_data()
+    {
+        zuzezuza::test::addScaleAndTextRows(
+            { QStringLiteral("hovered"), QStringLiteral("pressed"), QStringLiteral("selected") });
+    }
+
+    // The high-contrast theme's hover and selection fills are greys barely off its black (1.3:1, pressed
+    // 2:1): a row in each state must still show a line across it at 3:1 against the row at rest.
+    void rowStatesStandOutInHighContrast()
+    {
+        QFETCH(QString, state);
+        QFETCH(double, scale);
+        QFETCH(double, textScale);
+        const zuzezuza::test::ThemeScope theme(int(VeloraElement::Theme::HighContrast));
+        const zuzezuza::test::TextScaleScope text(textScale);
+        ShownTimeline shown(4);
+        Timeline *timeline = shown.timeline.get();
+        timeline->setSelectionMode(velora::collections::SelectionMode::Single);
+        QWidget *viewport = timeline->viewport();
+        const QRect row = timeline->visualRect(shown.at(1)).translated(viewport->pos());
+        const QColor page = timeline->themeColorsRef().bgLayer;
+        const QImage rest = zuzezuza::test::renderOnPage(*timeline, page, scale);
+        const QPointF at = timeline->visualRect(shown.at(1)).center();
+        if (state == QLatin1String("selected")) {
+            timeline->setSelectedIndex(1);
+        } else {
+            zuzezuza::test::hoverAt(viewport, at);
+            if (state == QLatin1String("pressed"))
+                zuzezuza::test::sendLeftButton(viewport, QEvent::MouseButtonPress, at);
+        }
+        const QImage marked = zuzezuza::test::renderOnPage(*timeline, page, scale);
+        if (state == QLatin1String("pressed"))
+            zuzezuza::test::sendLeftButton(viewport, QEvent::MouseButtonRelease, at);
+        const QRect pixels = zuzezuza::test::devicePixels(rest, QRectF(row));
+        const int run = zuzezuza::test::longestRunChangedAtContrast(rest, marked, pixels);
+        QVERIFY2(
+            run >= pixels.width() / 2, qPrintable(QStringLiteral("%1 of %2").arg(run).arg(pixels.width())));
     }
 
     void sizeHint_data()

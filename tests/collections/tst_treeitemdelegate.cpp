@@ -1,5 +1,6 @@
 #include "ContrastRatio.h"
 #include "PixelTestSupport.h"
+#include "PointerTestSupport.h"
 #include "TestRunner.h"
 
 #include "collections/TreeItemDelegate_p.h"
@@ -188,25 +189,18 @@ void TreeItemDelegateTest::rowStatesStandOutInHighContrast()
     const QImage rest = tree.row(tree.notes, scale);
     QWidget *viewport = tree.view->viewport();
     const QPointF at(tree.view->visualRect(tree.index(tree.notes)).center());
-    const auto mouse = [&](QEvent::Type type, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &event);
-    };
     if (state == QLatin1String("selected")) {
         tree.view->setSelectedItem(tree.index(tree.notes));
     } else {
-        for (const QEvent::Type type : { QEvent::HoverEnter, QEvent::HoverMove }) {
-            QHoverEvent hover(type, at, viewport->mapToGlobal(at), QPointF(-1, -1));
-            QApplication::sendEvent(viewport, &hover);
-        }
+        zuzezuza::test::hoverAt(viewport, at);
         if (state == QLatin1String("pressed"))
-            mouse(QEvent::MouseButtonPress, Qt::LeftButton);
+            zuzezuza::test::sendLeftButton(viewport, QEvent::MouseButtonPress, at);
     }
     const QImage marked = tree.row(tree.notes, scale);
     const int run = longestRunChangedAtContrast(rest, marked, rest.rect());
     QVERIFY2(run >= rest.width() / 2, qPrintable(QStringLiteral("%1 of %2").arg(run).arg(rest.width())));
     if (state == QLatin1String("pressed"))
-        mouse(QEvent::MouseButtonRelease, Qt::NoButton);
+        zuzezuza::test::sendLeftButton(viewport, QEvent::MouseButtonRelease, at);
 }
 
 void TreeItemDelegateTest::chevronAndCheckBoxAnswerPresses_data()
