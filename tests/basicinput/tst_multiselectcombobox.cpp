@@ -1,5 +1,6 @@
 #include "ButtonTestSupport.h"
 #include "ContrastRatio.h"
+#include "ItemRowStateSupport.h"
 #include "TestRunner.h"
 
 #include "basicinput/MultiSelectComboBox.h"
@@ -220,6 +221,8 @@ private Q_SLOTS:
     void searchListMirrorsTheSelection();
     void rowPainting_data();
     void rowPainting();
+    void hoveredRowStandsOutInHighContrast_data();
+    void hoveredRowStandsOutInHighContrast();
     void rowFocusRing_data();
     void rowFocusRing();
     void triggerTextAndPill_data();
@@ -891,6 +894,34 @@ void MultiSelectComboBoxTest::rowPainting()
     } else {
         QVERIFY2(text.right() <= 199 && text.right() >= 195, qPrintable(QString::number(text.right())));
     }
+}
+
+void MultiSelectComboBoxTest::hoveredRowStandsOutInHighContrast_data()
+{
+    zuzezuza::test::addScaleAndTextRows();
+}
+
+// The row under the pointer took the high-contrast theme's hover grey, 1.3:1 on the card's black: it
+// must show a line across the row at 3:1 against the row at rest. (A chosen row shows its check box.)
+void MultiSelectComboBoxTest::hoveredRowStandsOutInHighContrast()
+{
+    QFETCH(double, scale);
+    QFETCH(double, textScale);
+    const zuzezuza::test::ThemeScope theme(int(velora::VeloraElement::Theme::HighContrast));
+    const zuzezuza::test::TextScaleScope text(textScale);
+    SelectionHost host;
+    host.box->open();
+    QTRY_VERIFY(host.box->isOpen());
+    MultiSelectComboBoxListView *list = host.popup()->listView;
+    const QColor page = list->themeColorsRef().bgLayer;
+    const QRect row
+        = list->visualRect(list->model()->index(1, 0, list->rootIndex())).translated(list->viewport()->pos());
+    const QImage rest = zuzezuza::test::renderOnPage(*list, page, scale);
+    zuzezuza::test::putRowInState(*list, 1, QStringLiteral("hovered"));
+    const QImage hovered = zuzezuza::test::renderOnPage(*list, page, scale);
+    const QRect pixels = zuzezuza::test::devicePixels(rest, QRectF(row));
+    const int run = zuzezuza::test::longestRunChangedAtContrast(rest, hovered, pixels);
+    QVERIFY2(run >= pixels.width() / 2, qPrintable(QStringLiteral("%1 of %2").arg(run).arg(pixels.width())));
 }
 
 void MultiSelectComboBoxTest::rowFocusRing_data()
