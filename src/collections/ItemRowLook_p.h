@@ -42,9 +42,7 @@ inline void paintItemRowState(
     QPainterPath path;
     path.addRoundedRect(rect, radius, radius);
     painter.fillPath(path, fill);
-    const QColor outline = velora::detail::stateOutline(colors, view.effectiveTheme(), fill, colors.bgLayer);
-    if (outline.isValid())
-        painting::paintRoundedSurface(painter, rect, { QColor(), outline, 1.0, radius });
+    velora::detail::paintStateOutline(painter, rect, radius, view, fill, colors.bgLayer);
 }
 
 /// The text font of a selected row: @p font at weight 600.
