@@ -2,7 +2,6 @@
 #include "TestRunner.h"
 
 #include "AccessibilityEventRecorder.h"
-#include "ContrastRatio.h"
 #include "ItemRowStateSupport.h"
 #include "KeyboardFocusTestSupport.h"
 #include "LayoutDirectionSupport.h"
@@ -785,14 +784,9 @@ void ComboBoxTest::listRowStatesStandOutInHighContrast()
     host.box->showPopup();
     QTRY_VERIFY(host.popup() && host.popup()->isOpen());
     ListView *list = host.list();
-    const QColor page = list->themeColorsRef().bgLayer;
-    const QRect row = list->visualRect(list->model()->index(1, 0)).translated(list->viewport()->pos());
-    const QImage rest = zuzezuza::test::renderOnPage(*list, page, scale);
-    zuzezuza::test::putRowInState(*list, 1, state);
-    const QImage marked = zuzezuza::test::renderOnPage(*list, page, scale);
-    const QRect pixels = zuzezuza::test::devicePixels(rest, QRectF(row));
-    const int run = zuzezuza::test::longestRunChangedAtContrast(rest, marked, pixels);
-    QVERIFY2(run >= pixels.width() / 2, qPrintable(QStringLiteral("%1 of %2").arg(run).arg(pixels.width())));
+    const auto [run, width]
+        = zuzezuza::test::rowStateRun(*list, 1, state, list->themeColorsRef().bgLayer, scale);
+    QVERIFY2(run >= width / 2, qPrintable(QStringLiteral("%1 of %2").arg(run).arg(width)));
 }
 
 void ComboBoxTest::surfaceByState_data()

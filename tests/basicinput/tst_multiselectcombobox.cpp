@@ -913,15 +913,9 @@ void MultiSelectComboBoxTest::hoveredRowStandsOutInHighContrast()
     host.box->open();
     QTRY_VERIFY(host.box->isOpen());
     MultiSelectComboBoxListView *list = host.popup()->listView;
-    const QColor page = list->themeColorsRef().bgLayer;
-    const QRect row
-        = list->visualRect(list->model()->index(1, 0, list->rootIndex())).translated(list->viewport()->pos());
-    const QImage rest = zuzezuza::test::renderOnPage(*list, page, scale);
-    zuzezuza::test::putRowInState(*list, 1, QStringLiteral("hovered"));
-    const QImage hovered = zuzezuza::test::renderOnPage(*list, page, scale);
-    const QRect pixels = zuzezuza::test::devicePixels(rest, QRectF(row));
-    const int run = zuzezuza::test::longestRunChangedAtContrast(rest, hovered, pixels);
-    QVERIFY2(run >= pixels.width() / 2, qPrintable(QStringLiteral("%1 of %2").arg(run).arg(pixels.width())));
+    const auto [run, width] = zuzezuza::test::rowStateRun(
+        *list, 1, QStringLiteral("hovered"), list->themeColorsRef().bgLayer, scale);
+    QVERIFY2(run >= width / 2, qPrintable(QStringLiteral("%1 of %2").arg(run).arg(width)));
 }
 
 void MultiSelectComboBoxTest::rowFocusRing_data()
