@@ -863,8 +863,12 @@ void Button::paintButton(InteractionState state)
     // A transparent fill changes no pixel under the painter's source-over mode.
     if (paint.background.alpha() > 0)
         layers.fill = paint.background;
+    // A face without an outline of its own (subtle, pressed accent, critical) whose fill is lost on the
+    // page, as the high-contrast greys are, shows its state by an outline instead.
     if (paint.border != transparent)
         layers.border = paint.border;
+    else if (layers.fill.isValid())
+        layers.border = velora::detail::stateOutline(colors, effectiveTheme(), layers.fill, colors.bgCanvas);
     if (layers.fill.isValid() || layers.border.isValid()) {
         if (!paintCachedSurface(painter, rect, layers))
             paintSurface(painter, rect, layers);

@@ -32,9 +32,11 @@ class ButtonPrivate;
 class VELORA_EXPORT Button : public QPushButton, public VeloraElement, public QMLPlus
 {
     Q_OBJECT
-    /// Standard (default), Accent or Subtle colours. A checked Standard button paints as Accent. Like
-    /// the other enumerations of the button, a value that names no member is stored as it is; a style
-    /// paints as Standard then, a size as StandardSize.
+    /// Standard (default), Accent or Subtle colours. A checked Standard button paints as Accent. A
+    /// Subtle face has no outline, except in the high-contrast theme while it is hovered, pressed or
+    /// checked, where its grey fill alone would be lost on the page. Like the other enumerations of the
+    /// button, a value that names no member is stored as it is; a style paints as Standard then, a size
+    /// as StandardSize.
     Q_PROPERTY(ButtonStyle veloraStyle READ veloraStyle WRITE setVeloraStyle NOTIFY veloraStyleChanged)
     /// Padding and icon gap: Small, StandardSize (default) or Large.
     Q_PROPERTY(ButtonSize veloraSize READ veloraSize WRITE setVeloraSize NOTIFY veloraSizeChanged)

@@ -2,6 +2,7 @@
 
 #include "collections/ListView.h"
 #include "core/Painting.h"
+#include "core/StateColors_p.h"
 #include "dialogs_flyouts/Popup_p.h"
 #include "dialogs_flyouts/overlay/OverlayCoordinator.h"
 #include "dialogs_flyouts/overlay/Presentation.h"
@@ -87,6 +88,10 @@ void ComboBoxItemDelegate::paint(
         painter->setPen(Qt::NoPen);
         painter->setBrush(fill);
         painter->drawRoundedRect(QRectF(mirrored), radius, radius);
+        if (m_themeSource) {
+            velora::detail::paintStateOutline(
+                *painter, QRectF(mirrored), radius, *m_themeSource, fill, colors.bgLayer);
+        }
     }
 
     const QRect textArea

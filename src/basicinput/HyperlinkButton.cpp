@@ -5,6 +5,7 @@
 #include "core/KeyboardFocus_p.h"
 #include "core/LayoutDirection_p.h"
 #include "core/Painting_p.h"
+#include "core/StateColors_p.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QDesktopServices>
@@ -120,6 +121,8 @@ void HyperlinkButton::paintEvent(QPaintEvent *)
         painter.setPen(Qt::NoPen);
         painter.setBrush(background);
         painter.drawRoundedRect(QRectF(rect()), radius, radius);
+        velora::detail::paintStateOutline(
+            painter, QRectF(rect()), radius, *this, background, colors.bgCanvas);
     }
 
     painter.setFont(font());

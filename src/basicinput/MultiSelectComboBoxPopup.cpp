@@ -168,6 +168,8 @@ void MultiSelectComboBoxItemDelegate::paint(
         painter->setPen(Qt::NoPen);
         painter->setBrush(colors.subtleSecondary);
         painter->drawRoundedRect(QRectF(rowRect), radius, radius);
+        velora::detail::paintStateOutline(
+            *painter, QRectF(rowRect), radius, *m_owner, colors.subtleSecondary, colors.bgLayer);
     }
 
     // A list row has no pressed look of its own: the row's hover stands for it.

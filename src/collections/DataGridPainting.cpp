@@ -215,8 +215,8 @@ void DataGridHeaderView::paintSection(QPainter *painter, const QRect &rect, int 
     // Where the fill is lost on the header (high contrast), the section is outlined instead, a pixel
     // clear of its dividers, its corners rounded as the frame's are.
     if (stateFill.isValid()) {
-        paintStateOutline(*painter, QRectF(rect).adjusted(1, 1, -2, -2), grid->themeRadius().control, *grid,
-            stateFill, colors.bgLayerAlt);
+        velora::detail::paintStateOutline(*painter, QRectF(rect).adjusted(1, 1, -2, -2),
+            grid->themeRadius().control, *grid, stateFill, colors.bgLayerAlt);
     }
 
     const QAbstractItemModel *m = model();

@@ -157,7 +157,7 @@ void FileListItemDelegate::paint(
             painter->setBrush(fill);
             painter->drawRoundedRect(plate, radius, radius);
             // The outline that stands in for a fill lost on the surface fades with the hover.
-            detail::paintStateOutline(*painter, plate, radius, *view, token, colors.bgLayer, emphasis);
+            velora::detail::paintStateOutline(*painter, plate, radius, *view, token, colors.bgLayer, emphasis);
             beneathButtons = velora::detail::blendedOver(fill, colors.bgLayer);
         }
     }
@@ -218,7 +218,7 @@ void FileListItemDelegate::paint(
             painter->setBrush(fill);
             painter->drawRoundedRect(rect, radius, radius);
             // A fill the plate beneath takes as well (high contrast) shows the button by its outline.
-            detail::paintStateOutline(*painter, rect, radius, *view, fill, beneathButtons);
+            velora::detail::paintStateOutline(*painter, rect, radius, *view, fill, beneathButtons);
         }
         painter->setPen(enabled ? colors.textSecondary : colors.textDisabled);
         Typography::Icons::paintGlyph(*painter, rect, glyph, 16, Qt::AlignCenter);

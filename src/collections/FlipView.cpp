@@ -594,7 +594,7 @@ void drawNavButton(QPainter &painter, const FlipView &view, const QRect &rect, b
     painter.drawRoundedRect(QRectF(rect), 3, 3);
     // A theme whose three surfaces are one black (high contrast) outlines the button under the pointer.
     if (pressed || hovered)
-        detail::paintStateOutline(painter, QRectF(rect), 3, view, background, colors.bgLayer);
+        velora::detail::paintStateOutline(painter, QRectF(rect), 3, view, background, colors.bgLayer);
     painter.setPen(pressed || hovered ? colors.textSecondary : colors.strokeStrong);
     const QString glyph = orientation == Qt::Horizontal
         ? (pointsRight ? Typography::Icons::ChevronRight : Typography::Icons::ChevronLeft)

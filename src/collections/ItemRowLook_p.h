@@ -14,7 +14,7 @@
 
 // How the rows the list and the tree paint by default show their state: one look for both, so that a
 // selected or hovered row reads the same in either. The outline that stands in for a state fill lost on
-// its surface is drawn here for every item view.
+// its surface comes from the one rule every control uses.
 namespace velora::collections::detail {
 
 /// The rounded fill of a row in @p state: the hover's (deeper while pressed), else the selection's;
@@ -28,23 +28,6 @@ inline QColor itemRowStateFill(const VeloraElement::Colors &colors, QStyle::Stat
     if (state.testFlag(QStyle::State_Selected))
         return colors.subtleSecondary;
     return QColor();
-}
-
-/*!
-    Where the state @p fill of an item, a row, a cell or a button of @p view over its rounded @p rect
-    does not stand out from the @p surface it lies on (the high-contrast theme), the 1 px outline of
-    velora::detail::stateOutline() that shows the state instead, at @p opacity (a fading hover's).
-    Nothing in the other themes, and nothing for a fill that stands out by itself.
-*/
-inline void paintStateOutline(QPainter &painter, const QRectF &rect, double radius, const VeloraElement &view,
-    const QColor &fill, const QColor &surface, double opacity = 1.0)
-{
-    QColor outline
-        = velora::detail::stateOutline(view.themeColorsRef(), view.effectiveTheme(), fill, surface);
-    if (!outline.isValid())
-        return;
-    outline.setAlphaF(float(outline.alphaF() * std::clamp(opacity, 0.0, 1.0)));
-    painting::paintRoundedSurface(painter, rect, { QColor(), outline, 1.0, radius });
 }
 
 /*!
@@ -62,7 +45,7 @@ inline void paintItemRowState(
     QPainterPath path;
     path.addRoundedRect(rect, radius, radius);
     painter.fillPath(path, fill);
-    paintStateOutline(painter, rect, radius, view, fill, colors.bgLayer);
+    velora::detail::paintStateOutline(painter, rect, radius, view, fill, colors.bgLayer);
 }
 
 /// The text font of a selected row: @p font at weight 600.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Painting.h"
 #include "core/VeloraElement.h"
 
 #include <QtGui/QColor>
@@ -133,6 +134,25 @@ inline QColor stateOutline(const VeloraElement::Colors &colors, VeloraElement::T
     if (contrastRatio(blendedOver(fill, surface), surface) >= 3.0)
         return QColor();
     return inkOnFill(surface, colors.strokeStrong, colors.textPrimary);
+}
+
+/*!
+    Outlines @p rect, with corners of @p radius, where @p element paints the state @p fill there over
+    @p surface and the fill alone does not stand out from it: the outline of stateOutline() in
+    @p element's colours and theme, at @p opacity (a fading hover's, clamped to 0..1). Nothing where that
+    gives none.
+*/
+inline void paintStateOutline(QPainter &painter, const QRectF &rect, double radius,
+    const VeloraElement &element, const QColor &fill, const QColor &surface, double opacity = 1.0)
+{
+    // The theme is looked up only for a state that has a fill.
+    if (!fill.isValid() || fill.alpha() == 0)
+        return;
+    QColor outline = stateOutline(element.themeColorsRef(), element.effectiveTheme(), fill, surface);
+    if (!outline.isValid())
+        return;
+    outline.setAlphaF(float(outline.alphaF() * std::clamp(opacity, 0.0, 1.0)));
+    painting::paintRoundedSurface(painter, rect, { QColor(), outline, 1.0, radius });
 }
 
 } // namespace velora::detail

@@ -517,6 +517,8 @@ void CalendarViewPrivate::paintHeader(QPainter &painter)
         painter.setPen(Qt::NoPen);
         painter.setBrush(titleFill);
         painter.drawRoundedRect(QRectF(q->titleButtonRect()), radius, radius);
+        velora::detail::paintStateOutline(
+            painter, QRectF(q->titleButtonRect()), radius, *q, titleFill, colors.bgLayer);
     }
     const QDate titleDate = contentTransitionActive() ? visibleMonth : transitionTargetVisibleMonth();
     paintTitleForLevel(painter, contentLevel, titleDate, 0.0, 1.0);
@@ -551,9 +553,11 @@ void CalendarViewPrivate::paintNavButton(QPainter &painter, const QRect &rect, c
                                                      : QColor();
     if (fill.isValid() && paint.interactive) {
         const double radius = q->themeRadius().control;
+        const QRectF button = QRectF(rect).adjusted(4, 4, -4, -4);
         painter.setPen(Qt::NoPen);
         painter.setBrush(fill);
-        painter.drawRoundedRect(QRectF(rect).adjusted(4, 4, -4, -4), radius, radius);
+        painter.drawRoundedRect(button, radius, radius);
+        velora::detail::paintStateOutline(painter, button, radius, *q, fill, colors.bgLayer);
     }
     painter.setPen(paint.text);
     painter.setBrush(Qt::NoBrush);
@@ -685,8 +689,11 @@ void CalendarViewPrivate::paintMonthDays(QPainter &painter, const QDate &month, 
             painter.drawEllipse(indicator.adjusted(1, 1, -1, -1));
             text = paint.selectedText;
         } else if ((pressed || hovered || focused) && paint.interactive) {
-            painter.setBrush(pressed ? colors.subtleTertiary : colors.subtleSecondary);
+            const QColor fill = pressed ? colors.subtleTertiary : colors.subtleSecondary;
+            painter.setBrush(fill);
             painter.drawEllipse(indicator);
+            velora::detail::paintStateOutline(
+                painter, indicator, indicator.width() / 2.0, *q, fill, colors.bgLayer);
         }
         painter.setBrush(Qt::NoBrush);
         painter.setPen(text);
@@ -784,8 +791,11 @@ void CalendarViewPrivate::paintContentCellChrome(
         painter.setBrush(paint.accent);
         shape(rect);
     } else if ((hovered || pressed) && paint.interactive) {
-        painter.setBrush(pressed ? colors.subtleTertiary : colors.subtleSecondary);
+        const QColor fill = pressed ? colors.subtleTertiary : colors.subtleSecondary;
+        painter.setBrush(fill);
         shape(rect);
+        velora::detail::paintStateOutline(
+            painter, rect, qMin(rect.width(), rect.height()) / 2.0, *q, fill, colors.bgLayer);
     } else if (selected) {
         painter.setPen(QPen(paint.accent, 1.5));
         shape(rect.adjusted(1, 1, -1, -1));

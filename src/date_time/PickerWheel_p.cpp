@@ -5,6 +5,7 @@
 #include "core/KeyboardFocus_p.h"
 #include "core/MotionPolicy.h"
 #include "core/Painting_p.h"
+#include "core/StateColors_p.h"
 #include "core/Typography.h"
 #include "dialogs_flyouts/Popup_p.h"
 #include "scrolling/ScrollingClock_p.h"
@@ -667,10 +668,12 @@ void PickerWheelColumn::paintNavigationButton(
     QColor glyphColor = colors.textDisabled;
     if (canShift && m_hoverHit.part == part) {
         if (paintable(colors.subtleSecondary)) {
+            const QRectF fill(rect.x() + 5, rect.y() + 2, rect.width() - 10, rect.height() - 4);
             painter.setPen(Qt::NoPen);
             painter.setBrush(colors.subtleSecondary);
-            painter.drawRoundedRect(
-                QRectF(rect.x() + 5, rect.y() + 2, rect.width() - 10, rect.height() - 4), radius, radius);
+            painter.drawRoundedRect(fill, radius, radius);
+            velora::detail::paintStateOutline(
+                painter, fill, radius, *this, colors.subtleSecondary, colors.bgLayer);
         }
         glyphColor = colors.textPrimary;
     } else if (canShift) {
@@ -711,6 +714,8 @@ void PickerWheelColumn::paintRow(QPainter &painter, const RowPaint &row) const
         painter.setPen(Qt::NoPen);
         painter.setBrush(colors.subtleSecondary);
         painter.drawRoundedRect(row.band, radius, radius);
+        velora::detail::paintStateOutline(
+            painter, row.band, radius, *this, colors.subtleSecondary, colors.bgLayer);
     }
     if (!row.hasText)
         return;
@@ -767,8 +772,10 @@ PickerWheelColumn::FrameStyle PickerWheelColumn::frameStyle(const QPainter &pain
     style.alignment = columnTextAlignment();
     style.first = isFirstVisibleColumn();
     style.last = isLastVisibleColumn();
+    // The hover's outline follows the theme, not only its colours.
     style.colors = { colors.bgLayer, colors.accentDefault, colors.textOnAccent, colors.textPrimary,
-        colors.textSecondary, colors.textDisabled, colors.subtleSecondary, colors.strokeDefault };
+        colors.textSecondary, colors.textDisabled, colors.subtleSecondary, colors.strokeDefault,
+        velora::detail::stateOutline(colors, effectiveTheme(), colors.subtleSecondary, colors.bgLayer) };
     style.radius = themeRadius().control;
     style.hints = painter.renderHints();
     style.size = size();

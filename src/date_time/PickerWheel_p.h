@@ -214,7 +214,7 @@ private:
         Qt::Alignment alignment;
         bool first = false;
         bool last = false;
-        std::array<QColor, 8> colors;
+        std::array<QColor, 9> colors;
         qreal radius = 0;
         QPainter::RenderHints hints;
         QSize size;

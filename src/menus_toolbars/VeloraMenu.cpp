@@ -546,12 +546,8 @@ void VeloraMenu::paintEvent(QPaintEvent *)
                 painter.setBrush(Qt::NoBrush);
             }
             // Where the fill is lost on the surface (high contrast), the row is outlined instead.
-            if (const QColor outline
-                = velora::detail::stateOutline(colors, effectiveTheme(), highlight, colors.bgLayer);
-                outline.isValid()) {
-                painting::paintRoundedSurface(
-                    painter, band, { QColor(), outline, 1.0, double(radius.control) });
-            }
+            velora::detail::paintStateOutline(
+                painter, band, radius.control, *this, highlight, colors.bgLayer);
             if (keyboardCurrent) {
                 painting::detail::paintFocusIndicator(
                     painter, band, radius.control, colors.strokeFocusOuter, colors.strokeFocusInner);

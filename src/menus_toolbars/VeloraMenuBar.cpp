@@ -774,12 +774,8 @@ void VeloraMenuBar::paintEvent(QPaintEvent *)
             painter.drawRoundedRect(QRectF(item), metrics.cornerRadius, metrics.cornerRadius);
             painter.setBrush(Qt::NoBrush);
             // Where the fill is lost on the bar (high contrast), the item is outlined instead.
-            if (const QColor outline
-                = velora::detail::stateOutline(colors, effectiveTheme(), background, colors.bgCanvas);
-                outline.isValid()) {
-                painting::paintRoundedSurface(
-                    painter, QRectF(item), { QColor(), outline, 1.0, double(metrics.cornerRadius) });
-            }
+            velora::detail::paintStateOutline(
+                painter, QRectF(item), metrics.cornerRadius, *this, background, colors.bgCanvas);
         }
         painter.setPen(text);
         painter.drawText(item.adjusted(metrics.itemPadding, 0, -metrics.itemPadding, 0),

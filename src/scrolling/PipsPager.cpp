@@ -8,6 +8,7 @@
 #include "core/MotionPolicy.h"
 #include "core/Painting_p.h"
 #include "core/ScreenExtent_p.h"
+#include "core/StateColors_p.h"
 #include "scrolling/PipsPagerAccessibility_p.h"
 
 #include <QtCore/QPointer>
@@ -226,6 +227,8 @@ public:
             painter.setPen(Qt::NoPen);
             painter.setBrush(fill);
             painter.drawRoundedRect(rect, radius, radius);
+            velora::detail::paintStateOutline(
+                painter, QRectF(rect), radius, *q, fill, q->themeColorsRef().bgCanvas);
         }
         QString glyph;
         if (orientation == Qt::Vertical) {

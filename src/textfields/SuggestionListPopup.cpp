@@ -64,6 +64,8 @@ void AutoSuggestItemDelegate::paint(
         painter->setPen(Qt::NoPen);
         painter->setBrush(background);
         painter->drawRoundedRect(row.adjusted(2, 3, -2, -3), radius, radius);
+        velora::detail::paintStateOutline(
+            *painter, row.adjusted(2, 3, -2, -3), radius, *m_element, background, colors.bgLayer);
     }
 
     const QFont font = m_element->themeFont(m_fontRole).toQFont();

@@ -1,9 +1,12 @@
 #include "TestRunner.h"
 
 #include "ButtonTestSupport.h"
+#include "ContrastRatio.h"
 
 #include "basicinput/Button.h"
 #include "basicinput/Button_p.h"
+#include "basicinput/HyperlinkButton.h"
+#include "basicinput/ToggleButton.h"
 #include "core/Resources.h"
 
 #include <QtCore/QJsonObject>
@@ -21,6 +24,8 @@
 #include <QtWidgets/QToolTip>
 
 using velora::basicinput::Button;
+using velora::basicinput::HyperlinkButton;
+using velora::basicinput::ToggleButton;
 using namespace zuzezuza::test;
 
 namespace {
@@ -91,6 +96,8 @@ private Q_SLOTS:
 
     void stateColours_data();
     void stateColours();
+    void subtleStatesStandOutInHighContrast_data();
+    void subtleStatesStandOutInHighContrast();
     void pressedContentMovesDown_data();
     void pressedContentMovesDown();
     void contentPaintRectCentresContent();
@@ -712,6 +719,45 @@ void ButtonTest::stateColours()
     QCOMPARE(image.pixelColor(button.width() / 2, 0), shownBorder);
     QCOMPARE(image.pixelColor(0, middleY), shownBorder);
     QVERIFY2(!boundsOf(image, text).isNull(), "no pixel in the text colour");
+}
+
+void ButtonTest::subtleStatesStandOutInHighContrast_data()
+{
+    addScaleAndTextRows({ QStringLiteral("subtle hovered"), QStringLiteral("subtle pressed"),
+        QStringLiteral("toggle checked"), QStringLiteral("hyperlink hovered"),
+        QStringLiteral("hyperlink pressed") });
+}
+
+// A subtle face has no outline: the high-contrast theme's hover and press greys (1.3:1 and 2:1 on its
+// black) and a checked toggle's grey were all that told the state, beside text inks barely apart.
+// Each state must show a line across the face at 3:1 against the face at rest, unchecked.
+void ButtonTest::subtleStatesStandOutInHighContrast()
+{
+    QFETCH(QString, state);
+    QFETCH(double, scale);
+    QFETCH(double, textScale);
+    const ThemeScope theme(int(velora::VeloraElement::Theme::HighContrast));
+    const TextScaleScope text(textScale);
+    std::unique_ptr<Button> button;
+    if (state.startsWith(QLatin1String("hyperlink")))
+        button = std::make_unique<HyperlinkButton>(QStringLiteral("Read the documentation"));
+    else if (state.startsWith(QLatin1String("toggle")))
+        button = std::make_unique<ToggleButton>(QStringLiteral("Pin to start"));
+    else
+        button = std::make_unique<Button>(QStringLiteral("Subtle button"));
+    button->setVeloraStyle(Button::Subtle);
+    button->resize(button->sizeHint());
+    const QColor page = button->themeColorsRef().bgCanvas;
+    const QImage rest = renderOnPage(*button, page, scale);
+    if (state.contains(QLatin1String("checked")))
+        button->setChecked(true);
+    if (state.endsWith(QLatin1String("hovered")) || state.endsWith(QLatin1String("pressed")))
+        button->setAttribute(Qt::WA_UnderMouse);
+    if (state.endsWith(QLatin1String("pressed")))
+        button->setDown(true);
+    const QImage marked = renderOnPage(*button, page, scale);
+    const int run = longestRunChangedAtContrast(rest, marked, rest.rect());
+    QVERIFY2(run >= rest.width() / 2, qPrintable(QStringLiteral("%1 of %2").arg(run).arg(rest.width())));
 }
 
 void ButtonTest::pressedContentMovesDown_data()

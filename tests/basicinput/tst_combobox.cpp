@@ -2,6 +2,7 @@
 #include "TestRunner.h"
 
 #include "AccessibilityEventRecorder.h"
+#include "ItemRowStateSupport.h"
 #include "KeyboardFocusTestSupport.h"
 #include "LayoutDirectionSupport.h"
 
@@ -138,6 +139,8 @@ private Q_SLOTS:
     void chevronPlaceAndDip();
     void rowsMirrorRightToLeft_data();
     void rowsMirrorRightToLeft();
+    void listRowStatesStandOutInHighContrast_data();
+    void listRowStatesStandOutInHighContrast();
     void surfaceByState_data();
     void surfaceByState();
     void accessibleOpenStateFollowsOwnList();
@@ -758,6 +761,32 @@ void ComboBoxTest::rowsMirrorRightToLeft()
         QVERIFY(ink.left() >= 21 && ink.right() < 100);
     else
         QVERIFY(ink.right() <= 200 - 22 && ink.left() > 100);
+}
+
+void ComboBoxTest::listRowStatesStandOutInHighContrast_data()
+{
+    zuzezuza::test::addScaleAndTextRows(
+        { QStringLiteral("hovered"), QStringLiteral("pressed"), QStringLiteral("selected") });
+}
+
+// The open list's rows took the high-contrast theme's greys, 1.3:1 hovered or selected and 2:1 pressed
+// on the card's black: a row in each state must show a line across it at 3:1 against the row at rest.
+void ComboBoxTest::listRowStatesStandOutInHighContrast()
+{
+    QFETCH(QString, state);
+    QFETCH(double, scale);
+    QFETCH(double, textScale);
+    const zuzezuza::test::ThemeScope theme(int(VeloraElement::Theme::HighContrast));
+    const zuzezuza::test::TextScaleScope text(textScale);
+    Host host;
+    host.addItems(4);
+    host.box->setCurrentIndex(-1);
+    host.box->showPopup();
+    QTRY_VERIFY(host.popup() && host.popup()->isOpen());
+    ListView *list = host.list();
+    const auto [run, width]
+        = zuzezuza::test::rowStateRun(*list, 1, state, list->themeColorsRef().bgLayer, scale);
+    QVERIFY2(run >= width / 2, qPrintable(QStringLiteral("%1 of %2").arg(run).arg(width)));
 }
 
 void ComboBoxTest::surfaceByState_data()

@@ -1,5 +1,6 @@
 #include "ButtonTestSupport.h"
 #include "ContrastRatio.h"
+#include "ItemRowStateSupport.h"
 #include "TestRunner.h"
 
 #include "basicinput/MultiSelectComboBox.h"
@@ -220,6 +221,8 @@ private Q_SLOTS:
     void searchListMirrorsTheSelection();
     void rowPainting_data();
     void rowPainting();
+    void hoveredRowStandsOutInHighContrast_data();
+    void hoveredRowStandsOutInHighContrast();
     void rowFocusRing_data();
     void rowFocusRing();
     void triggerTextAndPill_data();
@@ -891,6 +894,28 @@ void MultiSelectComboBoxTest::rowPainting()
     } else {
         QVERIFY2(text.right() <= 199 && text.right() >= 195, qPrintable(QString::number(text.right())));
     }
+}
+
+void MultiSelectComboBoxTest::hoveredRowStandsOutInHighContrast_data()
+{
+    zuzezuza::test::addScaleAndTextRows();
+}
+
+// The row under the pointer took the high-contrast theme's hover grey, 1.3:1 on the card's black: it
+// must show a line across the row at 3:1 against the row at rest. (A chosen row shows its check box.)
+void MultiSelectComboBoxTest::hoveredRowStandsOutInHighContrast()
+{
+    QFETCH(double, scale);
+    QFETCH(double, textScale);
+    const zuzezuza::test::ThemeScope theme(int(velora::VeloraElement::Theme::HighContrast));
+    const zuzezuza::test::TextScaleScope text(textScale);
+    SelectionHost host;
+    host.box->open();
+    QTRY_VERIFY(host.box->isOpen());
+    MultiSelectComboBoxListView *list = host.popup()->listView;
+    const auto [run, width] = zuzezuza::test::rowStateRun(
+        *list, 1, QStringLiteral("hovered"), list->themeColorsRef().bgLayer, scale);
+    QVERIFY2(run >= width / 2, qPrintable(QStringLiteral("%1 of %2").arg(run).arg(width)));
 }
 
 void MultiSelectComboBoxTest::rowFocusRing_data()

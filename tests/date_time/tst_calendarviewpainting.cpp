@@ -1,5 +1,6 @@
 #include "ContrastRatio.h"
 #include "ImageComparison.h"
+#include "PixelTestSupport.h"
 #include "RightToLeftTestSupport.h"
 #include "TestRunner.h"
 
@@ -374,6 +375,66 @@ private Q_SLOTS:
             = zuzezuza::test::strongestContrast(image, view.dateCellRect(QDate(2024, 5, 30)), page);
         QVERIFY2(outside > 1.5 && inside > outside * 1.25,
             qPrintable(QStringLiteral("outside %1, inside %2").arg(outside).arg(inside)));
+    }
+
+    void statesStandOutInHighContrast_data()
+    {
+        zuzezuza::test::addScaleAndTextRows({ QStringLiteral("day hovered"), QStringLiteral("day pressed"),
+            QStringLiteral("month hovered"), QStringLiteral("year pressed"), QStringLiteral("title hovered"),
+            QStringLiteral("title pressed"), QStringLiteral("previous hovered"),
+            QStringLiteral("next pressed") });
+    }
+
+    // Days, months and years under the pointer, and the title and page buttons, took the high-contrast
+    // theme's greys, 1.3:1 hovered and 2:1 pressed on the calendar's black: each must show its shape
+    // at 3:1 against the calendar at rest, in at least as many pixels as its width and height.
+    void statesStandOutInHighContrast()
+    {
+        QFETCH(QString, state);
+        QFETCH(double, scale);
+        QFETCH(double, textScale);
+        const zuzezuza::test::ThemeScope theme(int(VeloraElement::Theme::HighContrast));
+        const zuzezuza::test::TextScaleScope text(textScale);
+        CalendarView view;
+        view.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        // Far from today, whose accent disc would hide the states.
+        view.setVisibleMonth(QDate(1990, 3, 1));
+        if (state.startsWith(QLatin1String("month")))
+            view.setContentLevel(CalendarView::Month);
+        else if (state.startsWith(QLatin1String("year")))
+            view.setContentLevel(CalendarView::Year);
+        view.resize(view.sizeHint());
+        QRectF shape;
+        if (state.startsWith(QLatin1String("day"))) {
+            shape = view.property("dateIndicatorRects").toMap().value(QStringLiteral("1990-03-14")).toRectF();
+        } else if (state.startsWith(QLatin1String("month")) || state.startsWith(QLatin1String("year"))) {
+            // March, or the third year of the page.
+            shape = view.property("contentIndicatorRects").toMap().value(QStringLiteral("3")).toRectF();
+        } else if (state.startsWith(QLatin1String("title"))) {
+            shape = view.titleButtonRect();
+        } else {
+            const QRect button = state.startsWith(QLatin1String("previous")) ? view.previousButtonRect()
+                                                                             : view.nextButtonRect();
+            shape = QRectF(button).adjusted(4, 4, -4, -4);
+        }
+        QVERIFY(!shape.isEmpty());
+        const QColor page = view.themeColorsRef().bgLayer;
+        const QImage rest = zuzezuza::test::renderOnPage(view, page, scale);
+        const QPointF at = shape.center();
+        QMouseEvent move(
+            QEvent::MouseMove, at, view.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&view, &move);
+        if (state.endsWith(QLatin1String("pressed"))) {
+            QMouseEvent press(QEvent::MouseButtonPress, at, view.mapToGlobal(at), Qt::LeftButton,
+                Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&view, &press);
+        }
+        const QImage marked = zuzezuza::test::renderOnPage(view, page, scale);
+        const QRect pixels = zuzezuza::test::devicePixels(rest, shape.adjusted(-1, -1, 1, 1));
+        const int changed = zuzezuza::test::pixelsChangedAtContrast(rest.copy(pixels), marked.copy(pixels));
+        QVERIFY2(changed >= pixels.width() + pixels.height(),
+            qPrintable(
+                QStringLiteral("%1 of %2 x %3").arg(changed).arg(pixels.width()).arg(pixels.height())));
     }
 
     void frameFollowsFrameVisible()

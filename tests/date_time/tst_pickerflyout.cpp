@@ -1,9 +1,11 @@
 #include "ContrastRatio.h"
 #include "KeyboardFocusTestSupport.h"
+#include "PixelTestSupport.h"
 #include "RightToLeftTestSupport.h"
 #include "TestRunner.h"
 
 #include "basicinput/Button.h"
+#include "core/MotionPolicy.h"
 #include "core/ThemeRegistry.h"
 #include "core/VeloraElement.h"
 #include "date_time/CalendarDatePicker.h"
@@ -13,6 +15,7 @@
 #include "date_time/TimePicker.h"
 #include "dialogs_flyouts/Popup.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtGui/QImage>
 #include <QtGui/QScreen>
 #include <QtTest/QTest>
@@ -102,6 +105,8 @@ private Q_SLOTS:
     void cleanup();
     void cardSidesRunAlongTheWheels_data();
     void cardSidesRunAlongTheWheels();
+    void statesStandOutInHighContrast_data();
+    void statesStandOutInHighContrast();
     void tabGoesRoundTheOpenFlyout_data();
     void tabGoesRoundTheOpenFlyout();
     void closingGivesFocusStraightBackToThePicker_data();
@@ -190,6 +195,72 @@ void PickerFlyoutTest::cardSidesRunAlongTheWheels()
     if (theme == int(velora::VeloraElement::Theme::HighContrast)) {
         QVERIFY(zuzezuza::test::contrastRatio(sample(card.left(), alongWheels), layer, layer) >= 3.0);
     }
+}
+
+void PickerFlyoutTest::statesStandOutInHighContrast_data()
+{
+    zuzezuza::test::addScaleAndTextRows(
+        { QStringLiteral("date row hovered"), QStringLiteral("time next hovered"),
+            QStringLiteral("date confirm hovered"), QStringLiteral("time cancel pressed") });
+}
+
+// A wheel's row and page buttons under the pointer and the flyout's subtle buttons took the
+// high-contrast theme's greys, 1.3:1 hovered and 2:1 pressed on the card's black: each must show a
+// line across it at 3:1 against the flyout before the pointer came to it.
+void PickerFlyoutTest::statesStandOutInHighContrast()
+{
+    QFETCH(QString, state);
+    QFETCH(double, scale);
+    QFETCH(double, textScale);
+    const zuzezuza::test::ThemeScope theme(int(velora::VeloraElement::Theme::HighContrast));
+    const zuzezuza::test::TextScaleScope text(textScale);
+    // The page buttons fade in at once.
+    velora::MotionPolicy::instance().setMode(velora::MotionPolicy::Disabled);
+    const auto restore
+        = qScopeGuard([] { velora::MotionPolicy::instance().setMode(velora::MotionPolicy::Full); });
+    QWidget window;
+    window.resize(900, 900);
+    QWidget *picker = state.startsWith(QLatin1String("date"))
+        ? static_cast<QWidget *>(new velora::date_time::DatePicker(&window))
+        : new velora::date_time::TimePicker(&window);
+    picker->setGeometry(20, 300, picker->sizeHint().width(), picker->sizeHint().height());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QMetaObject::invokeMethod(picker, "openPicker");
+    auto *flyout = dynamic_cast<velora::date_time::PickerFlyout *>(openFlyout(&window));
+    QVERIFY(flyout);
+    velora::date_time::detail::PickerWheelPanel *panel = flyout->panel();
+    velora::date_time::detail::PickerWheelColumn *wheel = panel->visibleColumns().first();
+    const auto moveOver = [wheel](const QPoint &pos) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(pos), wheel->mapToGlobal(QPointF(pos)), Qt::NoButton,
+            Qt::NoButton, {});
+        QApplication::sendEvent(wheel, &move);
+    };
+    // In the wheel's coordinates; the pointer on its selected row first, which shows the page
+    // buttons and no fill.
+    QRect onWheel;
+    if (state.contains(QLatin1String("row")))
+        onWheel = wheel->rowRect(5);
+    else if (state.contains(QLatin1String("next")))
+        onWheel = wheel->nextButtonRect();
+    if (!onWheel.isNull())
+        moveOver(wheel->rowRect(3).center());
+    velora::basicinput::Button *button = nullptr;
+    if (onWheel.isNull())
+        button = state.contains(QLatin1String("confirm")) ? panel->confirmButton() : panel->cancelButton();
+    const QColor page = panel->themeColorsRef().bgLayer;
+    const QImage rest = zuzezuza::test::renderOnPage(*panel, page, scale);
+    if (button) {
+        button->setAttribute(Qt::WA_UnderMouse);
+        button->setDown(state.endsWith(QLatin1String("pressed")));
+    } else {
+        moveOver(onWheel.center());
+    }
+    const QImage marked = zuzezuza::test::renderOnPage(*panel, page, scale);
+    const QRect target = button ? button->geometry() : onWheel.translated(wheel->mapTo(panel, QPoint()));
+    const QRect pixels = zuzezuza::test::devicePixels(rest, QRectF(target));
+    const int run = zuzezuza::test::longestRunChangedAtContrast(rest, marked, pixels);
+    QVERIFY2(run >= pixels.width() / 2, qPrintable(QStringLiteral("%1 of %2").arg(run).arg(pixels.width())));
 }
 
 void PickerFlyoutTest::tabGoesRoundTheOpenFlyout_data()

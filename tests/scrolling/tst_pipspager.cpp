@@ -1,4 +1,6 @@
 #include "AccessibilityEventRecorder.h"
+#include "ContrastRatio.h"
+#include "PixelTestSupport.h"
 #include "TestRunner.h"
 
 #include "core/MotionPolicy.h"
@@ -230,6 +232,49 @@ private Q_SLOTS:
         QCOMPARE(paintedPixels(render(pager), corner), 0);
         QTest::mouseMove(&pager, pager.nextButtonRect().center());
         QCOMPARE(paintedPixels(render(pager), corner), 9);
+    }
+
+    void buttonStatesStandOutInHighContrast_data()
+    {
+        zuzezuza::test::addScaleAndTextRows(
+            { QStringLiteral("previous hovered"), QStringLiteral("next pressed") });
+    }
+
+    // The page buttons under the pointer took the high-contrast theme's greys, 1.3:1 hovered and 2:1
+    // pressed on its black, beside a caret that keeps its ink there: each must show a line across the
+    // button at 3:1 against the pager at rest. (The pips grow under the pointer and when selected,
+    // white on black.)
+    void buttonStatesStandOutInHighContrast()
+    {
+        QFETCH(QString, state);
+        QFETCH(double, scale);
+        QFETCH(double, textScale);
+        const zuzezuza::test::ThemeScope theme(int(velora::VeloraElement::Theme::HighContrast));
+        const zuzezuza::test::TextScaleScope text(textScale);
+        PipsPager pager;
+        pager.setNumberOfPages(5);
+        pager.setSelectedPageIndex(2);
+        pager.setPreviousButtonVisibility(PipsPager::Visible);
+        pager.setNextButtonVisibility(PipsPager::Visible);
+        resizeToHint(pager);
+        const QRect button = state.startsWith(QLatin1String("previous")) ? pager.previousButtonRect()
+                                                                         : pager.nextButtonRect();
+        const QColor page = pager.themeColorsRef().bgCanvas;
+        const QImage rest = zuzezuza::test::renderOnPage(pager, page, scale);
+        const QPointF at(button.center());
+        QMouseEvent move(
+            QEvent::MouseMove, at, pager.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&pager, &move);
+        if (state.endsWith(QLatin1String("pressed"))) {
+            QMouseEvent press(QEvent::MouseButtonPress, at, pager.mapToGlobal(at), Qt::LeftButton,
+                Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&pager, &press);
+        }
+        const QImage marked = zuzezuza::test::renderOnPage(pager, page, scale);
+        const QRect pixels = zuzezuza::test::devicePixels(rest, QRectF(button));
+        const int run = zuzezuza::test::longestRunChangedAtContrast(rest, marked, pixels);
+        QVERIFY2(
+            run >= pixels.width() / 2, qPrintable(QStringLiteral("%1 of %2").arg(run).arg(pixels.width())));
     }
 
     void pressAndReleaseOnDifferentPips()

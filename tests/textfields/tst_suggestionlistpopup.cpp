@@ -1,4 +1,5 @@
 #include "ContrastRatio.h"
+#include "ItemRowStateSupport.h"
 #include "PixelTestSupport.h"
 #include "TestRunner.h"
 #include "ThemeTestSupport.h"
@@ -85,8 +86,9 @@ double pillToTextGap(
         return -1;
     const QPoint origin = list.viewport()->mapTo(&list, QPoint());
     const QRect item = list.visualRect(list.model()->index(row, 0)).translated(origin);
-    const QRectF band(pill.right() + origin.x() + 1, item.top() + 4, item.right() - pill.right() - origin.x(),
-        item.height() - 8);
+    // Clear of the outline that a high-contrast row state draws along the row's edges.
+    const QRectF band(pill.right() + origin.x() + 1, item.top() + 6, item.right() - pill.right() - origin.x(),
+        item.height() - 12);
     const QRect area = zuzezuza::test::devicePixels(image, band);
     const QColor fill = image.pixelColor(area.topLeft());
     for (int x = area.left(); x <= area.right(); ++x) {
@@ -273,6 +275,35 @@ private Q_SLOTS:
                            .arg(selected.name(), hovered.name(), page.name())
                            .arg(apart)
                            .arg(hoverStep)));
+    }
+
+    void rowStatesStandOutInHighContrast_data()
+    {
+        zuzezuza::test::addScaleAndTextRows({ QStringLiteral("hovered"), QStringLiteral("selected") });
+    }
+
+    // The high-contrast theme's hover grey is 1.3:1 on the card's black and the selected row's 2:1: a
+    // row in each state must show a line across it at 3:1 against the row at rest.
+    void rowStatesStandOutInHighContrast()
+    {
+        QFETCH(QString, state);
+        QFETCH(double, scale);
+        QFETCH(double, textScale);
+        const zuzezuza::test::ThemeScope theme(int(velora::VeloraElement::Theme::HighContrast));
+        const zuzezuza::test::TextScaleScope text(textScale);
+        velora::MotionPolicy::instance().setMode(velora::MotionPolicy::Disabled);
+        const auto restore
+            = qScopeGuard([] { velora::MotionPolicy::instance().setMode(velora::MotionPolicy::Full); });
+        AutoSuggestFixture f;
+        f.suggestOnInput = false;
+        QVERIFY(f.ready());
+        f.box->setText(QStringLiteral("m"));
+        f.box->setSuggestions({ QStringLiteral("Mango"), QStringLiteral("Melon"), QStringLiteral("Mint") });
+        QVERIFY(f.box->isSuggestionListOpen());
+        velora::collections::ListView *list = f.list();
+        const auto [run, width]
+            = zuzezuza::test::rowStateRun(*list, 1, state, list->themeColorsRef().bgLayer, scale);
+        QVERIFY2(run >= width / 2, qPrintable(QStringLiteral("%1 of %2").arg(run).arg(width)));
     }
 
     void rowTextIsElidedAndOpticallyCentred_data()
